@@ -1,0 +1,30 @@
+#pragma once
+// Reading the action table at the scan position: Numbers and the three
+// readings of a command's or condition's argument.
+
+#include "database/int16.h"
+
+namespace korv {
+
+struct Game;
+
+// One or two elements: a first byte b below 128 is the value b; otherwise
+// (b - 128) * 256 + the next byte. Advances the scan position. Reading past
+// the table's last element gives 0 and reports an adventure error.
+Int16 ReadNumber(Game& game);
+// The next single element (a byte), or 0 past the table's end.
+Int16 ReadElement(Game& game);
+
+// The raw, item and word readings of one argument value: 998 stands for
+// NounItem / Noun, 999 for Noun2Item / Noun2, 997 for WithItem /
+// Withlist(WithPosition); every other value for itself.
+struct Argument {
+  Int16 raw = 0;
+  Int16 item = 0;
+  Int16 word = 0;
+};
+Argument ReadingsOf(Game& game, Int16 value);
+// Reads the next Number and gives its readings.
+Argument ReadArgument(Game& game);
+
+}  // namespace korv

@@ -1,0 +1,12 @@
+// FIXME: placeholder until this command family is built: the command reads
+// its arguments and does nothing.
+#include "engine/commands.h"
+
+namespace korv {
+
+CommandEffect RunCounterCommand(Game& game, int code) {
+  SkipArguments(game, code);
+  return CommandEffect::kContinue;
+}
+
+}  // namespace korv

@@ -1,0 +1,95 @@
+#include "game/input.h"
+
+#include "game/game.h"
+#include "game/program_exit.h"
+#include "output/writer.h"
+
+namespace korv {
+
+namespace {
+
+std::string ReadInput(Game& game, InputKind kind) {
+  if (game.platform.watcher)
+    game.platform.watcher->BeforeInput(kind, game.state.FlagSet(flag::kPicture));
+  std::optional<std::string> line = game.platform.console.ReadLine(kind);
+  if (!line) throw ProgramExit{0, ""};
+  return std::move(*line);
+}
+
+std::string AskReply(Game& game, std::string_view prompt) {
+  WriteDirect(game, prompt);
+  WriteDirect(game, "? ");
+  return ReadInput(game, InputKind::kAnswer);
+}
+
+void Refuse(Game& game) {
+  if (game.platform.console.Column() != 1) EndLineDirect(game);
+  WriteDirect(game, "?Redo from start");
+  EndLineDirect(game);
+}
+
+}  // namespace
+
+std::string ReadCommandLine(Game& game) { return ReadInput(game, InputKind::kLine); }
+
+void WaitForKeyPress(Game& game) {
+  if (game.platform.watcher)
+    game.platform.watcher->BeforeInput(InputKind::kKey, game.state.FlagSet(flag::kPicture));
+  game.platform.console.WaitKey();
+}
+
+std::optional<Int16> ParseNumberReply(std::string_view reply) {
+  std::size_t at = 0;
+  while (at < reply.size() && reply[at] == ' ') ++at;
+  std::size_t end = reply.size();
+  while (end > at && reply[end - 1] == ' ') --end;
+  if (at == end) return Int16{0};
+  bool negative = false;
+  if (reply[at] == '-' || reply[at] == '+') {
+    negative = reply[at] == '-';
+    ++at;
+  }
+  if (at == end) return std::nullopt;
+  long value = 0;
+  for (; at < end; ++at) {
+    if (reply[at] < '0' || reply[at] > '9') return std::nullopt;
+    value = value * 10 + (reply[at] - '0');
+    if (value > 32768) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < -32768 || value > 32767) return std::nullopt;
+  return static_cast<Int16>(value);
+}
+
+std::optional<std::string> ParseTextReply(std::string_view reply) {
+  std::size_t at = 0;
+  while (at < reply.size() && reply[at] == ' ') ++at;
+  reply.remove_prefix(at);
+  if (!reply.empty() && reply.front() == '"') {
+    const std::size_t close = reply.find('"', 1);
+    if (close == std::string_view::npos) return std::string(reply.substr(1));
+    for (std::size_t i = close + 1; i < reply.size(); ++i)
+      if (reply[i] != ' ') return std::nullopt;
+    return std::string(reply.substr(1, close - 1));
+  }
+  if (reply.find(',') != std::string_view::npos) return std::nullopt;
+  return std::string(reply);
+}
+
+Int16 AskNumber(Game& game, std::string_view prompt) {
+  for (;;) {
+    const std::string reply = AskReply(game, prompt);
+    if (const auto value = ParseNumberReply(reply)) return *value;
+    Refuse(game);
+  }
+}
+
+std::string AskText(Game& game, std::string_view prompt) {
+  for (;;) {
+    const std::string reply = AskReply(game, prompt);
+    if (auto text = ParseTextReply(reply)) return std::move(*text);
+    Refuse(game);
+  }
+}
+
+}  // namespace korv

@@ -1,0 +1,18 @@
+#pragma once
+// Leaving the program: the end of input, the player's "no" to another game,
+// an interrupt, or a fatal error. Thrown from wherever it happens and caught
+// once, at the top of the run.
+
+#include <string>
+
+namespace korv {
+
+struct ProgramExit {
+  int status = 0;
+  std::string report;  // a one-line report for standard error, or empty
+};
+
+// A fatal error: the program stops with status 1 and this report.
+[[noreturn]] inline void Fatal(std::string report) { throw ProgramExit{1, std::move(report)}; }
+
+}  // namespace korv

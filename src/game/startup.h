@@ -1,0 +1,20 @@
+#pragma once
+// The start of a run and of every game.
+
+namespace korv {
+
+struct Game;
+
+// The start-up dialogue: banner, screen question (and in developer mode the
+// adventure number and directories), screen set-up and the title picture.
+void StartupDialogue(Game& game);
+// Starts a game: opens and loads the database, resets the state of play and
+// clears the screen. Ends with the screen ready for the turn loop.
+void StartGame(Game& game);
+// Prints "Memory/string free" and a measure of free memory, then ends the line.
+void MemoryReport(Game& game);
+// The whole run: the dialogue, then games until the program ends. Returns
+// the exit status; every ProgramExit is caught here.
+int RunProgram(Game& game);
+
+}  // namespace korv

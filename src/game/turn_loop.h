@@ -1,0 +1,23 @@
+#pragma once
+// The turn loop: prompt, read a line, parse it, run the command scan and the
+// automatic scan, and again.
+
+#include <string>
+
+#include "engine/action_scan.h"
+
+namespace korv {
+
+struct Game;
+
+// Runs turns until the game is restarted (the only way it returns); the end
+// of the program leaves it as a ProgramExit.
+void TurnLoop(Game& game);
+// Runs the automatic scan: Verb is kept aside and set to 0 for it.
+ScanOutcome RunAutomaticActions(Game& game);
+// Drops the rest of the input line, saying so when something was pending.
+void RestIgnored(Game& game);
+// Capitals for a to z, in place; other bytes stay.
+void UpperCaseText(std::string& text);
+
+}  // namespace korv

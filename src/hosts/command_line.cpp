@@ -1,0 +1,67 @@
+#include "hosts/command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace korv {
+
+const char* UsageText() {
+  return "usage: korv [OPTIONS] [DIR]\n"
+         "  DIR                 the adventure's directory (default: the current one)\n"
+         "  --ui plain          headless front-end: standard input and output\n"
+         "  --screen-log FILE   append the screen at every input wait to FILE\n"
+         "  --seed N            random numbers from seed N\n"
+         "  --developer         developer mode\n"
+         "  --no-pause          the pause commands return at once\n"
+         "  --printer FILE      where the printer's output goes (default PRINTER.TXT)\n"
+         "  --strict            adventure errors end the program\n"
+         "  --help              this text\n";
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLineOptions options;
+  bool have_directory = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    auto value = [&](std::string& into) -> bool {
+      if (i + 1 >= arguments.size()) return false;
+      into = arguments[++i];
+      return true;
+    };
+    if (a == "--ui") {
+      if (!value(options.ui)) return {std::nullopt, "--ui needs a front-end name"};
+      if (options.ui != "plain") return {std::nullopt, "unknown front-end: " + options.ui};
+    } else if (a == "--screen-log") {
+      if (!value(options.screen_log)) return {std::nullopt, "--screen-log needs a file"};
+    } else if (a == "--printer") {
+      if (!value(options.printer)) return {std::nullopt, "--printer needs a file"};
+    } else if (a == "--seed") {
+      std::string text;
+      if (!value(text) || text.empty() || text[0] == '-')
+        return {std::nullopt, "--seed needs an unsigned number"};
+      errno = 0;
+      char* end = nullptr;
+      const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+      if (errno != 0 || *end != '\0') return {std::nullopt, "--seed needs an unsigned number"};
+      options.seed = seed;
+    } else if (a == "--developer") {
+      options.developer = true;
+    } else if (a == "--no-pause") {
+      options.no_pause = true;
+    } else if (a == "--strict") {
+      options.strict = true;
+    } else if (a == "--help" || a == "-h") {
+      options.help = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return {std::nullopt, "unknown option: " + a};
+    } else if (have_directory) {
+      return {std::nullopt, "only one directory may be given"};
+    } else {
+      options.directory = a;
+      have_directory = true;
+    }
+  }
+  return {options, ""};
+}
+
+}  // namespace korv

@@ -1,0 +1,31 @@
+#pragma once
+// The command line: korv [OPTIONS] [DIR].
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korv {
+
+struct CommandLineOptions {
+  std::string ui = "plain";
+  std::string directory;  // empty: the current directory
+  std::string screen_log;
+  std::string printer;
+  std::optional<std::uint64_t> seed;
+  bool developer = false;
+  bool no_pause = false;
+  bool strict = false;
+  bool help = false;
+};
+
+struct ParsedCommandLine {
+  std::optional<CommandLineOptions> options;
+  std::string error;  // why the command line is unusable
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+const char* UsageText();
+
+}  // namespace korv

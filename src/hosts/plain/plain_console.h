@@ -1,0 +1,49 @@
+#pragma once
+// The headless front-end: the console is the in-memory cell screen, input
+// comes from standard input, and the text goes to standard output as a
+// readable stream: each finished row once, and the prompt before input is
+// read. Key waits read nothing and return at once.
+
+#include <cstdio>
+#include <functional>
+
+#include "platform/cell_console.h"
+
+namespace korv {
+
+class PlainConsole : public CellConsole {
+ public:
+  // interrupted is asked after a read that a signal broke off.
+  PlainConsole(int input_fd, std::FILE* output, std::function<bool()> interrupted);
+
+ protected:
+  std::optional<std::string> FetchLine(InputKind kind) override;
+  void FetchKey() override {}
+  bool PollKey() override { return true; }
+  void SoundBeep() override {}
+  void LeavingRow(int row, bool line_break) override;
+  void BeforeScroll() override;
+  void Cleared() override;
+  void LineEchoed() override;
+
+ private:
+  int NextByte();
+  void EmitRow(int row, bool line_break);
+  void ShowPrompt();
+
+  int input_fd_;
+  std::FILE* output_;
+  std::function<bool()> interrupted_;
+  bool input_is_terminal_ = false;
+  unsigned char buffer_[4096];
+  std::size_t size_ = 0;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+  // Per row: how many columns have gone to the stream, and whether the row
+  // holds text written since.
+  int shown_[kScreenRows + 1] = {};
+  bool dirty_[kScreenRows + 1] = {};
+  bool echo_shown_by_terminal_ = false;
+};
+
+}  // namespace korv

@@ -1,0 +1,113 @@
+#include "platform/cell_console.h"
+
+#include <algorithm>
+
+namespace korv {
+
+namespace {
+constexpr std::uint8_t kBlank = ' ';
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+}  // namespace
+
+CellConsole::CellConsole() {
+  for (auto& row : cells_) row.fill(kBlank);
+}
+
+void CellConsole::SetCursor(int row, int column) {
+  row = std::clamp(row, 1, kScreenRows);
+  column = std::clamp(column, 1, width_);
+  if (row != row_) LeavingRow(row_, false);
+  row_ = row;
+  column_ = column;
+}
+
+void CellConsole::NextRow(bool line_break) {
+  LeavingRow(row_, line_break);
+  column_ = 1;
+  if (row_ >= kLastTextRow) {
+    BeforeScroll();
+    for (int r = 1; r < kLastTextRow; ++r) cells_[static_cast<std::size_t>(r - 1)] = cells_[static_cast<std::size_t>(r)];
+    cells_[kLastTextRow - 1].fill(kBlank);
+    row_ = kLastTextRow;
+  } else {
+    ++row_;
+  }
+}
+
+void CellConsole::Write(std::uint8_t ch) {
+  if (ch == kBell) {
+    SoundBeep();
+    return;
+  }
+  if (ch == kCarriageReturn || ch == kLineFeed) {
+    NextRow(true);
+    return;
+  }
+  cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = ch;
+  if (column_ >= width_) {
+    NextRow(false);
+  } else {
+    ++column_;
+  }
+}
+
+void CellConsole::Clear() {
+  for (auto& row : cells_) row.fill(kBlank);
+  if (graphics_) {
+    video_.fill(0);
+    PictureChanged();
+  }
+  row_ = 1;
+  column_ = 1;
+  Cleared();
+}
+
+void CellConsole::SetWidth(int columns) {
+  width_ = std::clamp(columns, 1, kMaxColumns);
+  Clear();
+}
+
+std::uint8_t CellConsole::Cell(int row, int column) const {
+  if (row < 1 || row > kScreenRows || column < 1 || column > kMaxColumns) return kBlank;
+  return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
+
+std::string CellConsole::RowText(int row) const {
+  std::string text;
+  if (row < 1 || row > kScreenRows) return text;
+  const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
+  int last = width_;
+  while (last > 0 && cells[static_cast<std::size_t>(last - 1)] == kBlank) --last;
+  text.assign(cells.begin(), cells.begin() + last);
+  return text;
+}
+
+std::optional<std::string> CellConsole::ReadLine(InputKind kind) {
+  std::optional<std::string> line = FetchLine(kind);
+  if (!line) return line;
+  if (line->size() > kMaxInputLine) line->resize(kMaxInputLine);
+  for (char c : *line) {
+    // The echo draws every byte in its cell; line breaks cannot be part of
+    // a typed line.
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == kBell || byte == kLineFeed || byte == kCarriageReturn) {
+      cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = byte;
+      if (column_ >= width_) NextRow(false); else ++column_;
+    } else {
+      Write(byte);
+    }
+  }
+  LineEchoed();
+  NextRow(true);
+  return line;
+}
+
+void CellConsole::SwitchToGraphics() {
+  graphics_ = true;
+  width_ = 40;
+  Clear();
+}
+
+}  // namespace korv

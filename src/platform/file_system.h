@@ -1,0 +1,48 @@
+#pragma once
+// The game's view of files: a current directory of its own, lookup of names
+// without regard to letter case, the "?" pattern for the database name,
+// streamed reading and all-or-nothing writing.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korv {
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to buffer.size() bytes; returns how many were read, 0 at the
+  // end of the file, or nothing on a read error.
+  virtual std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Makes the directory current; a directory that does not exist (or an
+  // empty text) is ignored. "\" and "/" both separate names.
+  virtual void ChangeDirectory(std::string_view path) = 0;
+  // The first name in the current directory, in name order, that matches the
+  // pattern: "?" matches any one character, a "?" in the last place of the
+  // name part also matches no character; letter case does not count.
+  virtual std::optional<std::string> FindByPattern(std::string_view pattern) = 0;
+  // The name itself when it exists as given, else the first name in name
+  // order that equals it without regard to case.
+  virtual std::optional<std::string> FindName(std::string_view name) = 0;
+  virtual std::unique_ptr<InputFile> Open(std::string_view name) = 0;
+  // Writes the file whole: the previous contents stay unless the new ones
+  // were written and flushed completely.
+  virtual bool WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
+};
+
+// Matches a file name against a database name pattern (see FindByPattern).
+bool MatchesNamePattern(std::string_view name, std::string_view pattern);
+// Compares two names without regard to letter case.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace korv

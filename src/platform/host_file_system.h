@@ -1,0 +1,30 @@
+#pragma once
+// The game's files on the host: a current directory of the game's own
+// (the process's working directory is never changed), names looked up
+// without regard to case, saves written to a temporary file and renamed.
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace korv {
+
+class HostFileSystem : public FileSystem {
+ public:
+  // Starts in the given directory (made absolute).
+  explicit HostFileSystem(const std::string& start_directory);
+
+  void ChangeDirectory(std::string_view path) override;
+  std::optional<std::string> FindByPattern(std::string_view pattern) override;
+  std::optional<std::string> FindName(std::string_view name) override;
+  std::unique_ptr<InputFile> Open(std::string_view name) override;
+  bool WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+
+  const std::string& CurrentDirectory() const { return current_; }
+
+ private:
+  std::string PathOf(std::string_view name) const;
+  std::string current_;
+};
+
+}  // namespace korv

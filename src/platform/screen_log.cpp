@@ -1,0 +1,50 @@
+#include "platform/screen_log.h"
+
+#include <cinttypes>
+
+namespace korv {
+
+std::uint64_t HashVideoMemory(const VideoMemory& video) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (std::uint8_t byte : video) {
+    hash ^= byte;
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+ScreenLog::ScreenLog(const Console& console, const Graphics& graphics)
+    : console_(console), graphics_(graphics) {}
+
+ScreenLog::~ScreenLog() {
+  if (file_) std::fclose(file_);
+}
+
+bool ScreenLog::Open(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "wb");
+  return file_ != nullptr;
+}
+
+void ScreenLog::BeforeInput(InputKind kind, bool pictures_shown) {
+  if (!file_) return;
+  const char* kind_name = kind == InputKind::kLine ? "line" : kind == InputKind::kAnswer ? "answer" : "key";
+  ++waits_;
+  std::fprintf(file_, "@@ %ld %s %d,%d\n", waits_, kind_name, console_.Row(), console_.Column());
+  char row_text[kMaxColumns + 1];
+  for (int row = 1; row <= kLastTextRow; ++row) {
+    int length = 0;
+    for (int column = 1; column <= console_.Width(); ++column)
+      row_text[length++] = static_cast<char>(console_.Cell(row, column));
+    while (length > 0 && row_text[length - 1] == ' ') --length;
+    std::fwrite(row_text, 1, static_cast<std::size_t>(length), file_);
+    std::fputc('\n', file_);
+  }
+  if (graphics_.GraphicsActive()) {
+    std::fprintf(file_, "@@ video %016" PRIx64 " palette %d background %d pictures %d\n",
+                 HashVideoMemory(graphics_.Video()), graphics_.Palette(), graphics_.Background(),
+                 pictures_shown ? 1 : 0);
+  }
+  std::fflush(file_);
+}
+
+}  // namespace korv
