@@ -38,102 +38,108 @@ bool ReadFully(InputFile& file, std::span<std::uint8_t> bytes) {
   return true;
 }
 
-// The output side of the decoder: places data bytes in the picture's
-// rectangle row by row, moving two scan lines down at each row end and from
-// the even bank to the odd one after the last even row. `out` is the offset
-// of the last byte written and `left` the bytes still to write in the row,
-// as in the put step of the format. Offsets are kept wide so that no header
-// can make them wrap; only writes inside video memory take place.
-class RectangleWriter {
- public:
-  RectangleWriter(const PictureHeader& header, VideoMemory& video)
-      : video_(video),
-        double_width_(header.DoubleWidth != 0),
-        start_(header.StartOffset),
-        bank_limit_(header.BankLimit),
-        row_width_(header.RowWidth),
-        out_(start_ - 1),
-        left_(row_width_) {}
-
-  // Puts `count` data bytes: the bytes from `data` on, or `data[0]` again
-  // and again for a repeat run.
-  void Put(const std::uint8_t* data, std::int64_t count, bool repeat) {
-    while (count > 0) {
-      std::int64_t chunk = 1;
-      if (left_ <= 0) {
-        if (!StartNextRow()) {
-          // Past the odd bank's limit: this byte is dropped.
-          --count;
-          if (!repeat) ++data;
-          continue;
-        }
-      } else {
-        chunk = std::min(count, double_width_ ? (left_ + 1) / 2 : left_);
-      }
-      Write(data, chunk, repeat);
-      count -= chunk;
-      if (!repeat) data += chunk;
-    }
-  }
-
- private:
-  // The row is full: moves `out` to just before the next row. False when the
-  // next row would lie past the rectangle in the odd bank.
-  bool StartNextRow() {
-    std::int64_t next = out_ + 1 + kBytesPerScanLine - row_width_;
-    left_ = row_width_;
-    const bool odd_bank = next > kOddBank;
-    if (next >= (odd_bank ? bank_limit_ + kOddBank : bank_limit_)) {
-      if (odd_bank) {
-        out_ = next;
-        return false;
-      }
-      next = start_ + kOddBank;
-    }
-    out_ = next - 1;
-    return true;
-  }
-
-  // Writes `count` data bytes from out + 1 on; the row end is not looked at.
-  void Write(const std::uint8_t* data, std::int64_t count, bool repeat) {
-    const std::int64_t first = out_ + 1;
-    const std::int64_t size = double_width_ ? 2 * count : count;
-    out_ += size;
-    left_ -= size;
-    const bool inside = first >= 0 && first + size <= kVideoBytes;
-    std::uint8_t* video = video_.data();
-    if (!double_width_ && inside) {
-      if (repeat) {
-        std::memset(video + first, data[0], static_cast<std::size_t>(count));
-      } else {
-        std::memcpy(video + first, data, static_cast<std::size_t>(count));
-      }
-      return;
-    }
-    for (std::int64_t i = 0; i < count; ++i) {
-      const std::uint8_t byte = data[repeat ? 0 : i];
-      if (!double_width_) {
-        Store(first + i, byte);
-      } else {
-        const std::uint16_t doubled = kDoubledBytes[byte];
-        Store(first + 2 * i, static_cast<std::uint8_t>(doubled >> 8));
-        Store(first + 2 * i + 1, static_cast<std::uint8_t>(doubled & 0xFF));
-      }
-    }
-  }
-
-  void Store(std::int64_t offset, std::uint8_t byte) {
-    if (offset >= 0 && offset < kVideoBytes) video_[static_cast<std::size_t>(offset)] = byte;
-  }
-
-  VideoMemory& video_;
-  const bool double_width_;
-  const std::int64_t start_;
-  const std::int64_t bank_limit_;
-  const std::int64_t row_width_;
-  std::int64_t out_;
-  std::int64_t left_;
+// Where the decoder writes: `out` is the offset of the last byte written and
+// `left` the bytes still to write in the current row, as in the put step of
+// the format. They are kept wide so that no header can make them wrap, and
+// passed by value so that they stay in registers in the decoding loop.
+// `row_start` is where the current row began: row starts never go back, so
+// once one lies past video memory nothing more can be written.
+struct Cursor {
+  std::int64_t out = 0;
+  std::int64_t left = 0;
+  std::int64_t row_start = 0;
 };
+
+// The picture's rectangle as the header gives it.
+struct Rectangle {
+  bool double_width = false;
+  std::int64_t start = 0;
+  std::int64_t bank_limit = 0;
+  std::int64_t row_width = 0;
+};
+
+void Store(VideoMemory& video, std::int64_t offset, std::uint8_t byte) {
+  if (offset >= 0 && offset < kVideoBytes) video[static_cast<std::size_t>(offset)] = byte;
+}
+
+// The row is full: moves the cursor to just before the next row, two scan
+// lines down, or to the first odd scan line after the last even one. False
+// when the next row would lie past the rectangle in the odd bank: the byte
+// being put is then dropped.
+bool StartNextRow(const Rectangle& r, Cursor& c) {
+  std::int64_t next = c.out + 1 + kBytesPerScanLine - r.row_width;
+  c.left = r.row_width;
+  const bool odd_bank = next > kOddBank;
+  if (next >= (odd_bank ? r.bank_limit + kOddBank : r.bank_limit)) {
+    if (odd_bank) {
+      c.out = next;
+      c.row_start = next + 1;
+      return false;
+    }
+    next = r.start + kOddBank;
+  }
+  c.out = next - 1;
+  c.row_start = next;
+  return true;
+}
+
+// Writes `count` data bytes from out + 1 on, whatever is left of the row,
+// dropping what falls outside video memory.
+void Write(const Rectangle& r, VideoMemory& video, Cursor& c, const std::uint8_t* data,
+           std::int64_t count, bool repeat) {
+  const std::int64_t first = c.out + 1;
+  const std::int64_t size = r.double_width ? 2 * count : count;
+  c.out += size;
+  c.left -= size;
+  if (!r.double_width) {
+    const std::int64_t from = std::max<std::int64_t>(0, -first);
+    const std::int64_t to = std::min(count, kVideoBytes - first);
+    if (from >= to) return;
+    std::uint8_t* target = video.data() + first + from;
+    const auto n = static_cast<std::size_t>(to - from);
+    if (repeat) {
+      std::memset(target, data[0], n);
+    } else {
+      std::memcpy(target, data + from, n);
+    }
+    return;
+  }
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::uint16_t doubled = kDoubledBytes[data[repeat ? 0 : i]];
+    Store(video, first + 2 * i, static_cast<std::uint8_t>(doubled >> 8));
+    Store(video, first + 2 * i + 1, static_cast<std::uint8_t>(doubled & 0xFF));
+  }
+}
+
+// Puts `count` data bytes (those from `data` on, or `data[0]` again and
+// again for a repeat run) with every rule of the put step: row ends, the
+// change of bank, the end of the rectangle, double width and writes outside
+// video memory.
+[[gnu::noinline]] Cursor PutAnyRun(const Rectangle& r, VideoMemory& video, Cursor c,
+                                   const std::uint8_t* data, std::int64_t count, bool repeat) {
+  while (count > 0 && c.row_start < kVideoBytes) {
+    std::int64_t chunk = 1;
+    if (c.left <= 0) {
+      if (!StartNextRow(r, c)) {
+        --count;
+        if (!repeat) ++data;
+        continue;
+      }
+    } else {
+      chunk = std::min(count, r.double_width ? (c.left + 1) / 2 : c.left);
+    }
+    Write(r, video, c, data, chunk, repeat);
+    count -= chunk;
+    if (!repeat) data += chunk;
+  }
+  return c;
+}
+
+// True when a plain run of `count` bytes fits in the current row and inside
+// video memory: the common case, copied directly.
+bool FitsInRow(const Rectangle& r, const Cursor& c, std::int64_t count) {
+  return !r.double_width && count <= c.left && c.out >= -1 && c.out + count < kVideoBytes;
+}
 
 }  // namespace
 
@@ -174,19 +180,34 @@ void DrawPictureData(const PictureBytes& buffer, VideoMemory& video) {
   // unsigned 16-bit numbers (so a DataLength below 8 sets no end of its own).
   const std::size_t end =
       static_cast<std::uint16_t>(header.DataLength - static_cast<unsigned>(kDataLengthSlack));
-  RectangleWriter writer(header, video);
+  const Rectangle r{header.DoubleWidth != 0, header.StartOffset, header.BankLimit, header.RowWidth};
+  Cursor c{r.start - 1, r.row_width, r.start};
+  std::uint8_t* const screen = video.data();
   std::size_t p = kPictureHeaderBytes;
   while (p < buffer.size()) {
     const std::uint8_t control = buffer[p++];
     if (p > end) break;
     if (control < 128) {
       const std::size_t count = control + 1u;
-      const std::size_t available = std::min(count, buffer.size() - p);
-      writer.Put(&buffer[p], static_cast<std::int64_t>(available), false);
+      const auto available = static_cast<std::int64_t>(std::min(count, buffer.size() - p));
+      if (FitsInRow(r, c, available)) {
+        std::memcpy(screen + c.out + 1, &buffer[p], static_cast<std::size_t>(available));
+        c.out += available;
+        c.left -= available;
+      } else {
+        c = PutAnyRun(r, video, c, &buffer[p], available, false);
+      }
       p += count;
     } else {
       if (p >= buffer.size()) break;
-      writer.Put(&buffer[p], control - 127, true);
+      const std::int64_t count = control - 127;
+      if (FitsInRow(r, c, count)) {
+        std::memset(screen + c.out + 1, buffer[p], static_cast<std::size_t>(count));
+        c.out += count;
+        c.left -= count;
+      } else {
+        c = PutAnyRun(r, video, c, &buffer[p], count, true);
+      }
       ++p;
     }
   }
