@@ -54,8 +54,7 @@ void PrintMessage(Game& game, int code) {
   Fatal(std::move(report));
 }
 
-}  // namespace
-
+// Carries out one command (52 to 127) whose code has just been read.
 CommandEffect DispatchCommand(Game& game, int code) {
   if (game.settings.DebugLevel >= 2) {
     std::string trace = "ACT:";
@@ -74,6 +73,8 @@ CommandEffect DispatchCommand(Game& game, int code) {
   }
   return CommandEffect::kContinue;
 }
+
+}  // namespace
 
 CommandEffect RunCommands(Game& game) {
   ScanState& scan = game.scan;

@@ -16,7 +16,4 @@ struct Game;
 // program with a fatal error after the crossing command has run.
 CommandEffect RunCommands(Game& game);
 
-// Carries out one command (52 to 127) whose code has just been read.
-CommandEffect DispatchCommand(Game& game, int code);
-
 }  // namespace korv
