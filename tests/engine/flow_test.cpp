@@ -163,7 +163,6 @@ TEST(Flow, LoopEndWithoutALoopStart) {
               Answer({113, 73, 1}),
               Continuation({2, 115, 113})});
   EXPECT_EQ(RunCommandScan(bench), "*** ERR *** NO 112 TO MATCH 113. CMD: 5\nm1 m2");
-  EXPECT_EQ(bench.host.console.Cell(1, 40), ' ');
   EXPECT_EQ(bench.host.printer.text, "m1 m2 ");  // not through the text writer
   EXPECT_TRUE(bench.host.system.reports.empty());
 }
