@@ -79,6 +79,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
   game->settings.NoPause = options.no_pause;
   game->settings.Strict = options.strict;
   const int status = RunProgram(*game);
+  console.Finish();
   std::fflush(stdout);
   return status;
 }

@@ -53,6 +53,17 @@ std::optional<std::string> PlainConsole::FetchLine(InputKind) {
   return line;
 }
 
+void PlainConsole::Finish() {
+  const int row = Row();
+  const std::string text = RowText(row);
+  if (shown_[row] == 0 && text.empty()) return;
+  for (std::size_t c = static_cast<std::size_t>(shown_[row]); c < text.size(); ++c)
+    std::fputc(text[c], output_);
+  std::fputc('\n', output_);
+  shown_[row] = 0;
+  std::fflush(output_);
+}
+
 void PlainConsole::ShowPrompt() {
   const int row = Row();
   const std::string text = RowText(row);

@@ -15,6 +15,8 @@ class PlainConsole : public CellConsole {
  public:
   // interrupted is asked after a read that a signal broke off.
   PlainConsole(int input_fd, std::FILE* output, std::function<bool()> interrupted);
+  // Shows what is left of the cursor's row when the program ends.
+  void Finish();
 
  protected:
   std::optional<std::string> FetchLine(InputKind kind) override;

@@ -1,0 +1,96 @@
+#include "game/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "game/program_exit.h"
+#include "support/adventure_builder.h"
+#include "support/test_host.h"
+
+namespace korv {
+namespace {
+
+using testing::AdventureBuilder;
+using testing::TestHost;
+
+struct StartedGame {
+  TestHost host;
+  int status = -1;
+  explicit StartedGame(std::initializer_list<std::string> typed, bool developer = false,
+                       const AdventureBuilder& b = AdventureBuilder{}, const char* name = "KRV01.DAT") {
+    host.files.AddFile(name, b.Text());
+    host.game->settings.DeveloperMode = developer;
+    host.Type(typed);
+    status = RunProgram(*host.game);
+  }
+  std::string ScreenText() const { return host.Screen(); }
+};
+
+TEST(Startup, ColumnsQuestionRepeatsUntil40Or80) {
+  StartedGame g({"abc", "50", "80"});
+  EXPECT_EQ(g.status, 0);
+  EXPECT_EQ(g.host.game->settings.ScreenWidth, 80);
+  EXPECT_FALSE(g.host.game->settings.ColourMode);
+  EXPECT_EQ(g.host.game->settings.DebugLevel, 0);
+  EXPECT_EQ(g.host.game->settings.DatabaseFileName, "KRV???.DAT");
+}
+
+TEST(Startup, MinusOneGives80ColumnsAndTheDebugLevel) {
+  StartedGame g({"-1"});
+  EXPECT_EQ(g.host.game->settings.ScreenWidth, 80);
+  EXPECT_EQ(g.host.game->settings.DebugLevel, 2);  // 4, lowered before the first prompt
+}
+
+TEST(Startup, FortyColumnsIsColourModeWithPictures) {
+  StartedGame g({"40"});
+  EXPECT_TRUE(g.host.game->settings.ColourMode);
+  EXPECT_TRUE(g.host.game->state.FlagSet(flag::kPicture));
+  EXPECT_TRUE(g.host.console.GraphicsActive());
+  EXPECT_EQ(g.host.console.Palette(), 1);
+  EXPECT_EQ(g.host.console.Width(), 40);
+}
+
+TEST(Startup, DeveloperModeAsksForTheAdventureAndDirectories) {
+  AdventureBuilder b;
+  StartedGame g({"40", "7", "PAK", "DATA"}, true, b, "KRV07.DAT");
+  // No file is found in the typed directories (they do not exist), so the
+  // current directory is used; the name pattern comes from the number.
+  EXPECT_EQ(g.status, 0);
+  EXPECT_EQ(g.host.game->settings.DatabaseFileName, "KRV07?.DAT");
+  EXPECT_EQ(g.host.game->settings.PictureDirectory, "PAK");
+  EXPECT_EQ(g.host.game->settings.DatabaseDirectory, "DATA");
+}
+
+TEST(Startup, HeaderValuesGoIntoTheirCountersAndThePromptShowsMessage0) {
+  AdventureBuilder b;
+  b.messages = {"HERO"};
+  b.rooms = {{}, {}, {}};
+  b.start_room = 2;
+  b.carry_limit = 6;
+  b.treasure_room = 1;
+  StartedGame g({"80"}, false, b);
+  const GameState& s = g.host.game->state;
+  EXPECT_EQ(s.Counter(counter::kPlayerRoom), 2);
+  EXPECT_EQ(s.Counter(counter::kCarryLimit), 6);
+  EXPECT_EQ(s.Counter(counter::kTreasureRoom), 1);
+  EXPECT_EQ(s.Counter(counter::kDeathRoom), 2);
+  EXPECT_EQ(s.Counter(counter::kItemCount), 0);
+  EXPECT_EQ(g.host.Row(22), "HERO, I WANT YOU TO");
+}
+
+TEST(Startup, AdventureCodeTexts) {
+  const std::pair<int, const char*> cases[] = {{52, "KRV52?.DAT"}, {5, "KRV05?.DAT"},
+                                                {123, "KRV23?.DAT"}, {99, "KRV???.DAT"}};
+  for (const auto& [code, name] : cases) {
+    TestHost host;
+    host.game->settings.AdventureCode = static_cast<Int16>(code);
+    host.files.AddFile("KRV52.DAT", AdventureBuilder{}.Text());
+    try {
+      StartGame(*host.game);
+    } catch (const ProgramExit&) {
+    }
+    EXPECT_EQ(host.game->settings.DatabaseFileName, name) << code;
+  }
+}
+
+}  // namespace
+}  // namespace korv

@@ -1,0 +1,95 @@
+// The command line, the fatal errors and the screen log, through the real
+// executable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "support/adventure_builder.h"
+#include "support/run_program.h"
+
+namespace korv {
+namespace {
+
+using testing::AdventureBuilder;
+using testing::RunKorvProgram;
+using testing::ScratchDirectory;
+
+std::string GameDirectory(const std::string& name, const std::string& database) {
+  const std::string dir = ScratchDirectory(name);
+  std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << database;
+  return dir;
+}
+
+TEST(CommandLine, UnusableCommandLinesExitWithStatus2) {
+  for (const char* arguments : {"--bogus", "/no/such/directory", "--seed", "--seed -4",
+                                "--ui nothing", "a b"}) {
+    const auto run = RunKorvProgram(arguments, "", false);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_NE(run.err.find("usage: korv"), std::string::npos) << arguments;
+  }
+}
+
+TEST(CommandLine, MissingDatabaseIsFatal) {
+  const auto run = RunKorvProgram(ScratchDirectory("empty"), "80\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("KRV???.DAT"), std::string::npos);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+}
+
+TEST(CommandLine, ShortOrOversizedDatabasesAreFatal) {
+  const std::string text = AdventureBuilder{}.Text();
+  const std::string cases[] = {
+      text.substr(0, text.size() / 2),                        // ends early
+      text.substr(0, text.size() / 2) + "\x1A" + text,        // Ctrl-Z ends it early
+      "\"X\"\r\n200\r\n",                                      // beyond the item table
+  };
+  for (const std::string& database : cases) {
+    const auto run = RunKorvProgram(GameDirectory("short", database), "80\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("KRV01.DAT"), std::string::npos) << run.err;
+  }
+}
+
+TEST(CommandLine, EndOfInputEndsWithStatus0AndTheLogHasEveryWait) {
+  AdventureBuilder b;
+  b.messages = {"HERO"};
+  const auto run = RunKorvProgram(GameDirectory("log", b.Text()), "80\r\nhello\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string& log = run.screen_log;
+  // Wait 1 is the columns question, then two command-line waits (the second
+  // meets the end of input and is still logged).
+  EXPECT_EQ(log.rfind("@@ 1 answer ", 0), 0u);
+  const auto second = log.find("@@ 2 line 22,21\n");
+  ASSERT_NE(second, std::string::npos);
+  const auto third = log.find("@@ 3 line ");
+  ASSERT_NE(third, std::string::npos);
+  // 24 rows follow each header, trailing blanks removed.
+  const std::string block = log.substr(second, third - second);
+  EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 25);
+  EXPECT_NE(block.find("\nHERO, I WANT YOU TO\n"), std::string::npos);
+  EXPECT_EQ(log.find("@@ video"), std::string::npos);  // 80 columns: no picture plane
+  EXPECT_NE(log.substr(third).find("HERO, I WANT YOU TO hello\n"), std::string::npos);
+}
+
+TEST(CommandLine, ColourModeLogsThePicturePlane) {
+  const auto run = RunKorvProgram(GameDirectory("colour", AdventureBuilder{}.Text()), "40\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.screen_log.find("\n@@ video "), std::string::npos);
+  EXPECT_NE(run.screen_log.find(" palette 1 background 0 pictures 1\n"), std::string::npos);
+}
+
+TEST(CommandLine, LongAndBinaryInputIsHarmless) {
+  std::string input = "80\n" + std::string(3'000'000, 'x') + "\n";
+  for (int i = 0; i < 256; ++i) input.push_back(static_cast<char>(i));
+  input += "\n";
+  const auto run = RunKorvProgram(GameDirectory("long", AdventureBuilder{}.Text()), input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The echo shows only the first 255 characters of the long line.
+  EXPECT_NE(run.screen_log.find(std::string(55, 'x') + "\n" + std::string(80, 'x')), std::string::npos);
+  EXPECT_EQ(run.screen_log.find(std::string(81, 'x')), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korv

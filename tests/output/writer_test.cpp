@@ -1,0 +1,150 @@
+#include "output/writer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_host.h"
+
+namespace korv {
+namespace {
+
+using testing::TestHost;
+
+TEST(Writer, WrapsWordsAtTheScreenWidth) {
+  for (int width : {40, 80}) {
+    TestHost host;
+    host.SetWidth(width);
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "word" + std::to_string(i) + " ";
+    PrintWrapped(*host.game, text);
+    for (int row = 1; row <= 4; ++row) {
+      const std::string line = host.Row(row);
+      EXPECT_LE(static_cast<int>(line.size()), width) << width;
+      EXPECT_NE(line.back(), ' ');
+    }
+    // No word is cut: every word stands whole on some row.
+    EXPECT_EQ(host.Row(1).rfind("word0 word1", 0), 0u);
+  }
+}
+
+TEST(Writer, AWordWhoseBlankReachesTheLastColumnStillFits) {
+  TestHost host;
+  host.SetWidth(40);
+  PrintWrapped(*host.game, std::string(39, 'a'));
+  // 39 letters and the blank fill the row; the cursor continues below.
+  EXPECT_EQ(host.Row(1), std::string(39, 'a'));
+  EXPECT_EQ(host.console.Row(), 2);
+  EXPECT_EQ(host.console.Column(), 1);
+  PrintWrapped(*host.game, "\\\\.");
+  // The step back from column 1 goes to the last column of the row above,
+  // so the full stop replaces the last letter and its blank ends the row.
+  EXPECT_EQ(host.Row(1), std::string(38, 'a') + ".");
+  EXPECT_EQ(host.console.Row(), 2);
+}
+
+TEST(Writer, LeadingBackslashesJoinOntoThePreviousText) {
+  TestHost host;
+  host.SetWidth(40);
+  PrintWrapped(*host.game, "lamp,");
+  PrintWrapped(*host.game, "\\\\.");
+  EXPECT_EQ(host.Row(1), "lamp.");
+  EXPECT_EQ(host.console.Column(), 7);
+}
+
+TEST(Writer, StepBackAtTheTopLeftCornerStays) {
+  TestHost host;
+  host.SetWidth(40);
+  host.game->parser.PrinterEcho = true;
+  PrintWrapped(*host.game, "\\x");
+  EXPECT_EQ(host.Row(1), "x");
+  EXPECT_EQ(host.printer.text, "\x7Fx ");
+}
+
+TEST(Writer, BackQuotesBecomeDoubleQuotesAndBlanksCollapse) {
+  TestHost host;
+  host.SetWidth(40);
+  PrintWrapped(*host.game, "say `hi`    now");
+  EXPECT_EQ(host.Row(1), "say \"hi\" now");
+  PrintWrapped(*host.game, "");
+  EXPECT_EQ(host.console.Column(), 15);  // an empty text prints one blank
+}
+
+TEST(Writer, Row24LeavesTwoColumnsFree) {
+  TestHost host;
+  host.SetWidth(40);
+  host.console.SetCursor(24, 1);
+  PrintWrapped(*host.game, std::string(37, 'a'));  // 38 cells with the blank: fits
+  EXPECT_EQ(host.Row(24), std::string(37, 'a'));
+  host.console.SetCursor(24, 1);
+  PrintWrapped(*host.game, std::string(38, 'b'));  // 39 cells: a new line first (scroll)
+  EXPECT_EQ(host.Row(24), std::string(38, 'b'));
+  EXPECT_EQ(host.Row(23), std::string(37, 'a'));
+}
+
+TEST(Writer, PicturesKeepTextInTheWindowAndPageIt) {
+  TestHost host;
+  host.SetWidth(40, true);
+  host.console.SetCursor(21, 1);
+  for (int i = 0; i < 4; ++i) {
+    PrintWrapped(*host.game, "line" + std::to_string(i));
+    NewLine(*host.game);
+  }
+  // The fourth NewLine on row 24 paged the window: beep, key wait, blanked.
+  EXPECT_EQ(host.console.beeps, 1);
+  EXPECT_EQ(host.console.key_waits, 1);
+  EXPECT_EQ(host.console.Row(), 21);
+  EXPECT_EQ(host.console.Column(), 1);
+  EXPECT_EQ(host.Row(21), "");
+  EXPECT_EQ(host.Row(24), "");
+  PageWindow(*host.game);  // at row 21, column 1: nothing happens
+  EXPECT_EQ(host.console.key_waits, 1);
+}
+
+TEST(Writer, RowLimitOnTheLastWindowRowPagesBeforeTheWord) {
+  TestHost host;
+  host.SetWidth(40, true);
+  host.console.SetCursor(24, 1);
+  PrintWrapped(*host.game, std::string(38, 'c'));
+  EXPECT_EQ(host.console.key_waits, 1);
+  EXPECT_EQ(host.Row(21), std::string(38, 'c'));
+}
+
+TEST(Writer, WithoutPicturesNewLineOnRow24Scrolls) {
+  TestHost host;
+  host.SetWidth(80);
+  host.console.SetCursor(24, 1);
+  PrintWrapped(*host.game, "bottom");
+  NewLine(*host.game);
+  EXPECT_EQ(host.Row(23), "bottom");
+  EXPECT_EQ(host.console.key_waits, 0);
+}
+
+TEST(Writer, PrinterGetsWordsLineEndsAndStepBacks) {
+  TestHost host;
+  host.SetWidth(80);
+  host.game->parser.PrinterEcho = true;
+  PrintWrapped(*host.game, "a lamp,");
+  PrintWrapped(*host.game, "\\\\.");
+  NewLine(*host.game);
+  EXPECT_EQ(host.printer.text, "a lamp, \x7F\x7F. \r\n");
+}
+
+TEST(Writer, LineBreaksInsideTextMoveToTheNextRow) {
+  TestHost host;
+  host.SetWidth(80);
+  PrintWrapped(*host.game, "one\r\ntwo");
+  EXPECT_EQ(host.Row(1), "one");
+  EXPECT_EQ(host.Row(2), "");
+  EXPECT_EQ(host.Row(3), "two");
+}
+
+TEST(Writer, HitAnyKey) {
+  TestHost host;
+  host.SetWidth(80);
+  HitAnyKey(*host.game);
+  EXPECT_EQ(host.Row(1), "<Hit any key>");
+  EXPECT_EQ(host.console.key_waits, 1);
+  EXPECT_EQ(host.console.beeps, 1);
+}
+
+}  // namespace
+}  // namespace korv

@@ -1,0 +1,46 @@
+#include "support/run_program.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace korv::testing {
+
+namespace {
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+std::string ScratchDirectory(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("korv-test-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+ProgramRun RunKorvProgram(const std::string& arguments, const std::string& input, bool with_log) {
+  static int counter = 0;
+  const std::string dir = ScratchDirectory("run" + std::to_string(++counter));
+  const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err", log = dir + "/log";
+  std::ofstream(in, std::ios::binary) << input;
+  std::string command = std::string(KORV_EXECUTABLE) + (with_log ? " --screen-log " + log : "") +
+                        " " + arguments + " <" + in + " >" + out + " 2>" + err;
+  ProgramRun run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadAll(out);
+  run.err = ReadAll(err);
+  if (with_log) run.screen_log = ReadAll(log);
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+}  // namespace korv::testing

@@ -1,0 +1,22 @@
+#pragma once
+// Runs the real korv executable with typed input and collects what it did.
+
+#include <string>
+
+namespace korv::testing {
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::string screen_log;
+};
+
+// A fresh, empty scratch directory for one test.
+std::string ScratchDirectory(const std::string& name);
+// Runs korv with the arguments (a shell word list) and the text on standard
+// input; a screen log is written and read back when with_log is set.
+ProgramRun RunKorvProgram(const std::string& arguments, const std::string& input,
+                          bool with_log = true);
+
+}  // namespace korv::testing
