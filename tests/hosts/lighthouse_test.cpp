@@ -98,7 +98,10 @@ const std::vector<Step> kWalkthrough = {
     {"save", {"Saving game. SAVE GAME AREA (A-D) ?"}},
     {"b", {"B KEEPER, I WANT YOU TO"}},
     {"drop lamp", {"OK."}},
-    {"look", {"I can't see, its too dark."}},
+    // The lamp lying here still lights the cellar; the hall above is dark.
+    {"look",
+     {"I'm in a damp cellar that smells of the sea, and I see here a brass lamp, and an iron "
+      "key."}},
     {"u", {"I can't see, its too dark."}},
     {"u",
      {"I stumble on the stair in the dark and fall. I'm dead...",
