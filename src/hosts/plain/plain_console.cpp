@@ -37,17 +37,24 @@ std::optional<std::string> PlainConsole::FetchLine(InputKind) {
   ShowPrompt();
   std::string line;
   bool any = false;
+  bool line_feed = false;
   for (;;) {
     const int byte = NextByte();
     if (byte < 0) break;
     any = true;
-    if (byte == '\n') break;
+    if (byte == '\n') {
+      line_feed = true;
+      break;
+    }
     // Only the first 255 characters are kept; the rest of a long line is
     // read and dropped, so memory stays bounded.
     if (line.size() <= kMaxInputLine) line.push_back(static_cast<char>(byte));
   }
   if (!any) return std::nullopt;
-  if (!line.empty() && line.back() == '\r' && line.size() <= kMaxInputLine) line.pop_back();
+  // One carriage return directly before the line feed is removed; a last
+  // line without a line feed stands as it is.
+  if (line_feed && !line.empty() && line.back() == '\r' && line.size() <= kMaxInputLine)
+    line.pop_back();
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   echo_shown_by_terminal_ = input_is_terminal_;
   return line;
@@ -69,7 +76,8 @@ void PlainConsole::ShowPrompt() {
   const std::string text = RowText(row);
   const int upto = Column() - 1;
   for (int c = shown_[row]; c < upto; ++c)
-    std::fputc(c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ', output_);
+    std::fputc(c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ',
+               output_);
   if (upto > shown_[row]) shown_[row] = upto;
   std::fflush(output_);
 }
@@ -101,7 +109,8 @@ void PlainConsole::EmitRow(int row, bool line_break) {
 void PlainConsole::LeavingRow(int row, bool line_break) {
   // Any text in the row counts as written; blank rows left by a cursor move
   // are not shown.
-  if (!RowText(row).empty() && static_cast<int>(RowText(row).size()) > shown_[row]) dirty_[row] = true;
+  if (!RowText(row).empty() && static_cast<int>(RowText(row).size()) > shown_[row])
+    dirty_[row] = true;
   EmitRow(row, line_break);
 }
 
