@@ -76,8 +76,7 @@ void PlainConsole::ShowPrompt() {
   const std::string text = RowText(row);
   const int upto = Column() - 1;
   for (int c = shown_[row]; c < upto; ++c)
-    std::fputc(c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ',
-               output_);
+    std::fputc(c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ', output_);
   if (upto > shown_[row]) shown_[row] = upto;
   std::fflush(output_);
 }
@@ -109,8 +108,7 @@ void PlainConsole::EmitRow(int row, bool line_break) {
 void PlainConsole::LeavingRow(int row, bool line_break) {
   // Any text in the row counts as written; blank rows left by a cursor move
   // are not shown.
-  if (!RowText(row).empty() && static_cast<int>(RowText(row).size()) > shown_[row])
-    dirty_[row] = true;
+  if (!RowText(row).empty() && static_cast<int>(RowText(row).size()) > shown_[row]) dirty_[row] = true;
   EmitRow(row, line_break);
 }
 
