@@ -74,14 +74,16 @@ std::uint8_t CellConsole::Cell(int row, int column) const {
   return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
 
-std::string CellConsole::RowText(int row) const {
-  std::string text;
-  if (row < 1 || row > kScreenRows) return text;
+std::string_view CellConsole::RowView(int row) const {
+  if (row < 1 || row > kScreenRows) return {};
   const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
-  int last = width_;
-  while (last > 0 && cells[static_cast<std::size_t>(last - 1)] == kBlank) --last;
-  text.assign(cells.begin(), cells.begin() + last);
-  return text;
+  std::size_t last = static_cast<std::size_t>(width_);
+  while (last > 0 && cells[last - 1] == kBlank) --last;
+  return {reinterpret_cast<const char*>(cells.data()), last};
+}
+
+std::string CellConsole::RowText(int row) const {
+  return std::string(RowView(row));
 }
 
 std::optional<std::string> CellConsole::ReadLine(InputKind kind) {
