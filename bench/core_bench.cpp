@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "bench_host.h"
+#include "byte_baseline.h"
 #include "capacity_adventure.h"
 #include "database/loader.h"
 #include "engine/action_scan.h"
 #include "game/game.h"
 #include "game/turn_loop.h"
 #include "parser/parser.h"
+#include "pictures/picture_encoder.h"
+#include "pictures/picture_file.h"
 
 namespace korv::bench {
 
@@ -112,6 +115,63 @@ void BM_TurnLook(benchmark::State& state) {
   for (auto _ : state) RunTurn(game, "look");
 }
 BENCHMARK(BM_TurnLook);
+
+// A full-screen picture (200 scan lines of 80 bytes) of the kind a title
+// picture is: a sky of long runs, a coast of short runs and a sea of
+// dithered pixels that only literal runs can hold.
+PictureBytes FullScreenPicture() {
+  constexpr int kLines = kScreenHeightPx;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kScreenWidthPx) * kLines);
+  std::uint32_t noise = 12345;
+  for (int y = 0; y < kLines; ++y) {
+    for (int x = 0; x < kScreenWidthPx; ++x) {
+      std::uint8_t value = 0;
+      if (y < 60) {
+        value = (y / 10 + x / 64) % 2 ? 1 : 3;
+      } else if (y < 140) {
+        value = static_cast<std::uint8_t>((x / 24 + y / 5) % 4);
+      } else {
+        noise = noise * 1103515245u + 12345u;
+        value = static_cast<std::uint8_t>((noise >> 16) % 4);
+      }
+      pixels[static_cast<std::size_t>(y) * kScreenWidthPx + static_cast<std::size_t>(x)] = value;
+    }
+  }
+  PictureLayout layout;
+  layout.scan_lines = kLines;
+  auto file = EncodePicture(layout, pixels);
+  if (!file) std::abort();
+  PictureBytes buffer{};
+  const std::vector<std::uint8_t>& bytes = file.value();
+  std::copy(bytes.begin() + kImageFileHeaderBytes, bytes.end(), buffer.begin());
+  return buffer;
+}
+
+void BM_DecodeFullScreenPicture(benchmark::State& state) {
+  static const PictureBytes picture = FullScreenPicture();
+  SilentConsole screen;
+  screen.SwitchToGraphics();
+  for (auto _ : state) {
+    DecodePicture(picture, screen);
+    benchmark::DoNotOptimize(screen.Video().data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["data_bytes"] = ReadPictureHeader(picture).DataLength;
+}
+BENCHMARK(BM_DecodeFullScreenPicture);
+
+void BM_ByteByByteBaseline(benchmark::State& state) {
+  SilentConsole screen;
+  screen.SwitchToGraphics();
+  DecodePicture(FullScreenPicture(), screen);
+  const VideoMemory decoded = screen.Video();
+  for (auto _ : state) {
+    CopyByteByByte(decoded, screen.Video());
+    benchmark::DoNotOptimize(screen.Video().data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ByteByByteBaseline);
 
 // Keeps the median of every benchmark that ran with repetitions (or its
 // single figure without them), in nanoseconds.
