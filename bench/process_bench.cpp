@@ -170,20 +170,35 @@ void MeasureStartup(const Options& o) {
   Report("peak resident memory, start-up", peak, "MiB", kResidentBudgetMiB);
 }
 
-std::vector<std::string> WalkthroughLines(const std::string& path) {
+// The walkthrough file: lines typed once, the line "---", then one round
+// that is repeated. Lines beginning with "#" are comments.
+struct Walkthrough {
+  std::vector<std::string> once;
+  std::vector<std::string> round;
+};
+
+Walkthrough ReadWalkthrough(const std::string& path) {
   std::istringstream text(ReadFile(path));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(text, line);)
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  if (lines.empty()) Unmeasurable("no commands in " + path);
-  return lines;
+  Walkthrough w;
+  bool in_round = false;
+  for (std::string line; std::getline(text, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line == "---") {
+      in_round = true;
+      continue;
+    }
+    (in_round ? w.round : w.once).push_back(line);
+  }
+  if (w.round.empty()) Unmeasurable("no round of commands after \"---\" in " + path);
+  return w;
 }
 
 void MeasureWalkthrough(const Options& o) {
-  const std::vector<std::string> round = WalkthroughLines(o.walkthrough);
+  const Walkthrough w = ReadWalkthrough(o.walkthrough);
   std::string typed = "80\n";
-  for (int i = 0; i < o.commands; ++i)
-    typed += round[static_cast<std::size_t>(i) % round.size()] + "\n";
+  for (const std::string& line : w.once) typed += line + "\n";
+  for (std::size_t i = 0; w.once.size() + i < static_cast<std::size_t>(o.commands); ++i)
+    typed += w.round[i % w.round.size()] + "\n";
   const std::string input = o.scratch + "/walkthrough-input.txt";
   const std::string output = o.scratch + "/walkthrough-output.txt";
   WriteFile(input, typed);
@@ -197,9 +212,14 @@ void MeasureWalkthrough(const Options& o) {
       Unmeasurable("walkthrough ended with status " + std::to_string(run.status));
     if (i == 0) {
       const std::string shown = ReadFile(output);
-      const std::size_t refused = Count(shown, "I didn't completely understand") +
-                                  Count(shown, "I can't do that yet") +
-                                  Count(shown, "Try again please");
+      const std::size_t refused =
+          Count(shown, "I didn't completely understand") + Count(shown, "I can't do that yet") +
+          Count(shown, "Try again please") + Count(shown, "I can't go that way") +
+          Count(shown, "too much to carry") + Count(shown, "not carrying");
+      const std::size_t prompts = Count(shown, "I WANT YOU TO ");
+      if (prompts < static_cast<std::size_t>(o.commands))
+        Unmeasurable("the walkthrough ended after " + std::to_string(prompts) + " prompts; see " +
+                     output);
       if (refused != 0)
         Unmeasurable(std::to_string(refused) + " commands of the walkthrough were refused; see " +
                      output);

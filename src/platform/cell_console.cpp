@@ -1,6 +1,7 @@
 #include "platform/cell_console.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korv {
 
@@ -78,6 +79,13 @@ std::string_view CellConsole::RowView(int row) const {
   if (row < 1 || row > kScreenRows) return {};
   const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
   std::size_t last = static_cast<std::size_t>(width_);
+  // The headless front-end asks for every row it shows, most of them short
+  // or empty: blanks are skipped eight cells at a time first.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+  for (std::uint64_t eight = 0; last >= 8; last -= 8) {
+    std::memcpy(&eight, cells.data() + last - 8, 8);
+    if (eight != kEightBlanks) break;
+  }
   while (last > 0 && cells[last - 1] == kBlank) --last;
   return {reinterpret_cast<const char*>(cells.data()), last};
 }
