@@ -47,7 +47,6 @@ struct ProcessRun {
   int status = -1;  // exit status, or 128 + signal
   double wall_ms = 0;
   double cpu_ms = 0;
-  double peak_resident_mib = 0;
 };
 
 [[noreturn]] void Unmeasurable(const std::string& why) {
@@ -68,7 +67,6 @@ ProcessRun Finish(pid_t pid, std::chrono::steady_clock::time_point started) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   run.cpu_ms = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
-  run.peak_resident_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
   return run;
 }
 
@@ -139,6 +137,57 @@ void Report(const char* what, double figure, const char* unit, double budget,
   if (!holds) ++failures;
 }
 
+// The nanoseconds the process has run on a processor, from the scheduler.
+std::optional<double> RunTimeNs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  if (!(in >> ns)) return std::nullopt;
+  return ns;
+}
+
+char ProcessState(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+// The peak resident memory of a run, in MiB. The input comes through a pipe
+// that stays open: once everything is written and the program sleeps, it
+// waits for more at its last input wait, and its own high-water mark is
+// read there. (The maximum that wait4 gives is no use: it keeps the high
+// water of the memory the child started in, which is this program's.)
+double PeakResidentAtLastWait(const std::vector<std::string>& arguments, const std::string& typed) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) Unmeasurable("pipe failed");
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = Spawn(arguments, "", pipe_fds[0], "/dev/null");
+  ::close(pipe_fds[0]);
+  std::thread writer([fd = pipe_fds[1], &typed] {
+    for (std::size_t at = 0; at < typed.size();) {
+      const ssize_t wrote = ::write(fd, typed.data() + at, typed.size() - at);
+      if (wrote <= 0) return;
+      at += static_cast<std::size_t>(wrote);
+    }
+  });
+  writer.join();
+  // Asleep twice in a row with no processor time spent between: waiting.
+  std::optional<double> last;
+  for (int polls = 0; polls < 5000; ++polls) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::optional<double> now = RunTimeNs(pid);
+    if (ProcessState(pid) == 'S' && now && last && *now == *last) break;
+    last = now;
+  }
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  double kib = -1;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) kib = std::atof(line.c_str() + 6);
+  ::close(pipe_fds[1]);
+  if (Finish(pid, started).status != 0 || kib < 0)
+    Unmeasurable("no peak resident memory for " + arguments[0]);
+  return kib / 1024.0;
+}
+
 // Start to the first line wait: the screen question is answered with 80 and
 // the input then ends, so the program stops at its first line wait.
 void MeasureStartup(const Options& o) {
@@ -149,7 +198,6 @@ void MeasureStartup(const Options& o) {
   const std::vector<std::string> arguments = {o.korv,         "--ui", "plain",
                                               "--screen-log", log,    o.capacity_dir};
   std::vector<double> wall;
-  double peak = 0;
   for (int i = 0; i < o.startup_runs; ++i) {
     const ProcessRun run = RunWithInput(arguments, input, output);
     if (run.status != 0)
@@ -161,13 +209,13 @@ void MeasureStartup(const Options& o) {
         Unmeasurable("the start-up run did not end at its first line wait; screen log " + log);
     }
     wall.push_back(run.wall_ms);
-    peak = std::max(peak, run.peak_resident_mib);
   }
   std::printf(
       "start-up on the capacity adventure (%d runs, median wall time, from start to exit)\n",
       o.startup_runs);
   Report("start to first line wait", Median(wall), "ms", kStartupBudgetMs);
-  Report("peak resident memory, start-up", peak, "MiB", kResidentBudgetMiB);
+  Report("peak resident memory, start-up", PeakResidentAtLastWait(arguments, "80\n"), "MiB",
+         kResidentBudgetMiB);
 }
 
 // The walkthrough file: lines typed once, the line "---", then one round
@@ -205,7 +253,6 @@ void MeasureWalkthrough(const Options& o) {
   const std::vector<std::string> arguments = {o.korv,   "--ui", "plain",     "--no-pause",
                                               "--seed", "1",    o.sample_dir};
   std::vector<double> wall;
-  double peak = 0;
   for (int i = 0; i < o.walkthrough_runs; ++i) {
     const ProcessRun run = RunWithInput(arguments, input, output);
     if (run.status != 0)
@@ -225,28 +272,14 @@ void MeasureWalkthrough(const Options& o) {
                      output);
     }
     wall.push_back(run.wall_ms);
-    peak = std::max(peak, run.peak_resident_mib);
   }
   const double per_command_us = Median(wall) * 1000.0 / o.commands;
   std::printf("walkthrough of the sample adventure (%d commands, %d runs, median, whole process)\n",
               o.commands, o.walkthrough_runs);
   std::printf("  %-46s %10.3f ms\n", "whole run", Median(wall));
   Report("one walkthrough command", per_command_us, "us", kCommandBudgetUs);
-  Report("peak resident memory, walkthrough", peak, "MiB", kResidentBudgetMiB);
-}
-
-// The nanoseconds the process has run on a processor, from the scheduler.
-std::optional<double> RunTimeNs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  double ns = 0;
-  if (!(in >> ns)) return std::nullopt;
-  return ns;
-}
-
-char ProcessState(pid_t pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+  Report("peak resident memory, walkthrough", PeakResidentAtLastWait(arguments, typed), "MiB",
+         kResidentBudgetMiB);
 }
 
 // The program waits at its first line wait with an input pipe that stays
@@ -272,6 +305,7 @@ void MeasureIdle(const Options& o) {
               state);
   if (before && after) {
     const double idle_percent = (*after - *before) / (o.idle_seconds * 1e9) * 100.0;
+    std::printf("  %-46s %10.3f ms\n", "processor time while waiting", (*after - *before) / 1e6);
     Report("processor time while waiting / wall time", idle_percent, "%", kIdleBudgetPercent, true);
     std::printf("  %-46s %10.3f ms  (start-up and exit included)\n",
                 "processor time of the whole run", run.cpu_ms);
