@@ -46,8 +46,11 @@ void MemoryReport(Game& game) {
   std::string line = "Memory/string free";
   AppendNumberText(line, static_cast<int>(FreeStringSpace(game.state)));
   line += ' ';
-  PrintWrapped(game, line);
-  NewLine(game);
+  // Printed straight to the console like the loader's version line: it is a
+  // report of the interpreter, not game text, so it neither pages the
+  // picture window nor goes to the printer.
+  WriteDirect(game, line);
+  EndLineDirect(game);
 }
 
 void StartupDialogue(Game& game) {
