@@ -17,6 +17,10 @@ PlainConsole::PlainConsole(int input_fd, std::FILE* output, std::function<bool()
 int PlainConsole::NextByte() {
   if (ended_) return -1;
   while (at_ == size_) {
+    // Everything shown so far goes out before a read that may wait, and
+    // only then: whoever types the next line sees the prompt first, and
+    // lines already read ahead cost no write each.
+    std::fflush(output_);
     const ssize_t got = ::read(input_fd_, buffer_, sizeof buffer_);
     if (got > 0) {
       size_ = static_cast<std::size_t>(got);
@@ -60,12 +64,16 @@ std::optional<std::string> PlainConsole::FetchLine(InputKind) {
   return line;
 }
 
+void PlainConsole::Show(std::string_view text, int from) {
+  if (static_cast<std::size_t>(from) < text.size())
+    std::fwrite(text.data() + from, 1, text.size() - static_cast<std::size_t>(from), output_);
+}
+
 void PlainConsole::Finish() {
   const int row = Row();
-  const std::string text = RowText(row);
+  const std::string_view text = RowView(row);
   if (shown_[row] == 0 && text.empty()) return;
-  for (std::size_t c = static_cast<std::size_t>(shown_[row]); c < text.size(); ++c)
-    std::fputc(text[c], output_);
+  Show(text, shown_[row]);
   std::fputc('\n', output_);
   shown_[row] = 0;
   std::fflush(output_);
@@ -73,12 +81,11 @@ void PlainConsole::Finish() {
 
 void PlainConsole::ShowPrompt() {
   const int row = Row();
-  const std::string text = RowText(row);
+  const std::string_view text = RowView(row);
   const int upto = Column() - 1;
   for (int c = shown_[row]; c < upto; ++c)
     std::fputc(c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ', output_);
   if (upto > shown_[row]) shown_[row] = upto;
-  std::fflush(output_);
 }
 
 void PlainConsole::LineEchoed() {
@@ -97,9 +104,7 @@ void PlainConsole::EmitRow(int row, bool line_break) {
     return;
   }
   if (!line_break && !dirty_[row]) return;
-  const std::string text = RowText(row);
-  for (std::size_t c = static_cast<std::size_t>(shown_[row]); c < text.size(); ++c)
-    std::fputc(text[c], output_);
+  Show(RowView(row), shown_[row]);
   std::fputc('\n', output_);
   shown_[row] = 0;
   dirty_[row] = false;
@@ -108,7 +113,8 @@ void PlainConsole::EmitRow(int row, bool line_break) {
 void PlainConsole::LeavingRow(int row, bool line_break) {
   // Any text in the row counts as written; blank rows left by a cursor move
   // are not shown.
-  if (!RowText(row).empty() && static_cast<int>(RowText(row).size()) > shown_[row]) dirty_[row] = true;
+  const std::size_t length = RowView(row).size();
+  if (length != 0 && static_cast<int>(length) > shown_[row]) dirty_[row] = true;
   EmitRow(row, line_break);
 }
 
