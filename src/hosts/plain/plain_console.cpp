@@ -37,17 +37,24 @@ std::optional<std::string> PlainConsole::FetchLine(InputKind) {
   ShowPrompt();
   std::string line;
   bool any = false;
+  bool line_feed = false;
   for (;;) {
     const int byte = NextByte();
     if (byte < 0) break;
     any = true;
-    if (byte == '\n') break;
+    if (byte == '\n') {
+      line_feed = true;
+      break;
+    }
     // Only the first 255 characters are kept; the rest of a long line is
     // read and dropped, so memory stays bounded.
     if (line.size() <= kMaxInputLine) line.push_back(static_cast<char>(byte));
   }
   if (!any) return std::nullopt;
-  if (!line.empty() && line.back() == '\r' && line.size() <= kMaxInputLine) line.pop_back();
+  // A carriage return goes only when it stands directly before the line
+  // feed; a last line without a line feed is taken as it stands.
+  if (line_feed && !line.empty() && line.back() == '\r' && line.size() <= kMaxInputLine)
+    line.pop_back();
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   echo_shown_by_terminal_ = input_is_terminal_;
   return line;
