@@ -6,6 +6,8 @@
 //   option lines (--developer, --strict, --no-pause), then typed lines
 //   %%
 //   picture file (optional; served under every picture name)
+//   %%
+//   save file (optional; the file of every save area)
 //
 // The run must end through the program's own exit; every exit status is
 // fine, any other way out (a crash, a sanitizer report, an exception that
@@ -28,11 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string_view database = korv::fuzz::TakeSection(input, kSectionSeparator);
   std::string_view script = korv::fuzz::TakeSection(input, kSectionSeparator);
-  const std::string_view picture = input;
+  const std::string_view picture = korv::fuzz::TakeSection(input, kSectionSeparator);
+  const std::string_view save = input;
 
   korv::fuzz::FuzzHost host;
   host.files.AddFile("KRV99A.DAT", std::string(database));
   host.files.picture = picture;
+  if (!save.empty())
+    for (const char* area : {"SAVEGA.DAT", "SAVEGB.DAT", "SAVEGC.DAT", "SAVEGD.DAT"})
+      host.files.AddFile(area, std::string(save));
   korv::Game game(host.platform);
   bool options = true;
   while (!script.empty()) {
