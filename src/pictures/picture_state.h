@@ -6,21 +6,25 @@
 #include <cstdint>
 #include <string>
 
+#include "pictures/picture_file.h"
+
 namespace korv {
 
-constexpr std::size_t kPictureBufferBytes = 10002;
 constexpr int kStoreWords = 6001;
 constexpr int kStoreIndexEntries = 21;
 
 struct PictureState {
   // The picture data of the last file read; its first word, DataLength, is 0
   // when no picture is loaded.
-  std::array<std::uint8_t, kPictureBufferBytes> PictureBuffer{};
+  PictureBytes PictureBuffer{};
+  // The name (without ".PAK") last passed to the file reader, read or not.
   std::string LastPictureName;
+  // Copies of pictures: stored picture k starts at word StoreIndex[k] and
+  // takes DataLength div 2 + 2 words.
   std::array<std::uint16_t, kStoreWords> PictureStore{};
   std::array<int, kStoreIndexEntries> StoreIndex{};
-  int StoreFill = 0;
-  int StoreCount = 0;
+  int StoreFill = 0;   // the next free word of the store
+  int StoreCount = 0;  // the pictures stored
 };
 
 }  // namespace korv
