@@ -38,13 +38,19 @@ struct BoundedRun {
 // Writes the database with the function and runs korv on it. The files are
 // written piece by piece and never held in this process, whose memory the
 // child's peak includes (it is a fork of this process).
-template <typename WriteFile>
-BoundedRun RunWithDatabase(const std::string& name, WriteFile write_file,
-                           const std::string& typed) {
+// A picture file may be written the same way, under the name given.
+using FileWriter = std::function<void(std::ofstream&)>;
+BoundedRun RunWithDatabase(const std::string& name, const FileWriter& write_file,
+                           const std::string& typed, const std::string& picture_name = "",
+                           const FileWriter& write_picture = nullptr) {
   const std::string dir = ScratchDirectory(name);
   {
     std::ofstream file(dir + "/KRV01.DAT", std::ios::binary);
     write_file(file);
+  }
+  if (write_picture) {
+    std::ofstream file(dir + "/" + picture_name, std::ios::binary);
+    write_picture(file);
   }
   ChildProcess child({"--screen-log", dir + "/log", dir}, dir + "/out", dir + "/err");
   child.Write(typed);
@@ -119,7 +125,7 @@ TEST(InputBounds, LargeDatabasesAreReadWithBoundedMemory) {
   };
   struct Case {
     const char* name;
-    std::function<void(std::ofstream&)> write;
+    FileWriter write;
     bool plays;  // loads and reaches the prompt
   };
   const Case cases[] = {
@@ -153,6 +159,38 @@ TEST(InputBounds, LargeDatabasesAreReadWithBoundedMemory) {
       }
     }
     EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << c.name << "\n" << run.err;
+  }
+}
+
+TEST(InputBounds, LargePictureFilesAreReadWithBoundedMemory) {
+  // The title picture, shown at start-up in 40 columns: a header that asks
+  // for the whole 10,002-byte buffer, then far more bytes than that.
+  const std::string text = Adventure().Text();
+  const BoundedRun small = RunWithDatabase("small-picture", text, "40\nLOOK\n");
+  ASSERT_TRUE(small.exit.exited && small.exit.status == 0) << small.err;
+  auto first_video_line = [](const std::string& log) {
+    const std::size_t at = log.find("@@ video ");
+    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+  };
+  const FileWriter cases[] = {
+      // Drawn: the picture plane differs from the one without a title picture.
+      [](std::ofstream& f) {
+        f.write("\xFD\0\0\0\0\x12\x27", 7);
+        WriteFiller(f, kLargeFileBytes, '\x81');
+      },
+      // Refused (its data length is beyond the buffer).
+      [](std::ofstream& f) { WriteFiller(f, kLargeFileBytes, '\xFD'); },
+  };
+  for (const FileWriter& picture : cases) {
+    const bool drawn = &picture == &cases[0];
+    const BoundedRun run = RunWithDatabase(
+        "picture", [&text](std::ofstream& f) { f << text; }, "40\nLOOK\n", "S000.PAK", picture);
+    ASSERT_TRUE(run.exit.exited) << "signal " << run.exit.signal;
+    EXPECT_EQ(run.exit.status, 0) << run.err;
+    EXPECT_LT(run.exit.peak_rss_kb, small.exit.peak_rss_kb + kMemoryAllowanceKb);
+    EXPECT_NE(run.log.find("WANDERER, I WANT YOU TO LOOK"), std::string::npos);
+    EXPECT_EQ(first_video_line(run.log) != first_video_line(small.log), drawn);
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
   }
 }
 
