@@ -1,29 +1,380 @@
-// FIXME: placeholder until the action engine is built: every command is
-// answered as not understood, and no automatic action runs.
 #include "engine/action_scan.h"
 
+#include <algorithm>
+#include <string>
+
 #include "database/game_state.h"
+#include "engine/access.h"
+#include "engine/arguments.h"
+#include "engine/conditions.h"
+#include "engine/run_commands.h"
 #include "game/game.h"
+#include "game/program_exit.h"
 #include "game/turn_loop.h"
+#include "output/number_text.h"
 #include "output/writer.h"
 
 namespace korv {
 
-ScanOutcome ActionScan(Game& game) {
-  if (game.parser.command.Verb != 0) {
-    PrintWrapped(game, "I didn't completely understand your commmand.");
-    NewLine(game);
-    RestIgnored(game);
+namespace {
+
+// The exit status of a run that the player interrupted.
+constexpr int kInterruptStatus = 130;
+
+// Where the scan goes next.
+enum class Step {
+  kExamine,        // examine the entry after the scan position
+  kAccept,         // evaluate the conditions after the scan position
+  kPassOver,       // pass over the current entry
+  kDecision,       // stop, keep going or restart
+  kRestart,        // start again at the table's first entry
+  kFinish,         // the scan ends, answering a command scan that did nothing
+  kEnd,            // the scan ends at once
+  kGameRestarted,  // a command has restarted the game
+};
+
+void ResetScan(Game& game) {
+  ScanState& scan = game.scan;
+  scan.position = -1;
+  scan.EntryNumber = -1;
+  scan.entry_start = 0;
+  scan.header = 0;
+  scan.ContinuePending = false;
+  scan.mode = ScanMode::kStop;
+  scan.ActionDone = false;
+  scan.loop_depth = 0;
+  scan.LoopMarkPending = false;
+  scan.LoopBreakPending = false;
+  game.parser.CommandRejected = true;
+  WriteFlag(game, flag::kConditionsFailed, false);
+}
+
+// A game may loop for ever; the player's interrupt must still end it.
+void CheckInterrupt(Game& game) {
+  if (++game.scan.entries_examined % kInterruptCheckInterval != 0) return;
+  if (game.platform.system.InterruptRequested()) throw ProgramExit{kInterruptStatus, ""};
+}
+
+void MarkLoopStart(Game& game) {
+  ScanState& scan = game.scan;
+  scan.LoopMarkPending = false;
+  if (scan.loop_depth >= kLoopStackBound) {
+    ReportAdventureError(game, AdventureError::kLoopStackOverflow, scan.loop_depth + 1);
+    return;
   }
-  return ScanOutcome::kFinished;
+  scan.LoopStack[static_cast<std::size_t>(scan.loop_depth++)] = {scan.entry_start,
+                                                                 scan.EntryNumber};
+}
+
+// A whole number from 1 to 100.
+int DrawPercent(Game& game) {
+  const double fraction = game.platform.random.NextFraction();
+  return std::clamp(static_cast<int>(fraction * 100) + 1, 1, 100);
+}
+
+// Moves the scan position on by count elements, at most to just after the
+// table's last element.
+void SkipElements(Game& game, int count) {
+  ScanState& scan = game.scan;
+  const int last = LastActionIndex(game);
+  if (scan.position + count > last) {
+    if (scan.position <= last) ReportAdventureError(game, AdventureError::kTableEnd, last + 1);
+    scan.position = last + 1;
+    return;
+  }
+  scan.position += count;
+}
+
+bool IsPreposition(const MatchItem& item) {
+  return item.kind == MatchItemKind::kPreposition;
+}
+bool IsParticle(const MatchItem& item) {
+  return item.kind == MatchItemKind::kParticle;
+}
+bool IsAdverb(const MatchItem& item) {
+  return item.kind == MatchItemKind::kAdverb;
+}
+
+// An alternative for a slot of the command: any word, no word, or the word.
+bool AlternativeMatches(const MatchItem& item, Int16 word) {
+  return item.value == 0 || (item.value == 1 && word == 0) || item.value == word;
+}
+
+// The match-list test: the preposition, particle (with second noun) and
+// adverb alternatives of an entry against the command. The list's last
+// element is at list_end.
+bool MatchListAccepts(Game& game, int list_end) {
+  const ParsedCommand& c = game.parser.command;
+  auto at_end = [&game, list_end] { return game.scan.position >= list_end || PastTableEnd(game); };
+  if (at_end()) return c.Partp == 0;
+
+  // Preposition alternatives.
+  MatchItem item = ReadMatchItem(game);
+  if (IsPreposition(item)) {
+    while (!AlternativeMatches(item, c.Prep)) {
+      if (at_end()) return false;
+      item = ReadMatchItem(game);
+      if (!IsPreposition(item)) return false;
+    }
+  }
+
+  // Looking for the particle alternatives.
+  bool particle_passed = false;
+  while (!particle_passed) {
+    if (at_end()) {
+      if (c.Partp != 0) return false;
+      break;
+    }
+    if (!IsParticle(item)) {
+      item = ReadMatchItem(game);
+      continue;
+    }
+    // Particle alternatives, each followed by its second-noun Number.
+    for (;;) {
+      if (item.value == 0 || item.value == c.Partp) {
+        const Int16 second_noun = ReadNumber(game);
+        if (second_noun == 0 || second_noun == c.Noun2) {
+          if (!at_end()) item = ReadMatchItem(game);
+          particle_passed = true;
+          break;
+        }
+      } else if (item.value == 1 && c.Partp == 0) {
+        particle_passed = true;  // its second-noun Number is not read
+        break;
+      } else {
+        ReadNumber(game);
+      }
+      if (at_end()) return false;
+      item = ReadMatchItem(game);
+      if (!IsParticle(item)) return false;
+    }
+  }
+
+  // Looking for the adverb alternatives.
+  if (at_end() && !IsAdverb(item)) return true;
+  while (!IsAdverb(item)) {
+    if (IsParticle(item)) ReadNumber(game);
+    if (at_end()) return true;
+    item = ReadMatchItem(game);
+  }
+  // Adverb alternatives; the items after the first are read whatever their kind.
+  for (;;) {
+    if (AlternativeMatches(item, c.Adverb)) return true;
+    if (at_end()) return false;
+    item = ReadMatchItem(game);
+  }
+}
+
+// The chance and noun test, then the match-list test of a command-scan
+// entry. The scan position is on the entry's noun field.
+Step TestChanceAndWords(Game& game, Int16 verb, Int16 noun) {
+  ScanState& scan = game.scan;
+  const ParsedCommand& c = game.parser.command;
+  const bool has_chance = (c.Verb == 0 && !scan.ContinuePending) || (verb == 0 && noun != 0);
+  if (has_chance) {
+    if (DrawPercent(game) > noun) return Step::kPassOver;
+  } else if (noun != 0 && noun != c.Noun) {
+    return Step::kPassOver;
+  }
+  // Automatic and continuation entries have their conditions right after
+  // the noun field.
+  if (c.Verb == 0 || scan.ContinuePending) return Step::kAccept;
+  // Whatever the test read, the conditions begin after the match list.
+  const int list_end = scan.position + (scan.header >> 4);
+  const bool accepted = MatchListAccepts(game, list_end);
+  scan.position = list_end;
+  return accepted ? Step::kAccept : Step::kPassOver;
+}
+
+Step ExamineEntry(Game& game) {
+  ScanState& scan = game.scan;
+  const ParsedCommand& c = game.parser.command;
+  CheckInterrupt(game);
+  if (scan.position >= LastActionIndex(game)) return Step::kDecision;  // an empty table
+
+  ++scan.EntryNumber;
+  scan.entry_start = scan.position + 1;
+  if (scan.LoopMarkPending) MarkLoopStart(game);
+  scan.header = ReadElement(game);
+  const Int16 verb = ReadNumber(game);
+  const Int16 noun = ReadNumber(game);
+  if (!scan.FirstVerbEntry && verb != 0)
+    scan.FirstVerbEntry = LoopStart{scan.entry_start, scan.EntryNumber};
+
+  if (scan.ContinuePending) {
+    const bool continuation = c.Verb == 0 ? verb == 0 && noun == 0 : verb == 0;
+    if (continuation) return TestChanceAndWords(game, verb, noun);
+    scan.ContinuePending = false;
+    if (c.Verb != 0) return Step::kDecision;
+  }
+  // The automatic entries stand before all entries with a verb.
+  if (c.Verb == 0 && verb != 0) return Step::kEnd;
+  if (scan.FirstVerbEntry && scan.FirstVerbEntry->entry_start == scan.entry_start &&
+      ReadFlag(game, flag::kCatchAll) != kFalse)
+    return Step::kAccept;
+  if (c.Verb == 0 && ReadFlag(game, flag::kStopScan) != kFalse) {
+    WriteFlag(game, flag::kStopScan, false);
+    return Step::kEnd;
+  }
+  if (verb != c.Verb) return Step::kPassOver;
+  return TestChanceAndWords(game, verb, noun);
+}
+
+void TraceAcceptedEntry(Game& game) {
+  const ScanState& scan = game.scan;
+  const Int16 level = game.settings.DebugLevel;
+  if (level == 2) {
+    std::string trace = "CMD:";
+    AppendNumberText(trace, scan.EntryNumber);
+    trace.push_back(' ');
+    AppendNumberText(trace, scan.entry_start - 1);
+    PrintWrapped(game, trace);
+  }
+  if (level >= 2) PrintWrapped(game, "P ");
+}
+
+Step AcceptEntry(Game& game) {
+  ScanState& scan = game.scan;
+  game.parser.CommandRejected = false;
+  TraceAcceptedEntry(game);
+  if (!EvaluateConditions(game)) {
+    WriteFlag(game, flag::kConditionsFailed, true);
+    return Step::kPassOver;
+  }
+  scan.ActionDone = true;
+  switch (RunCommands(game)) {
+    case CommandEffect::kContinue:
+    case CommandEffect::kEndEntry:
+      break;
+    case CommandEffect::kRestart:
+      return Step::kRestart;
+    case CommandEffect::kJumpToLoop:
+      return Step::kExamine;  // the loop start is next
+    case CommandEffect::kGameRestarted:
+      return Step::kGameRestarted;
+  }
+  if (game.parser.command.Verb != 0 && !scan.ContinuePending) return Step::kDecision;
+  return Step::kPassOver;
+}
+
+Step PassOver(Game& game) {
+  PassOverEntry(game);
+  return game.scan.position >= LastActionIndex(game) ? Step::kDecision : Step::kExamine;
+}
+
+Step Decide(Game& game) {
+  ScanState& scan = game.scan;
+  switch (scan.mode) {
+    case ScanMode::kKeepGoing:
+      scan.mode = ScanMode::kStop;
+      return Step::kPassOver;
+    case ScanMode::kRestart:
+      return Step::kRestart;
+    case ScanMode::kStop:
+      break;
+  }
+  return Step::kFinish;
+}
+
+Step RestartScan(Game& game) {
+  ScanState& scan = game.scan;
+  scan.mode = ScanMode::kStop;
+  scan.position = -1;
+  scan.EntryNumber = -1;
+  return Step::kExamine;
+}
+
+// A command that no entry answered, or that none could carry out, skips the
+// automatic actions of the turn and the rest of the input line.
+void AnswerFailure(Game& game, std::string_view answer) {
+  WriteFlag(game, flag::kStopScan, true);
+  PrintWrapped(game, answer);
+  NewLine(game);
+  RestIgnored(game);
+}
+
+void FinishScan(Game& game) {
+  if (game.parser.command.Verb == 0) return;
+  if (game.parser.CommandRejected) {
+    AnswerFailure(game, "I didn't completely understand your commmand.");
+  } else if (!game.scan.ActionDone) {
+    AnswerFailure(game, "I can't do that yet.");
+  }
+}
+
+}  // namespace
+
+ScanOutcome ActionScan(Game& game) {
+  ScanState& scan = game.scan;
+  ResetScan(game);
+  // A command scan never reads the automatic entries at the table's head.
+  if (game.parser.command.Verb != 0 && scan.FirstVerbEntry) {
+    scan.position = scan.FirstVerbEntry->entry_start - 1;
+    scan.EntryNumber = scan.FirstVerbEntry->entry_number - 1;
+  }
+  Step step = Step::kExamine;
+  for (;;) {
+    switch (step) {
+      case Step::kExamine:
+        step = ExamineEntry(game);
+        break;
+      case Step::kAccept:
+        step = AcceptEntry(game);
+        break;
+      case Step::kPassOver:
+        step = PassOver(game);
+        break;
+      case Step::kDecision:
+        step = Decide(game);
+        break;
+      case Step::kRestart:
+        step = RestartScan(game);
+        break;
+      case Step::kFinish:
+        FinishScan(game);
+        return ScanOutcome::kFinished;
+      case Step::kEnd:
+        return ScanOutcome::kFinished;
+      case Step::kGameRestarted:
+        return ScanOutcome::kGameRestarted;
+    }
+  }
 }
 
 void RememberCommand(Game& game) {
   const ParsedCommand& c = game.parser.command;
   const Int16 values[6] = {c.Verb, c.Noun, c.Prep, c.Adverb, c.Partp, c.Noun2};
-  for (int i = 0; i < 6; ++i) game.state.SetCounter(counter::kRememberedVerb + i, values[i]);
+  for (int i = 0; i < 6; ++i) WriteCounter(game, counter::kRememberedVerb + i, values[i]);
 }
 
-void ForgetFirstVerbEntry(Game& game) { game.scan.FirstVerbEntry.reset(); }
+void ForgetFirstVerbEntry(Game& game) {
+  game.scan.FirstVerbEntry.reset();
+}
+
+MatchItem ReadMatchItem(Game& game) {
+  const int element = ReadElement(game);
+  return MatchItem{static_cast<MatchItemKind>(element >> 6), element & 63};
+}
+
+void PassOverEntry(Game& game) {
+  ScanState& scan = game.scan;
+  const int last = LastActionIndex(game);
+  scan.position = scan.entry_start - 1;
+  const int header = ReadElement(game);
+  ReadNumber(game);
+  ReadNumber(game);
+  SkipElements(game, header >> 4);
+  // Only the first element of each condition word is read, for its end marker.
+  for (;;) {
+    if (scan.position >= last) {
+      SkipElements(game, 1);
+      return;
+    }
+    const int first = game.state.ActionTable[static_cast<std::size_t>(scan.position + 1)] & 0xFF;
+    SkipElements(game, 2);
+    if ((first & 0x80) != 0) break;
+  }
+  SkipElements(game, (header & 15) + 1);
+}
 
 }  // namespace korv

@@ -1,20 +1,30 @@
 #include "engine/arguments.h"
 
+#include <algorithm>
+
 #include "engine/access.h"
 #include "game/game.h"
 
 namespace korv {
 
+int LastActionIndex(const Game& game) {
+  return std::min<int>(game.state.HighestAction, kActionCapacity - 1);
+}
+
 Int16 ReadElement(Game& game) {
   ScanState& scan = game.scan;
-  const int last = game.state.HighestAction;
+  const int last = LastActionIndex(game);
   if (scan.position >= last) {
     ReportAdventureError(game, AdventureError::kTableEnd, scan.position + 1);
     scan.position = last + 1;
     return 0;
   }
   ++scan.position;
-  return game.state.ActionTable[static_cast<std::size_t>(scan.position)];
+  return static_cast<Int16>(game.state.ActionTable[static_cast<std::size_t>(scan.position)] & 0xFF);
+}
+
+bool PastTableEnd(const Game& game) {
+  return game.scan.position > LastActionIndex(game);
 }
 
 Int16 ReadNumber(Game& game) {
@@ -36,16 +46,16 @@ Argument ReadingsOf(Game& game, Int16 value) {
   } else if (value == 997) {
     a.item = game.state.Counter(counter::kWithItem);
     const int position = game.state.Counter(counter::kWithPosition);
-    if (position >= 1 && position <= kWithlistCapacity) {
-      a.word = c.Withlist[static_cast<std::size_t>(position)];
-    } else {
-      ReportAdventureError(game, AdventureError::kWord, position);
-      a.word = 0;
-    }
+    // All three readings are taken at once, and most uses of 997 want only
+    // the item; a position outside the list gives the word 0 unreported.
+    const bool listed = position >= 1 && position <= kWithlistCapacity;
+    a.word = listed ? c.Withlist[static_cast<std::size_t>(position)] : Int16{0};
   }
   return a;
 }
 
-Argument ReadArgument(Game& game) { return ReadingsOf(game, ReadNumber(game)); }
+Argument ReadArgument(Game& game) {
+  return ReadingsOf(game, ReadNumber(game));
+}
 
 }  // namespace korv

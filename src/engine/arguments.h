@@ -14,6 +14,11 @@ struct Game;
 Int16 ReadNumber(Game& game);
 // The next single element (a byte), or 0 past the table's end.
 Int16 ReadElement(Game& game);
+// The index of the action table's last element (-1 for an empty table).
+int LastActionIndex(const Game& game);
+// True once a read has run past the table's last element (the scan
+// position then stands after it).
+bool PastTableEnd(const Game& game);
 
 // The raw, item and word readings of one argument value: 998 stands for
 // NounItem / Noun, 999 for Noun2Item / Noun2, 997 for WithItem /

@@ -10,20 +10,28 @@ namespace korv {
 
 enum class ScanMode { kStop, kKeepGoing, kRestart };
 
+// An entry of the action table: the index of its header byte and its number
+// in table order.
 struct LoopStart {
   int entry_start = 0;
   int entry_number = 0;
 };
 
-// Loop starts beyond the system's eleven are kept up to this bound and then
-// refused, so memory stays bounded.
+// Loop starts and condition groups beyond the system's eleven loops and six
+// groups are kept up to these bounds and then refused, so memory stays
+// bounded whatever an adventure writes.
 constexpr int kLoopStackBound = 1000;
+constexpr int kGroupStackBound = 1000;
+
+// The interrupt request is checked every this many entries examined, so a
+// game that loops for ever can still be left.
+constexpr long kInterruptCheckInterval = 1024;
 
 struct ScanState {
   int position = -1;  // index of the last element read
   int EntryNumber = -1;
-  int entry_start = 0;
-  int header = 0;  // header byte of the current entry
+  int entry_start = 0;  // index of the current entry's header byte
+  int header = 0;       // header byte of the current entry
   bool ContinuePending = false;
   ScanMode mode = ScanMode::kStop;
   bool ActionDone = false;
@@ -32,7 +40,7 @@ struct ScanState {
   bool LoopMarkPending = false;
   bool LoopBreakPending = false;
   std::optional<LoopStart> FirstVerbEntry;
-  long entries_examined = 0;  // for the interrupt check
+  long entries_examined = 0;  // for the interrupt check; never reset
 };
 
 }  // namespace korv

@@ -1,0 +1,297 @@
+#include "engine/conditions.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <string>
+
+#include "engine/access.h"
+#include "game/game.h"
+#include "output/number_text.h"
+#include "output/writer.h"
+
+namespace korv {
+
+namespace {
+
+constexpr int kControlCode = 31;
+
+// The arguments of control code 31.
+namespace control {
+constexpr int kAnd = 0;
+constexpr int kOr = 1;  // also defers failure
+constexpr int kXor = 2;
+constexpr int kNegateNext = 3;
+constexpr int kNegateAll = 4;
+constexpr int kNegateNone = 5;
+constexpr int kOpenGroup = 6;
+constexpr int kCloseGroup = 7;
+constexpr int kDeferFailure = 8;
+constexpr int kLooseWords = 9;
+constexpr int kExactWords = 10;
+}  // namespace control
+
+enum class CombineMode { kAnd, kOr, kXor };
+enum class NegateMode { kNone, kNextOnly, kAll };
+
+// The evaluation state of one entry's condition list.
+struct Evaluation {
+  bool ConditionValue = true;
+  CombineMode combine = CombineMode::kAnd;
+  NegateMode negate = NegateMode::kNone;
+  bool DeferFailure = false;
+  bool loose_words = false;  // WordMatch Loose
+  std::bitset<kGroupStackBound> GroupStack;
+  int group_depth = 0;
+  bool GroupStart = true;
+};
+
+void Trace(Game& game, const char* label, int value) {
+  std::string text = label;
+  AppendNumberText(text, value);
+  PrintWrapped(game, text);
+}
+
+// The codes whose second argument is the argument of a second condition
+// word.
+constexpr std::uint32_t kTwoWordCodes = 1u << 5 | 1u << 17 | 1u << 18 | 1u << 20 | 1u << 21 |
+                                        1u << 23 | 1u << 26 | 1u << 28 | 1u << 29 | 1u << 30;
+
+bool TakesSecondWord(int code) {
+  return ((kTwoWordCodes >> code) & 1u) != 0;
+}
+
+// True when the entry lists "," + core + "#": the core written as a
+// qualifying word. Searches without building the text.
+bool ListsQualifyingWord(std::string_view entry, std::string_view core) {
+  for (std::size_t at = entry.find(core); at != std::string_view::npos;
+       at = entry.find(core, at + 1)) {
+    const std::size_t after = at + core.size();
+    if (at > 0 && entry[at - 1] == ',' && after < entry.size() && entry[after] == '#') return true;
+  }
+  return false;
+}
+
+bool WordsMatch(Game& game, const Evaluation& e, int entry_word, int word) {
+  if (entry_word == word) return true;
+  return e.loose_words && ListsQualifyingWord(NounEntry(game, entry_word), CoreText(game, word));
+}
+
+// Some item from 0 to HighestItem is at the location (0 stands for carried).
+bool AnyItemAt(Game& game, Int16 location) {
+  if (location == 0) location = kCarried;
+  const int highest = std::min<int>(game.state.HighestItem, kItemCapacity - 1);
+  for (int i = 0; i <= highest; ++i)
+    if (game.state.ItemLocation[static_cast<std::size_t>(i)] == location) return true;
+  return false;
+}
+
+bool TestSingle(Game& game, const ConditionWord& w) {
+  const Argument& a = w.argument;
+  const Int16 room = ReadCounter(game, counter::kPlayerRoom);
+  const Int16 current = ReadCounter(game, counter::kCurrentCounter);
+  switch (w.code) {
+    case 1:
+      return ReadItemLocation(game, a.item) == kCarried;
+    case 2:
+      return ReadItemLocation(game, a.item) == room;
+    case 3: {
+      const Int16 location = ReadItemLocation(game, a.item);
+      return location == room || location == kCarried;
+    }
+    case 4:
+      return room == a.raw;
+    case 8:
+      return ReadFlag(game, a.item) != kFalse;
+    case 9:
+      return ReadFlag(game, a.item) == kFalse;
+    case 10:
+      return AnyItemAt(game, a.item);
+    case 13:
+      return ReadItemLocation(game, a.item) != kOutOfPlay;
+    case 14:
+      return ReadItemLocation(game, a.item) == kOutOfPlay;
+    case 15:
+      return current <= a.raw;
+    case 16:
+      return current > a.raw;
+    case 19:
+      return current == a.raw;
+    case 22:
+      return ReadCounter(game, a.raw) == 0;
+    default:
+      return true;  // 0, 6, 7, 11, 12, 24, 25, 27
+  }
+}
+
+bool TestPair(Game& game, const Evaluation& e, const ConditionWord& w, const Argument& b) {
+  const Argument& a = w.argument;
+  switch (w.code) {
+    case 5:
+      return ReadRoomCell(game, ReadCounter(game, a.raw), room_column::kDescription) == b.raw;
+    case 17:
+      return ReadCounter(game, a.raw) == ReadCounter(game, b.raw);
+    case 18:
+      return ReadCounter(game, a.raw) > ReadCounter(game, b.raw);
+    case 20:
+      return ReadCounter(game, a.raw) == b.raw;
+    case 21:
+      return ReadCounter(game, a.raw) >= b.raw;
+    case 23:
+      return ReadItemLocation(game, a.item) == ReadCounter(game, b.raw);
+    case 26:
+      return ReadItemLocation(game, a.item) == b.item;
+    case 28:
+      return WordsMatch(game, e, a.word, b.word);
+    case 29:
+      return WordsMatch(game, e, ReadItemNoun(game, a.item), b.word);
+    case 30:
+      return (ReadItemAttributes(game, a.item) & b.raw) != 0;
+    default:
+      return true;
+  }
+}
+
+void ApplyControl(Game& game, Evaluation& e, int argument) {
+  switch (argument) {
+    case control::kAnd:
+      e.combine = CombineMode::kAnd;
+      break;
+    case control::kOr:
+      e.combine = CombineMode::kOr;
+      e.DeferFailure = true;
+      break;
+    case control::kXor:
+      e.combine = CombineMode::kXor;
+      break;
+    case control::kNegateNext:
+      e.negate = NegateMode::kNextOnly;
+      break;
+    case control::kNegateAll:
+      e.negate = NegateMode::kAll;
+      break;
+    case control::kNegateNone:
+      e.negate = NegateMode::kNone;
+      break;
+    case control::kOpenGroup:
+      if (e.group_depth < kGroupStackBound) {
+        e.GroupStack[static_cast<std::size_t>(e.group_depth++)] = e.ConditionValue;
+      } else {
+        ReportAdventureError(game, AdventureError::kGroupStackOverflow, e.group_depth + 1);
+      }
+      e.GroupStart = true;
+      break;
+    case control::kDeferFailure:
+      e.DeferFailure = true;
+      break;
+    case control::kLooseWords:
+      e.loose_words = true;
+      break;
+    case control::kExactWords:
+      e.loose_words = false;
+      break;
+    default:
+      break;
+  }
+}
+
+// The value of the enclosing group; true when no group is open.
+bool PopGroup(Game& game, Evaluation& e) {
+  if (e.group_depth == 0) {
+    ReportAdventureError(game, AdventureError::kGroupStackUnderflow, 0);
+    return true;
+  }
+  return e.GroupStack[static_cast<std::size_t>(--e.group_depth)];
+}
+
+// The list fails while failure is not deferred and the value is false;
+// otherwise the value is traced.
+bool StillHolds(Game& game, const Evaluation& e) {
+  if (!e.DeferFailure && !e.ConditionValue) return false;
+  if (game.settings.DebugLevel >= 2) Trace(game, "=", Truth(e.ConditionValue));
+  return true;
+}
+
+bool Join(Game& game, Evaluation& e, bool result) {
+  if (e.negate == NegateMode::kNextOnly) {
+    result = !result;
+    e.negate = NegateMode::kNone;
+  } else if (e.negate == NegateMode::kAll) {
+    result = !result;
+  }
+  if (e.GroupStart) {
+    e.ConditionValue = result;
+    e.GroupStart = false;
+  } else {
+    switch (e.combine) {
+      case CombineMode::kAnd:
+        e.ConditionValue = e.ConditionValue && result;
+        break;
+      case CombineMode::kOr:
+        e.ConditionValue = e.ConditionValue || result;
+        break;
+      case CombineMode::kXor:
+        e.ConditionValue = e.ConditionValue != result;
+        break;
+    }
+  }
+  return StillHolds(game, e);
+}
+
+}  // namespace
+
+ConditionWord ReadConditionWord(Game& game) {
+  const int first = ReadElement(game);
+  const int second = ReadElement(game);
+  const int value = (first & 0x7F) * 256 + second;
+  ConditionWord word;
+  word.code = value & 31;
+  word.argument = ReadingsOf(game, static_cast<Int16>(value >> 5));
+  word.last = (first & 0x80) != 0;
+  return word;
+}
+
+bool EvaluateConditions(Game& game) {
+  Evaluation e;
+  for (;;) {
+    const ConditionWord word = ReadConditionWord(game);
+    if (PastTableEnd(game)) return false;
+    if (game.settings.DebugLevel >= 2) Trace(game, "LGL:", word.code);
+    bool last = word.last;
+    bool result = true;
+    if (word.code == kControlCode && word.argument.raw != control::kCloseGroup) {
+      // Control words change the evaluation; they are not joined.
+      ApplyControl(game, e, word.argument.raw);
+      if (last) break;
+      continue;
+    }
+    if (word.code == kControlCode) {
+      result = e.ConditionValue;
+      e.ConditionValue = PopGroup(game, e);
+    } else if (TakesSecondWord(word.code)) {
+      const ConditionWord second = ReadConditionWord(game);
+      if (PastTableEnd(game)) return false;
+      last = second.last;
+      result = TestPair(game, e, word, second.argument);
+    } else {
+      result = TestSingle(game, word);
+    }
+    if (!Join(game, e, result)) return false;
+    if (last) break;
+  }
+  if (e.DeferFailure) {
+    e.DeferFailure = false;
+    if (!StillHolds(game, e)) return false;
+  }
+  if (game.settings.DebugLevel != 0) PrintWrapped(game, " DID");
+  return true;
+}
+
+std::string_view CoreText(Game& game, int word) {
+  std::string_view entry = NounEntry(game, word);
+  if (entry.size() < 2) return {};
+  entry = entry.substr(1, entry.size() - 2);
+  return entry.substr(0, entry.find('#'));
+}
+
+}  // namespace korv

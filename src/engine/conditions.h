@@ -1,0 +1,35 @@
+#pragma once
+// The conditions of an action entry: condition words read from the scan
+// position and evaluated left to right into one truth value, joined by and,
+// or and exclusive or, negated, with deferred failure and groups.
+
+#include <string_view>
+
+#include "engine/arguments.h"
+
+namespace korv {
+
+struct Game;
+
+// One condition word: two elements, the end marker in bit 7 of the first,
+// then a 15-bit value of argument * 32 + code.
+struct ConditionWord {
+  int code = 0;
+  Argument argument;
+  bool last = false;  // the end marker: the entry's last condition word
+};
+
+// Reads the next two elements as a condition word.
+ConditionWord ReadConditionWord(Game& game);
+
+// Evaluates the condition list that begins after the scan position. True
+// when the conditions hold; the scan position is then on the list's last
+// element. False when they fail, or when the list runs past the table's end.
+bool EvaluateConditions(Game& game);
+
+// The text that loose word matching looks for: the noun table entry of the
+// word without its first and last character, cut before its first "#".
+// Empty for an entry shorter than two characters or a word outside the table.
+std::string_view CoreText(Game& game, int word);
+
+}  // namespace korv

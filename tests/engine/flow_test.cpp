@@ -1,0 +1,225 @@
+// The scan flow commands: continuation, keep going, restart, command
+// substitution, the understood and done marks, and loops.
+#include <gtest/gtest.h>
+
+#include "engine/scan_fixture.h"
+#include "game/turn_loop.h"
+
+namespace korv::testing {
+namespace {
+
+constexpr int kVerb = 3;
+const Condition kFails{9, 7};  // flag 7 clear: flag 7 is set below
+const Condition kAfterFailure{8, flag::kConditionsFailed};
+Entry Continuation(std::vector<int> commands, std::vector<Condition> conditions = {{0}}) {
+  return {0, 0, {}, std::move(conditions), std::move(commands)};
+}
+Entry Answer(std::vector<int> commands, std::vector<Condition> conditions = {{0}}) {
+  return {kVerb, 0, {}, std::move(conditions), std::move(commands)};
+}
+
+std::string RunCommandScan(ScanBench& bench) {
+  bench.game.state.SetFlag(7, true);
+  bench.Command(kVerb);
+  return bench.Scan();
+}
+
+TEST(Flow, ContinuationChains) {
+  struct Case {
+    const char* name;
+    std::initializer_list<Entry> table;
+    const char* screen;
+  };
+  const Case cases[] = {
+      {"73 runs the continuations up to the next entry with a verb",
+       {Answer({73, 1}), Continuation({2}), Continuation({3}), Answer({4})},
+       "m1 m2 m3"},
+      {"without 73 the first entry ends the scan",
+       {Answer({1}), Continuation({2}), Answer({4})},
+       "m1"},
+      {"69 ends the chain", {Answer({73, 1}), Continuation({69, 2}), Continuation({3})}, "m1 m2"},
+      {"112 begins a chain too", {Answer({112, 1}), Continuation({2}), Answer({4})}, "m1 m2"},
+      {"a failing continuation is passed over",
+       {Answer({73, 1}), Continuation({2}, {kFails}), Continuation({3})},
+       "m1 m3"},
+      {"keep going passes over the entry ending the chain",
+       {Answer({116, 73, 1}), Continuation({2}), Answer({3}), Answer({4})},
+       "m1 m2 m4"},
+      {"92 stops after keep going", {Answer({116, 92, 117, 118, 1}), Answer({2})}, "m1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanBench bench;
+    bench.Load(c.table);
+    EXPECT_EQ(RunCommandScan(bench), c.screen);
+  }
+}
+
+TEST(Flow, ContinuationWithAChanceInACommandScan) {
+  for (const auto& [fraction, screen] : {std::pair{0.60, "m1 m3"}, std::pair{0.49, "m1 m2 m3"}}) {
+    ScanBench bench;
+    bench.Load({Answer({73, 1}), {0, 50, {}, {{0}}, {2}}, Continuation({3})});
+    bench.host.random.fractions = {fraction};
+    EXPECT_EQ(RunCommandScan(bench), screen);
+    EXPECT_TRUE(bench.host.random.fractions.empty());
+  }
+}
+
+TEST(Flow, KeepGoingAndTheFailureAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<int> commands;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {"116 with no later entry", {116, 1}, "m1 " + kNotUnderstood},
+      {"117 after 116: understood but not done", {116, 117, 1}, "m1 " + kCannotDo},
+      {"118 after 116 alone is still not understood", {116, 118, 1}, "m1 " + kNotUnderstood},
+      {"117 and 118 after 116", {116, 117, 118, 1}, "m1"},
+      {"117 alone changes nothing", {117, 1}, "m1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanBench bench;
+    bench.Load({Answer(c.commands), {kVerb + 1, 0, {}, {{0}}, {5}}});
+    EXPECT_EQ(RunCommandScan(bench), c.screen);
+  }
+  ScanBench later;
+  later.Load({Answer({116, 1}), {kVerb + 1, 0, {}, {{0}}, {5}}, Answer({2})});
+  EXPECT_EQ(RunCommandScan(later), "m1 m2");
+}
+
+TEST(Flow, RestartBeginsAtTheTablesFirstEntry) {
+  // The first pass fails the first answer, which sets ConditionsFailedFlag;
+  // after the restart it holds. The automatic entry never matches.
+  ScanBench bench;
+  bench.Load(
+      {{0, 100, {}, {{0}}, {5}}, Answer({2}, {kAfterFailure}), Answer({1, 111, 6}), Answer({4})});
+  EXPECT_EQ(RunCommandScan(bench), "m1 m2");
+  EXPECT_TRUE(bench.host.random.fractions.empty());
+}
+
+TEST(Flow, SubstitutionInAnAutomaticScanMakesItACommandScan) {
+  ScanBench bench;
+  bench.Load({{0, 100, {}, {{0}}, {55, kVerb, 7, 1}},
+              {0, 100, {}, {{0}}, {5}},  // no longer an automatic entry
+              {kVerb, 8, {}, {{0}}, {6}},
+              {kVerb, 7, {}, {{0}}, {2}},
+              {kVerb, 0, {}, {{0}}, {3}}});
+  ParsedCommand& c = bench.game.parser.command;
+  c = ParsedCommand{};
+  c.Verb = 9;
+  c.Prep = 4;
+  c.Adverb = 5;
+  bench.game.state.SetCounter(counter::kWithsz, 2);
+  EXPECT_EQ(RunAutomaticActions(bench.game), ScanOutcome::kFinished);
+  EXPECT_EQ(bench.host.Screen(), "m1 m2");
+  EXPECT_EQ(c.Verb, 9);  // put back by the turn loop
+  EXPECT_EQ(c.Noun, 7);
+  EXPECT_EQ(c.Prep, 0);
+  EXPECT_EQ(c.Adverb, 0);
+  const GameState& s = bench.game.state;
+  EXPECT_EQ(s.Counter(counter::kWithsz), 0);
+  EXPECT_EQ(s.Counter(counter::kRememberedVerb), kVerb);
+  EXPECT_EQ(s.Counter(counter::kRememberedVerb + 1), 7);
+}
+
+TEST(Flow, SubstitutionLooksOnlyAfterTheEntry) {
+  ScanBench bench;
+  bench.Load({{kVerb + 1, 0, {}, {{0}}, {5}},
+              Answer({55, kVerb + 1, 0, 1}),
+              {kVerb + 1, 0, {}, {{0}}, {2}}});
+  EXPECT_EQ(RunCommandScan(bench), "m1 m2");
+}
+
+TEST(Flow, RestoringTheRememberedCommand) {
+  ScanBench bench;
+  bench.Load({{kVerb + 1, 0, {}, {{0}}, {121, 1}},
+              {kVerb + 1, 0, {}, {{0}}, {5}},
+              {kVerb, 7, {}, {{0}}, {2}}});
+  bench.Command(kVerb, 7);
+  bench.game.parser.command.Adverb = 4;
+  RememberCommand(bench.game);
+  bench.Command(kVerb + 1);
+  bench.game.state.SetCounter(counter::kWithsz, 3);
+  EXPECT_EQ(bench.Scan(), "m1 m2");
+  const ParsedCommand& c = bench.game.parser.command;
+  EXPECT_EQ(c.Verb, kVerb);
+  EXPECT_EQ(c.Noun, 7);
+  EXPECT_EQ(c.Adverb, 4);
+  EXPECT_EQ(bench.game.state.Counter(counter::kWithsz), 3);
+}
+
+TEST(Flow, LoopEndWithoutALoopStart) {
+  ScanBench bench;
+  bench.game.parser.PrinterEcho = true;
+  // Entry 5 runs 113 with no loop open; the mark it leaves makes the next
+  // entry a loop start, which the break of the continuation then drops.
+  bench.Load({{9, 0, {}, {{0}}, {0}},
+              {9, 0, {}, {{0}}, {0}},
+              {9, 0, {}, {{0}}, {0}},
+              {9, 0, {}, {{0}}, {0}},
+              {9, 0, {}, {{0}}, {0}},
+              Answer({113, 73, 1}),
+              Continuation({2, 115, 113})});
+  EXPECT_EQ(RunCommandScan(bench), "*** ERR *** NO 112 TO MATCH 113. CMD: 5\nm1 m2");
+  EXPECT_EQ(bench.host.printer.text, "m1 m2 ");  // not through the text writer
+  EXPECT_TRUE(bench.host.system.reports.empty());
+}
+
+TEST(Flow, LoopBodyRunsUntilItBreaks) {
+  // The body's first entry fails on the first round (setting
+  // ConditionsFailedFlag) and breaks the loop on the second.
+  ScanBench bench;
+  bench.Load({Answer({112, 1}), Continuation({115}, {kAfterFailure}), Continuation({2, 113}),
+              Answer({4})});
+  EXPECT_EQ(RunCommandScan(bench), "m1 m2 m2");
+  EXPECT_EQ(bench.game.scan.loop_depth, 0);
+
+  ScanBench once;
+  once.Load({Answer({112, 115, 1}), Continuation({2, 113}), Continuation({3})});
+  EXPECT_EQ(RunCommandScan(once), "m1 m2 m3");
+}
+
+TEST(Flow, NestedLoops) {
+  ScanBench bench;
+  bench.Load({Answer({112, 1}), Continuation({112, 2}),  // outer loop start
+              Continuation({3, 115, 113}),               // inner loop: one round
+              Continuation({115}, {kAfterFailure}),      // the outer loop's break, second round
+              Continuation({4, 113}), Answer({5})});
+  EXPECT_EQ(RunCommandScan(bench), "m1 m2 m3 m4 m2 m3 m4");
+  EXPECT_EQ(bench.game.scan.loop_depth, 0);
+  EXPECT_TRUE(bench.host.system.reports.empty());
+}
+
+TEST(Flow, DroppingLoopStarts) {
+  ScanBench bench;
+  bench.Load(
+      {Answer({112, 1}), Continuation({112, 2}), Continuation({3, 114}), Continuation({124, 6})});
+  EXPECT_EQ(RunCommandScan(bench), "m1 m2 m3 m6");
+  EXPECT_EQ(bench.game.scan.loop_depth, 0);
+  EXPECT_FALSE(bench.game.scan.LoopMarkPending);
+  EXPECT_TRUE(bench.host.system.reports.empty());
+
+  // Nothing to drop: the stack stays empty.
+  ScanBench empty;
+  empty.Load({Answer({114, 115, 113, 1})});
+  EXPECT_EQ(RunCommandScan(empty), "m1");
+  EXPECT_EQ(empty.game.scan.loop_depth, 0);
+  ASSERT_EQ(empty.host.system.reports.size(), 1u);
+  EXPECT_NE(empty.host.system.reports[0].find("loop end with no open loop"), std::string::npos);
+}
+
+TEST(Flow, LoopStartsBeyondTheBoundAreRefused) {
+  std::vector<Int16> table = tools::EncodeTable({Answer({112})});
+  for (int i = 0; i <= kLoopStackBound; ++i) tools::AppendEntry(table, Continuation({112}));
+  ScanBench bench;
+  bench.LoadElements(table);
+  RunCommandScan(bench);
+  EXPECT_EQ(bench.game.scan.loop_depth, kLoopStackBound);
+  ASSERT_EQ(bench.host.system.reports.size(), 1u);
+  EXPECT_NE(bench.host.system.reports[0].find("too many open loops"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korv::testing

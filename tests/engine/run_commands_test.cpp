@@ -1,0 +1,102 @@
+// Command lists: messages, dispatch with the commands' argument counts, and
+// the end of the list.
+#include "engine/run_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/commands.h"
+#include "engine/scan_fixture.h"
+
+namespace korv::testing {
+namespace {
+
+constexpr int kVerb = 3;
+
+TEST(RunCommands, MessageCodes) {
+  ScanBench bench;
+  GameState& s = bench.game.state;
+  s.HighestMessage = 300;
+  s.Messages[51] = "fifty-one";
+  s.Messages[52] = "fifty-two";
+  s.Messages[300] = "three-hundred";
+  bench.Load({{kVerb, 0, {}, {{0}}, {0, 51, 128, 376}}});
+  bench.Command(kVerb);
+  EXPECT_EQ(bench.Scan(), "fifty-one fifty-two three-hundred");
+  EXPECT_TRUE(bench.host.system.reports.empty());
+}
+
+TEST(RunCommands, AListOfOnlyCodeZeroAnswersTheCommand) {
+  ScanBench bench;
+  bench.Load({{kVerb, 0, {}, {{0}}, {0}}});
+  bench.Command(kVerb);
+  EXPECT_EQ(bench.Scan(), "");
+  EXPECT_FALSE(bench.Flag(flag::kStopScan));
+}
+
+TEST(RunCommands, MessagesFlowAsOneStreamOfWords) {
+  ScanBench bench;
+  bench.host.SetWidth(40);
+  bench.game.state.Messages[1] = "The door creaks open and a cold draught";
+  bench.game.state.Messages[2] = "blows out of the dark.";
+  bench.Load({{kVerb, 0, {}, {{0}}, {1, 2}}});
+  bench.Command(kVerb);
+  EXPECT_EQ(bench.Scan(), "The door creaks open and a cold draught\nblows out of the dark.");
+}
+
+TEST(RunCommands, MessagesOutsideTheTablePrintNothing) {
+  ScanBench bench;  // messages 0 to 60 are loaded
+  bench.Load({{kVerb, 0, {}, {{0}}, {1, 137, 377, 2}}});
+  bench.Command(kVerb);
+  EXPECT_EQ(bench.Scan(), "m1 m2");
+  ASSERT_EQ(bench.host.system.reports.size(), 1u);  // once per kind and entry
+  EXPECT_NE(bench.host.system.reports[0].find("message number outside the message table"),
+            std::string::npos);
+}
+
+TEST(RunCommands, CommandsReadTheirArguments) {
+  // Each command takes its arguments from the list; the list ends exactly on
+  // its last element, so the scan goes on normally.
+  ScanBench bench;
+  bench.Load({{kVerb, 0, {}, {{0}}, {58, 5, 97, 10, 11, 64, 998, 12, 1}}});
+  bench.Command(kVerb);
+  EXPECT_EQ(bench.Scan(), "m1");
+  for (int code = 52; code <= 127; ++code) EXPECT_GE(ArgumentCount(code), 0) << code;
+  EXPECT_EQ(ArgumentCount(51), -1);
+  EXPECT_EQ(ArgumentCount(128), -1);
+}
+
+// An entry whose header declares a shorter command list than it holds.
+std::vector<Int16> ShortenedList(std::initializer_list<Entry> entries, int shorten_by) {
+  std::vector<Int16> table = tools::EncodeTable(entries);
+  std::vector<Int16> last = tools::EncodeTable({*(entries.end() - 1)});
+  const std::size_t header = table.size() - last.size();
+  table[header] = static_cast<Int16>(table[header] - shorten_by);
+  return table;
+}
+
+TEST(RunCommands, AListCrossingItsEndIsFatalAfterTheCommandRuns) {
+  // Code 130 takes two elements where the header declares one.
+  ScanBench bench;
+  bench.LoadElements(
+      ShortenedList({{kVerb + 1, 0, {}, {{0}}, {1}}, {kVerb, 0, {}, {{0}}, {130}}}, 1));
+  bench.Command(kVerb);
+  try {
+    bench.Scan();
+    FAIL() << "no fatal error";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_EQ(exit.report.rfind("malformed command list in action entry 1", 0), 0u) << exit.report;
+  }
+  EXPECT_EQ(bench.host.Screen(), "m54");
+
+  // The arguments of command 55 cross the end: the command has been carried out.
+  ScanBench substitute;
+  substitute.LoadElements(ShortenedList({{kVerb, 0, {}, {{0}}, {55, 7, 8}}}, 1));
+  substitute.Command(kVerb);
+  EXPECT_THROW(substitute.Scan(), ProgramExit);
+  EXPECT_EQ(substitute.game.parser.command.Verb, 7);
+  EXPECT_EQ(substitute.game.parser.command.Noun, 8);
+}
+
+}  // namespace
+}  // namespace korv::testing

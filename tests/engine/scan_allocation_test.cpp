@@ -1,0 +1,77 @@
+// A scan over a full action table allocates no memory. This file counts the
+// allocations of the whole test program through the global operator new.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/scan_fixture.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace korv::testing {
+namespace {
+
+constexpr int kVerb = 3;
+
+// Fills the table to its capacity with copies of one entry.
+std::vector<Int16> FullTable(const Entry& entry) {
+  std::vector<Int16> table;
+  const std::size_t size = tools::EncodeTable({entry}).size();
+  while (table.size() + size <= static_cast<std::size_t>(kActionCapacity))
+    tools::AppendEntry(table, entry);
+  return table;
+}
+
+long AllocationsOfScan(ScanBench& bench) {
+  const long before = allocations.load();
+  ActionScan(bench.game);
+  return allocations.load() - before;
+}
+
+TEST(ScanAllocation, ScansOverAFullTableAllocateNothing) {
+  struct Case {
+    const char* name;
+    Entry entry;
+    int verb;
+  };
+  const Case cases[] = {
+      {"command scan passing over every entry",
+       {kVerb + 1, 0, {Preposition(4)}, {{1, 2}, {8, 7}}, {1, 2}},
+       kVerb},
+      {"command scan failing every entry",
+       {kVerb, 0, {Preposition(0)}, {{8, 7}, {1, 2}}, {1}},
+       kVerb},
+      {"automatic scan failing every entry", {0, 100, {}, {{31, 1}, {8, 7}, {1, 2}}, {1}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanBench bench;
+    const std::vector<Int16> table = FullTable(c.entry);
+    ASSERT_GT(table.size(), static_cast<std::size_t>(kActionCapacity - 10));
+    bench.LoadElements(table);
+    bench.Command(c.verb);
+    bench.game.parser.command.Prep = 4;
+    AllocationsOfScan(bench);  // learns the first entry with a verb
+    EXPECT_EQ(AllocationsOfScan(bench), 0);
+    EXPECT_TRUE(bench.host.system.reports.empty());
+  }
+}
+
+}  // namespace
+}  // namespace korv::testing
