@@ -1,11 +1,154 @@
-// FIXME: placeholder until this command family is built: the command reads
-// its arguments and does nothing.
+// Commands that print words, item names and numbers, clear the screen,
+// pause, show pictures, set the prompt's name, and start saving, restoring
+// and the end of the game.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/access.h"
+#include "engine/arguments.h"
 #include "engine/commands.h"
+#include "game/game.h"
+#include "game/game_end.h"
+#include "game/program_exit.h"
+#include "game/save.h"
+#include "output/room_description.h"
+#include "output/writer.h"
+#include "parser/parser.h"
+#include "pictures/display.h"
 
 namespace korv {
 
+namespace {
+
+// The pauses are counts of steps: command 88 counts 47,766 steps, command 93
+// 9,001 steps for each unit of its counter. One step lasts 2000/47766 ms, so
+// command 88 pauses for two seconds and each unit of command 93 for about
+// 377 ms. The pause sleeps in slices so that an interrupt ends it soon.
+constexpr std::int64_t kLongPauseSteps = 47766;
+constexpr std::int64_t kShortPauseSteps = 9001;
+constexpr std::int64_t kLongPauseMs = 2000;
+constexpr int kPauseSliceMs = 100;
+constexpr int kInterruptStatus = 130;
+constexpr int kWindowTopRow = 21;
+
+Int16 ReadRaw(Game& game) {
+  return ReadArgument(game).raw;
+}
+Int16 ReadItem(Game& game) {
+  return ReadArgument(game).item;
+}
+
+void Pause(Game& game, std::int64_t steps) {
+  if (game.settings.NoPause || steps <= 0) return;
+  std::int64_t remaining_ms = (steps * kLongPauseMs + kLongPauseSteps / 2) / kLongPauseSteps;
+  System& system = game.platform.system;
+  while (remaining_ms > 0) {
+    if (system.InterruptRequested()) throw ProgramExit{kInterruptStatus, ""};
+    const int slice_ms = static_cast<int>(std::min<std::int64_t>(remaining_ms, kPauseSliceMs));
+    system.Sleep(slice_ms);
+    remaining_ms -= slice_ms;
+  }
+}
+
+// The name of an item; the empty text for a number outside the item table.
+std::string_view ItemNameOf(Game& game, Int16 item) {
+  if (!ValidItem(game, item)) return {};
+  return game.state.ItemName[static_cast<std::size_t>(item)];
+}
+
+// Clears text and picture; while pictures are shown the text goes on in the
+// window under the picture.
+void ClearScreen(Game& game) {
+  Console& console = game.platform.console;
+  console.Clear();
+  if (game.state.FlagSet(flag::kPicture)) console.SetCursor(kWindowTopRow, 1);
+}
+
+void RunSelector(Game& game) {
+  const Int16 selector = ReadRaw(game);
+  const Argument value = ReadArgument(game);
+  switch (selector) {
+    case 1:
+      RestoreGame(game);
+      break;
+    case 6:
+      HitAnyKey(game);
+      break;
+    case 9: {
+      const Int16 attributes = ReadItemAttributes(game, value.item);
+      WriteItemAttributes(game, value.item, game.state.Counter(counter::kAttributeExchange));
+      game.state.SetCounter(counter::kAttributeExchange, attributes);
+      break;
+    }
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+      RunPictureSelector(game, selector, value.raw);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 CommandEffect RunOutputCommand(Game& game, int code) {
-  SkipArguments(game, code);
+  switch (code) {
+    case 63:
+      return GameOver(game);
+    case 70:
+      ClearScreen(game);
+      break;
+    case 71:
+      SaveGame(game);
+      break;
+    case 84:
+      PrintWrapped(game, EntryFirstWord(NounEntry(game, game.parser.command.Noun)));
+      break;
+    case 85:
+      PrintWrapped(game, ItemNameOf(game, ReadItem(game)));
+      break;
+    case 86:
+      PrintWrapped(game, EntryFirstWord(NounEntry(game, ReadItemNoun(game, ReadItem(game)))));
+      break;
+    case 88:
+      Pause(game, kLongPauseSteps);
+      break;
+    case 89:
+      DrawRoomPicture(game);
+      break;
+    case 90:
+      ShowSpecialPicture(game, ReadRaw(game));
+      game.state.SetFlag(flag::kRedrawPicture, true);
+      HitAnyKey(game);
+      break;
+    case 93: {
+      const Int16 units = ReadCounter(game, ReadRaw(game));
+      Pause(game, units * kShortPauseSteps);
+      break;
+    }
+    case 110:
+      RunSelector(game);
+      break;
+    case 119:
+      game.state.PromptNameRef = ReadRaw(game);
+      break;
+    case 122:
+      PrintWrapped(game, WithArticle(ItemNameOf(game, ReadItem(game))));
+      break;
+    case 87:
+    case 96:
+    case 120:
+      break;
+    default:
+      SkipArguments(game, code);
+      break;
+  }
   return CommandEffect::kContinue;
 }
 
