@@ -29,7 +29,6 @@ constexpr std::int64_t kShortPauseSteps = 9001;
 constexpr std::int64_t kLongPauseMs = 2000;
 constexpr int kPauseSliceMs = 100;
 constexpr int kInterruptStatus = 130;
-constexpr int kWindowTopRow = 21;
 
 Int16 ReadRaw(Game& game) {
   return ReadArgument(game).raw;
@@ -56,13 +55,10 @@ std::string_view ItemNameOf(Game& game, Int16 item) {
   return game.state.ItemName[static_cast<std::size_t>(item)];
 }
 
-// Clears text and picture; while pictures are shown the text goes on in the
-// window under the picture.
-void ClearScreen(Game& game) {
-  Console& console = game.platform.console;
-  console.Clear();
-  if (game.state.FlagSet(flag::kPicture)) console.SetCursor(kWindowTopRow, 1);
-}
+// Clears text and picture. The cursor goes to row 1, column 1 as after any
+// clearing; with pictures shown the next prompt pages the text window back
+// into place, as the original program did.
+void ClearScreen(Game& game) { game.platform.console.Clear(); }
 
 void RunSelector(Game& game) {
   const Int16 selector = ReadRaw(game);

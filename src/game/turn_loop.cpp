@@ -19,16 +19,11 @@ std::string_view PromptName(const GameState& state) {
   return name ? std::string_view(*name) : std::string_view();
 }
 
-void MovePendingCommand(ParserState& parser) {
-  const int start = parser.NextCommandStart;
-  for (int k = start; k <= parser.LastWordIndex; ++k)
-    parser.WordList[static_cast<std::size_t>(k - start)] = parser.WordList[static_cast<std::size_t>(k)];
-  parser.LastWordIndex = static_cast<Int16>(parser.LastWordIndex - start);
-}
-
 }  // namespace
 
-void UpperCaseText(std::string& text) { UpperCaseInPlace(text); }
+void UpperCaseText(std::string& text) {
+  UpperCaseInPlace(text);
+}
 
 void RestIgnored(Game& game) {
   if (game.parser.NextCommandStart != 0) {
@@ -77,7 +72,7 @@ void TurnLoop(Game& game) {
       ScanCommandLine(game);
     }
     if (parser.CommandRejected) continue;
-    if (parser.NextCommandStart != 0) MovePendingCommand(parser);
+    if (parser.NextCommandStart != 0) MovePendingCommand(game);
     parser.NextCommandStart = 0;
     AnalyseCommand(game);
     if (parser.CommandRejected) {

@@ -30,5 +30,12 @@ Int16 LookUpNoun(Game& game, std::string_view word);
 std::string_view EntryFirstWord(std::string_view entry);
 // Fills ParsedCommand from WordList entries 0 to LastWordIndex.
 void AnalyseCommand(Game& game);
+// Brings the pending command that begins at NextCommandStart to the front of
+// WordList and lowers LastWordIndex to match. CommandLine stays as it is, so
+// the moved words still point at their text.
+void MovePendingCommand(Game& game);
+// The text of a word of WordList, taken out of CommandLine; empty when the
+// entry points outside the line.
+std::string_view WordText(const Game& game, int index);
 
 }  // namespace korv

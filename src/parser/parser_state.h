@@ -3,6 +3,7 @@
 // command that the action engine matches.
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "database/int16.h"
@@ -11,6 +12,9 @@ namespace korv {
 
 constexpr int kHighestWordIndex = 40;
 constexpr int kWithlistCapacity = 10;
+// Substitutions may make CommandLine grow; it is cut at this length so that a
+// careless substitution table cannot make it grow without bound.
+constexpr std::size_t kCommandLineLimit = 1000;
 
 // Word classes given by ClassifyWord.
 namespace word_class {
@@ -44,7 +48,9 @@ struct ParsedCommand {
 
 struct ParserState {
   ParserState() {
-    CommandLine.reserve(1024);
+    // Room for the longest line plus one replacement before it is cut.
+    CommandLine.reserve(kCommandLineLimit + 512);
+    text.reserve(kCommandLineLimit + 512);
   }
   std::string CommandLine;
   std::array<WordEntry, kHighestWordIndex + 1> WordList{};
@@ -54,6 +60,9 @@ struct ParserState {
   bool PrinterEcho = false;
   ParsedCommand command;
   std::string TooManyElementsText;
+  // The parser's own working text for the messages and traces it builds
+  // (reused, so that parsing a line does not allocate).
+  std::string text;
 };
 
 }  // namespace korv

@@ -6,6 +6,7 @@
 #include "engine/access.h"
 #include "game/game.h"
 #include "output/number_text.h"
+#include "output/room_description.h"
 #include "output/writer.h"
 #include "pictures/picture_file.h"
 
@@ -18,19 +19,6 @@ constexpr std::string_view kPictureExtension = ".PAK";
 
 // Whether the player can see: always when it is not dark, otherwise when an
 // item in the room or carried gives light. Kept in CanSee.
-// FIXME: use the room description's CheckLight once it is in place.
-bool CheckPlayerLight(Game& game) {
-  const GameState& s = game.state;
-  bool can_see = !s.FlagSet(flag::kDark);
-  for (int item = 0; !can_see && item <= s.HighestItem && item < kItemCapacity; ++item) {
-    const auto i = static_cast<std::size_t>(item);
-    can_see = (s.ItemLocation[i] == s.PlayerRoom() || s.ItemLocation[i] == kCarried) &&
-              (s.ItemAttributes[i] & kLightBit) != 0;
-  }
-  game.output.CanSee = can_see;
-  return can_see;
-}
-
 std::uint16_t BufferedDataLength(const Game& game) {
   return BufferWord(game.pictures.PictureBuffer, 0);
 }
@@ -85,7 +73,7 @@ void ShowPicture(Game& game) {
   if (BufferedDataLength(game) == 0 || !game.state.FlagSet(flag::kPicture) ||
       !game.settings.ColourMode)
     return;
-  if (!CheckPlayerLight(game)) {
+  if (!CheckLight(game)) {
     ClearPictureArea(game);
   } else {
     DecodePicture(game.pictures.PictureBuffer, game.platform.graphics);

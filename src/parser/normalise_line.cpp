@@ -1,0 +1,136 @@
+// Normalising the command line: padding, possessives, punctuation and the
+// adventure's substitutions, all done in place on CommandLine.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "game/game.h"
+#include "output/writer.h"
+#include "parser/parser.h"
+
+namespace korv {
+
+namespace {
+
+// The characters blanked out of every line, in the order they are replaced.
+constexpr std::string_view kPunctuation = ".,;:!()?-'=";
+// An element found again and again stops being applied after this many
+// replacements in one line.
+constexpr int kMaxReplacements = 256;
+
+// The position of the first occurrence of a blank, the word and a blank, or
+// npos. The position returned is that of the blank before the word.
+std::size_t FindWholeWord(std::string_view line, std::string_view word) {
+  for (std::size_t at = line.find(word, 1); at != std::string_view::npos;
+       at = line.find(word, at + 1)) {
+    if (line[at - 1] == ' ' && at + word.size() < line.size() && line[at + word.size()] == ' ')
+      return at - 1;
+  }
+  return std::string_view::npos;
+}
+
+// Reduces every run of blanks to a single blank.
+void CollapseBlanks(std::string& line) {
+  const auto end =
+      std::unique(line.begin(), line.end(), [](char a, char b) { return a == ' ' && b == ' '; });
+  line.erase(end, line.end());
+}
+
+// True when the replacement holds the word as a whole word (runs of blanks
+// in the replacement counting as one, as they will once it is in the line):
+// replacing the word would bring it straight back, for ever. A word with a
+// blank at either end or two blanks inside can only be found in a line whose
+// blanks have not yet been collapsed, so it cannot come back.
+bool ReplacementHoldsWord(std::string_view replacement, std::string_view word) {
+  if (word.empty() || word.front() == ' ' || word.back() == ' ' ||
+      word.find("  ") != std::string_view::npos)
+    return false;
+  const std::size_t size = replacement.size();
+  for (std::size_t start = 0; start < size; ++start) {
+    if (replacement[start] == ' ' || (start > 0 && replacement[start - 1] != ' ')) continue;
+    std::size_t at = start;
+    bool matches = true;
+    for (char c : word) {
+      if (at >= size || replacement[at] != c) {
+        matches = false;
+        break;
+      }
+      ++at;
+      if (c == ' ')
+        while (at < size && replacement[at] == ' ') ++at;
+    }
+    if (matches && (at == size || replacement[at] == ' ')) return true;
+  }
+  return false;
+}
+
+// The replacement of the element that begins at `element_start`: the text
+// after the first "=" from there on, up to the next comma (or the end of the
+// entry). Without such an "=" it is the text before the entry's first comma,
+// empty in a well-formed entry, so the element is deleted.
+std::string_view Replacement(std::string_view entry, std::size_t element_start) {
+  const std::size_t equals = entry.find('=', element_start);
+  if (equals == std::string_view::npos) return entry.substr(0, entry.find(','));
+  const std::size_t from = equals + 1;
+  const std::size_t comma = entry.find(',', from);
+  return entry.substr(from,
+                      comma == std::string_view::npos ? std::string_view::npos : comma - from);
+}
+
+// Keeps the line within its bound. A line cut short still ends in a blank,
+// so that its last word stays enclosed in blanks.
+void BoundLine(std::string& line) {
+  if (line.size() <= kCommandLineLimit) return;
+  line.resize(kCommandLineLimit - 1);
+  line.push_back(' ');
+}
+
+void ApplyEntry(std::string& line, std::string_view entry) {
+  // Elements start after the leading comma and end at the next comma; an
+  // element without a comma after it runs to the end of the entry.
+  std::size_t start = 1;
+  while (start < entry.size()) {
+    const std::size_t comma = entry.find(',', start);
+    const std::size_t end = comma == std::string_view::npos ? entry.size() : comma;
+    const std::string_view word = entry.substr(start, end - start);
+    const std::string_view replacement = Replacement(entry, start);
+    if (!ReplacementHoldsWord(replacement, word)) {
+      for (int applied = 0; applied < kMaxReplacements; ++applied) {
+        const std::size_t blank = FindWholeWord(line, word);
+        if (blank == std::string_view::npos) break;
+        line.replace(blank + 1, word.size(), replacement);
+        CollapseBlanks(line);
+        BoundLine(line);
+      }
+    }
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void NormaliseLine(Game& game) {
+  std::string& line = game.parser.CommandLine;
+  line.insert(line.begin(), ' ');
+  line.push_back(' ');
+
+  // Deleting one "'S" can join the characters around it into another.
+  for (std::size_t at = line.find("'S"); at != std::string::npos;
+       at = line.find("'S", at > 0 ? at - 1 : 0))
+    line.erase(at, 2);
+
+  for (char mark : kPunctuation) std::replace(line.begin(), line.end(), mark, ' ');
+
+  const GameState& state = game.state;
+  const int last = std::min<int>(state.HighestSubstitution, kSubstitutionCapacity - 1);
+  for (int number = 0; number <= last; ++number)
+    ApplyEntry(line, state.SubstitutionTable[static_cast<std::size_t>(number)]);
+  BoundLine(line);
+
+  if (game.settings.DebugLevel != 0) {
+    PrintWrapped(game, line);
+    NewLine(game);
+  }
+}
+
+}  // namespace korv
