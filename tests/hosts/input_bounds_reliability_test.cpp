@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -67,9 +68,12 @@ BoundedRun RunWithDatabase(const std::string& name, const std::string& database,
       name, [&database](std::ofstream& file) { file << database; }, typed);
 }
 
-// Writes count bytes of the byte, a megabyte at a time.
+// Writes count bytes of the byte.
+// The block is allocated once: this process's memory must not grow while
+// the files are written (under AddressSanitizer freed blocks stay resident).
 void WriteFiller(std::ofstream& file, std::size_t count, char byte) {
-  const std::string block(1u << 20, byte);
+  static std::array<char, 64 * 1024> block;
+  block.fill(byte);
   for (std::size_t done = 0; done < count; done += block.size())
     file.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), count - done)));
 }
