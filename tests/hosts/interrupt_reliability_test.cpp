@@ -70,7 +70,8 @@ TEST(Interrupt, WhileWaitingForInputEndsWithStatus130) {
 TEST(Interrupt, EndlessAutomaticLoopEndsWithStatus130) {
   // Entry 0 begins a loop; entry 1, its body, ends it and so sends the scan
   // back to itself for ever: the automatic actions at the start of the game
-  // never finish. The second adventure prints a message in every round.
+  // never finish. The other adventures print a message or pause in every
+  // round.
   struct Case {
     const char* name;
     std::vector<int> body;
@@ -80,6 +81,7 @@ TEST(Interrupt, EndlessAutomaticLoopEndsWithStatus130) {
       {"silent", {113}, "80\n"},
       {"printing", {1, 113}, "80\n"},
       {"printing-colour", {1, 113}, "40\n"},
+      {"pausing", {88, 113}, "80\n"},  // the long pause, about two seconds a round
   };
   for (const Case& c : cases) {
     AdventureBuilder b;
