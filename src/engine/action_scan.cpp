@@ -186,6 +186,37 @@ Step TestChanceAndWords(Game& game, Int16 verb, Int16 noun) {
   return accepted ? Step::kAccept : Step::kPassOver;
 }
 
+struct EntryFields {
+  Int16 verb = 0;
+  Int16 noun = 0;
+};
+
+// Reads the header byte (into the scan state), the verb field and the noun
+// field of the entry after the scan position. Far from the table's end they
+// are read on a local position that is stored once, as in the pass-over.
+EntryFields ReadEntryFields(Game& game) {
+  ScanState& scan = game.scan;
+  const int start = scan.position + 1;
+  if (start >= 0 && start + 4 <= LastActionIndex(game)) {
+    const auto& table = game.state.ActionTable;
+    int at = start;
+    const auto next = [&table, &at] { return table[static_cast<std::size_t>(at++)] & 0xFF; };
+    const auto number = [&next] {
+      const int first = next();
+      return static_cast<Int16>(first < 128 ? first : (first - 128) * 256 + next());
+    };
+    scan.header = next();
+    const Int16 verb = number();
+    const Int16 noun = number();
+    scan.position = at - 1;
+    return {verb, noun};
+  }
+  scan.header = ReadElement(game);
+  const Int16 verb = ReadNumber(game);
+  const Int16 noun = ReadNumber(game);
+  return {verb, noun};
+}
+
 Step ExamineEntry(Game& game) {
   ScanState& scan = game.scan;
   const ParsedCommand& c = game.parser.command;
@@ -195,9 +226,7 @@ Step ExamineEntry(Game& game) {
   ++scan.EntryNumber;
   scan.entry_start = scan.position + 1;
   if (scan.LoopMarkPending) MarkLoopStart(game);
-  scan.header = ReadElement(game);
-  const Int16 verb = ReadNumber(game);
-  const Int16 noun = ReadNumber(game);
+  const auto [verb, noun] = ReadEntryFields(game);
   if (!scan.FirstVerbEntry && verb != 0)
     scan.FirstVerbEntry = LoopStart{scan.entry_start, scan.EntryNumber};
 
@@ -356,7 +385,40 @@ MatchItem ReadMatchItem(Game& game) {
   return MatchItem{static_cast<MatchItemKind>(element >> 6), element & 63};
 }
 
+namespace {
+
+// The pass-over of an entry that lies wholly inside the table, on a local
+// position that is stored once: every scan passes over almost every entry,
+// and reading element by element through the scan state costs three times
+// as much. False, with nothing changed, when some field would lie beyond the
+// table's last element; the element-by-element reading then reports it.
+bool PassOverWholeEntry(Game& game) {
+  const auto& table = game.state.ActionTable;
+  const int last = LastActionIndex(game);
+  const auto element = [&table](int index) { return table[static_cast<std::size_t>(index)] & 0xFF; };
+  const int start = game.scan.entry_start;
+  if (start < 0 || start + 2 > last) return false;
+  const int header = element(start);
+  int at = start + 1;                           // the verb field
+  at += element(at) >= 128 ? 2 : 1;             // the noun field
+  if (at > last) return false;
+  at += (element(at) >= 128 ? 2 : 1) + (header >> 4);  // the first condition word
+  for (;;) {
+    if (at + 1 > last) return false;
+    const bool end_marker = (element(at) & 0x80) != 0;
+    at += 2;
+    if (end_marker) break;
+  }
+  at += (header & 15) + 1;  // just after the command list
+  if (at - 1 > last) return false;
+  game.scan.position = at - 1;
+  return true;
+}
+
+}  // namespace
+
 void PassOverEntry(Game& game) {
+  if (PassOverWholeEntry(game)) return;
   ScanState& scan = game.scan;
   const int last = LastActionIndex(game);
   scan.position = scan.entry_start - 1;

@@ -8,9 +8,14 @@ namespace korv {
 
 namespace {
 
-std::string ReadInput(Game& game, InputKind kind) {
+void TellWatcher(Game& game, InputKind kind) {
   if (game.platform.watcher)
-    game.platform.watcher->BeforeInput(kind, game.state.FlagSet(flag::kPicture));
+    game.platform.watcher->BeforeInput(kind, game.settings.ColourMode,
+                                       game.state.FlagSet(flag::kPicture));
+}
+
+std::string ReadInput(Game& game, InputKind kind) {
+  TellWatcher(game, kind);
   std::optional<std::string> line = game.platform.console.ReadLine(kind);
   if (!line) throw ProgramExit{0, ""};
   return std::move(*line);
@@ -33,8 +38,7 @@ void Refuse(Game& game) {
 std::string ReadCommandLine(Game& game) { return ReadInput(game, InputKind::kLine); }
 
 void WaitForKeyPress(Game& game) {
-  if (game.platform.watcher)
-    game.platform.watcher->BeforeInput(InputKind::kKey, game.state.FlagSet(flag::kPicture));
+  TellWatcher(game, InputKind::kKey);
   game.platform.console.WaitKey();
 }
 

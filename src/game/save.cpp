@@ -107,11 +107,14 @@ bool IsArea(char c) {
   return c >= 'A' && c <= 'D';
 }
 
-// Writes the area letter into SaveFileName and prints it.
+// Writes the area letter into SaveFileName.
 void ChooseArea(Game& game, char area) {
   std::string& name = game.settings.SaveFileName;
   if (name.size() <= kAreaLetterIndex) name = "SAVEGX.DAT";
   name[kAreaLetterIndex] = area;
+}
+
+void PrintArea(Game& game, char area) {
   PrintWrapped(game, std::string(1, area));
 }
 
@@ -210,8 +213,12 @@ void SaveGame(Game& game) {
   ChooseArea(game, area);
   const std::string text = SaveFileText(game.state);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (!game.platform.files.WriteWhole(game.settings.SaveFileName, {bytes, text.size()}))
-    PrintWrapped(game, kNotFound);
+  const WriteOutcome outcome =
+      game.platform.files.WriteWhole(game.settings.SaveFileName, {bytes, text.size()});
+  // The letter is shown once the file has been created, before its numbers
+  // are written; a file that cannot be created shows only the failure.
+  if (outcome != WriteOutcome::kNotCreated) PrintArea(game, area);
+  if (outcome != WriteOutcome::kWritten) PrintWrapped(game, kNotFound);
 }
 
 void RestoreGame(Game& game) {
@@ -232,6 +239,7 @@ void RestoreGame(Game& game) {
     }
   }
   ChooseArea(game, area);
+  PrintArea(game, area);
   const std::optional<std::string> text = ReadSaveFile(game);
   if (!text) {
     PrintWrapped(game, kNotFound);

@@ -40,14 +40,22 @@ std::string AdventureCodeText(Int16 code) {
   return digits.size() >= 2 ? digits.substr(digits.size() - 2) : "0" + digits;
 }
 
+// A line of the start-up dialogue that is not word-wrapped: written straight
+// to the console, so it neither wraps nor reaches the printer.
+void PrintLine(Game& game, std::string_view text) {
+  WriteDirect(game, text);
+  EndLineDirect(game);
+}
+
 }  // namespace
 
 void MemoryReport(Game& game) {
+  // Printed directly, the number in the number output form: it is neither
+  // echoed to the printer nor pages the picture window.
   std::string line = "Memory/string free";
   AppendNumberText(line, static_cast<int>(FreeStringSpace(game.state)));
   line += ' ';
-  PrintWrapped(game, line);
-  NewLine(game);
+  PrintLine(game, line);
 }
 
 void StartupDialogue(Game& game) {
@@ -57,12 +65,9 @@ void StartupDialogue(Game& game) {
   settings.ScreenWidth = 40;
   console.SetWidth(40);
   NewLine(game);
-  PrintWrapped(game, "korv: illustrated adventures");
-  NewLine(game);
-  PrintWrapped(game, "played from their own files");
-  NewLine(game);
-  PrintWrapped(game, "K.O.R.V. + version:" + NumberText(kInterpreterVersion));
-  NewLine(game);
+  PrintLine(game, "korv: illustrated adventures");
+  PrintLine(game, "played from their own files");
+  PrintLine(game, "K.O.R.V. + version:" + NumberText(kInterpreterVersion));
   NewLine(game);
   if (settings.DeveloperMode) MemoryReport(game);
 
@@ -75,8 +80,7 @@ void StartupDialogue(Game& game) {
     NewLine(game);
     if (settings.DeveloperMode) {
       NewLine(game);
-      PrintWrapped(game, "Debug to skip opening commands reply -1");
-      NewLine(game);
+      PrintLine(game, "Debug to skip opening commands reply -1");
     }
     NewLine(game);
     settings.ScreenWidth = AskNumber(game, "How many columns(40/80)");

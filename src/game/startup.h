@@ -11,7 +11,8 @@ void StartupDialogue(Game& game);
 // Starts a game: opens and loads the database, resets the state of play and
 // clears the screen. Ends with the screen ready for the turn loop.
 void StartGame(Game& game);
-// Prints "Memory/string free" and a measure of free memory, then ends the line.
+// Prints "Memory/string free" and a measure of free memory straight to the
+// console, then ends the line.
 void MemoryReport(Game& game);
 // The whole run: the dialogue, then games until the program ends. Returns
 // the exit status; every ProgramExit is caught here.

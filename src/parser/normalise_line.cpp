@@ -21,9 +21,14 @@ constexpr int kMaxReplacements = 256;
 // The position of the first occurrence of a blank, the word and a blank, or
 // npos. The position returned is that of the blank before the word.
 std::size_t FindWholeWord(std::string_view line, std::string_view word) {
-  for (std::size_t at = line.find(word, 1); at != std::string_view::npos;
-       at = line.find(word, at + 1)) {
-    if (line[at - 1] == ' ' && at + word.size() < line.size() && line[at + word.size()] == ' ')
+  // Every element of every substitution entry is looked for in every line,
+  // so the blank before the word and the blank after it are tested before
+  // any characters are compared.
+  const std::size_t size = word.size();
+  if (line.size() < size + 2) return std::string_view::npos;
+  const std::size_t last_start = line.size() - size - 1;
+  for (std::size_t at = 1; at <= last_start; ++at) {
+    if (line[at - 1] == ' ' && line[at + size] == ' ' && line.compare(at, size, word) == 0)
       return at - 1;
   }
   return std::string_view::npos;
@@ -93,14 +98,19 @@ void ApplyEntry(std::string& line, std::string_view entry) {
     const std::size_t comma = entry.find(',', start);
     const std::size_t end = comma == std::string_view::npos ? entry.size() : comma;
     const std::string_view word = entry.substr(start, end - start);
-    const std::string_view replacement = Replacement(entry, start);
-    if (!ReplacementHoldsWord(replacement, word)) {
-      for (int applied = 0; applied < kMaxReplacements; ++applied) {
-        const std::size_t blank = FindWholeWord(line, word);
-        if (blank == std::string_view::npos) break;
-        line.replace(blank + 1, word.size(), replacement);
-        CollapseBlanks(line);
-        BoundLine(line);
+    // Most elements are not in the line: the replacement is only looked
+    // at once the word has been found.
+    std::size_t blank = FindWholeWord(line, word);
+    if (blank != std::string_view::npos) {
+      const std::string_view replacement = Replacement(entry, start);
+      if (!ReplacementHoldsWord(replacement, word)) {
+        for (int applied = 0; applied < kMaxReplacements && blank != std::string_view::npos;
+             ++applied) {
+          line.replace(blank + 1, word.size(), replacement);
+          CollapseBlanks(line);
+          BoundLine(line);
+          blank = FindWholeWord(line, word);
+        }
       }
     }
     start = end + 1;

@@ -1,6 +1,7 @@
 #include "platform/cell_console.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korv {
 
@@ -74,14 +75,23 @@ std::uint8_t CellConsole::Cell(int row, int column) const {
   return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
 
-std::string CellConsole::RowText(int row) const {
-  std::string text;
-  if (row < 1 || row > kScreenRows) return text;
+std::string_view CellConsole::RowView(int row) const {
+  if (row < 1 || row > kScreenRows) return {};
   const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
-  int last = width_;
-  while (last > 0 && cells[static_cast<std::size_t>(last - 1)] == kBlank) --last;
-  text.assign(cells.begin(), cells.begin() + last);
-  return text;
+  std::size_t last = static_cast<std::size_t>(width_);
+  // The headless front-end asks for every row it shows, most of them short
+  // or empty: blanks are skipped eight cells at a time first.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+  for (std::uint64_t eight = 0; last >= 8; last -= 8) {
+    std::memcpy(&eight, cells.data() + last - 8, 8);
+    if (eight != kEightBlanks) break;
+  }
+  while (last > 0 && cells[last - 1] == kBlank) --last;
+  return {reinterpret_cast<const char*>(cells.data()), last};
+}
+
+std::string CellConsole::RowText(int row) const {
+  return std::string(RowView(row));
 }
 
 std::optional<std::string> CellConsole::ReadLine(InputKind kind) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -42,6 +43,8 @@ class CellConsole : public Console, public Graphics {
 
   // The text of a row with its trailing blanks removed.
   std::string RowText(int row) const;
+  // The same without a copy: valid until the cells next change.
+  std::string_view RowView(int row) const;
 
  protected:
   // A line typed by the player, already cut to 255 characters, or nothing

@@ -13,6 +13,11 @@
 
 namespace korv {
 
+// How writing a whole file ended: written; refused before anything was
+// created (a directory that cannot be written); or created but not written
+// completely (a full disk), the previous contents then staying as they were.
+enum class WriteOutcome { kWritten, kNotCreated, kNotWritten };
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -37,7 +42,7 @@ class FileSystem {
   virtual std::unique_ptr<InputFile> Open(std::string_view name) = 0;
   // Writes the file whole: the previous contents stay unless the new ones
   // were written and flushed completely.
-  virtual bool WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
+  virtual WriteOutcome WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
 };
 
 // Matches a file name against a database name pattern (see FindByPattern).

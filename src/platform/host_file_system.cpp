@@ -107,19 +107,20 @@ std::unique_ptr<InputFile> HostFileSystem::Open(std::string_view name) {
   return std::make_unique<HostInputFile>(fd);
 }
 
-bool HostFileSystem::WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
+WriteOutcome HostFileSystem::WriteWhole(std::string_view name,
+                                        std::span<const std::uint8_t> bytes) {
   // The new contents go to a temporary file in the same directory, which
   // replaces the old file only once it is complete and on the disk, so an
   // interrupted or failed write leaves the previous file as it was.
   const std::string target = PathOf(name);
   std::string temporary = target + ".tmpXXXXXX";
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
+  if (fd < 0) return WriteOutcome::kNotCreated;
   const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());
-    return false;
+    return WriteOutcome::kNotWritten;
   }
   ::chmod(target.c_str(), 0644);
   const int dir = ::open(current_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -127,7 +128,7 @@ bool HostFileSystem::WriteWhole(std::string_view name, std::span<const std::uint
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
+  return WriteOutcome::kWritten;
 }
 
 }  // namespace korv

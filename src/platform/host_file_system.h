@@ -18,7 +18,7 @@ class HostFileSystem : public FileSystem {
   std::optional<std::string> FindByPattern(std::string_view pattern) override;
   std::optional<std::string> FindName(std::string_view name) override;
   std::unique_ptr<InputFile> Open(std::string_view name) override;
-  bool WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  WriteOutcome WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
   const std::string& CurrentDirectory() const { return current_; }
 

@@ -82,10 +82,12 @@ std::unique_ptr<InputFile> MemoryFileSystem::Open(std::string_view name) {
   return std::make_unique<MemoryInputFile>(it->second);
 }
 
-bool MemoryFileSystem::WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
-  if (writes_fail_) return false;
+WriteOutcome MemoryFileSystem::WriteWhole(std::string_view name,
+                                          std::span<const std::uint8_t> bytes) {
+  if (creates_fail_) return WriteOutcome::kNotCreated;
+  if (writes_fail_) return WriteOutcome::kNotWritten;
   files_[PathOf(name)] = std::string(bytes.begin(), bytes.end());
-  return true;
+  return WriteOutcome::kWritten;
 }
 
 }  // namespace korv

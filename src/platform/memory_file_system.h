@@ -17,14 +17,17 @@ class MemoryFileSystem : public FileSystem {
   void AddDirectory(const std::string& path);
   // The contents of a file, or nothing.
   std::optional<std::string> Contents(const std::string& path) const;
-  // Makes every later write fail (a full or read-only disk).
+  // Makes every later write fail after the file was created (a full disk).
   void SetWritesFail(bool fail) { writes_fail_ = fail; }
+  // Makes every later write fail before anything is created (a directory
+  // that cannot be written).
+  void SetCreatesFail(bool fail) { creates_fail_ = fail; }
 
   void ChangeDirectory(std::string_view path) override;
   std::optional<std::string> FindByPattern(std::string_view pattern) override;
   std::optional<std::string> FindName(std::string_view name) override;
   std::unique_ptr<InputFile> Open(std::string_view name) override;
-  bool WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  WriteOutcome WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
   const std::string& CurrentDirectory() const { return current_; }
 
@@ -36,6 +39,7 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> directories_;
   std::string current_;  // "" is the top; otherwise "NAME/"
   bool writes_fail_ = false;
+  bool creates_fail_ = false;
 };
 
 }  // namespace korv

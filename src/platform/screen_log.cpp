@@ -25,7 +25,7 @@ bool ScreenLog::Open(const std::string& path) {
   return file_ != nullptr;
 }
 
-void ScreenLog::BeforeInput(InputKind kind, bool pictures_shown) {
+void ScreenLog::BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) {
   if (!file_) return;
   const char* kind_name = kind == InputKind::kLine ? "line" : kind == InputKind::kAnswer ? "answer" : "key";
   ++waits_;
@@ -39,7 +39,9 @@ void ScreenLog::BeforeInput(InputKind kind, bool pictures_shown) {
     std::fwrite(row_text, 1, static_cast<std::size_t>(length), file_);
     std::fputc('\n', file_);
   }
-  if (graphics_.GraphicsActive()) {
+  // In colour mode the picture plane follows; before the graphics screen is
+  // switched on it is all zero and palette and background read 0.
+  if (colour_mode) {
     std::fprintf(file_, "@@ video %016" PRIx64 " palette %d background %d pictures %d\n",
                  HashVideoMemory(graphics_.Video()), graphics_.Palette(), graphics_.Background(),
                  pictures_shown ? 1 : 0);

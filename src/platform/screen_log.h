@@ -25,7 +25,7 @@ class ScreenLog : public InputWatcher {
 
   // Empties or creates the file; false when it cannot be written.
   bool Open(const std::string& path);
-  void BeforeInput(InputKind kind, bool pictures_shown) override;
+  void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override;
 
  private:
   const Console& console_;

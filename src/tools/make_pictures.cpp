@@ -487,7 +487,7 @@ std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::
 
 bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   HostFileSystem files(path.parent_path().empty() ? "." : path.parent_path().string());
-  return files.WriteWhole(path.filename().string(), bytes);
+  return files.WriteWhole(path.filename().string(), bytes) == WriteOutcome::kWritten;
 }
 
 int MakePictures(const std::string& directory) {

@@ -96,7 +96,7 @@ class CountingFileSystem : public FileSystem {
     if (!file) return file;
     return std::make_unique<CountingFile>(std::move(file), bytes_read);
   }
-  bool WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) override {
+  WriteOutcome WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) override {
     return inner.WriteWhole(name, bytes);
   }
 

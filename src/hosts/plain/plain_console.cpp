@@ -17,6 +17,10 @@ PlainConsole::PlainConsole(int input_fd, std::FILE* output, std::function<bool()
 int PlainConsole::NextByte() {
   if (ended_) return -1;
   while (at_ == size_) {
+    // Everything shown so far goes out before a read that may wait, and
+    // only then: whoever types the next line sees the prompt first, and
+    // lines already read ahead cost no write each.
+    std::fflush(output_);
     const ssize_t got = ::read(input_fd_, buffer_, sizeof buffer_);
     if (got > 0) {
       size_ = static_cast<std::size_t>(got);
@@ -37,28 +41,39 @@ std::optional<std::string> PlainConsole::FetchLine(InputKind) {
   ShowPrompt();
   std::string line;
   bool any = false;
+  bool line_feed = false;
   for (;;) {
     const int byte = NextByte();
     if (byte < 0) break;
     any = true;
-    if (byte == '\n') break;
+    if (byte == '\n') {
+      line_feed = true;
+      break;
+    }
     // Only the first 255 characters are kept; the rest of a long line is
     // read and dropped, so memory stays bounded.
     if (line.size() <= kMaxInputLine) line.push_back(static_cast<char>(byte));
   }
   if (!any) return std::nullopt;
-  if (!line.empty() && line.back() == '\r' && line.size() <= kMaxInputLine) line.pop_back();
+  // One carriage return directly before the line feed is removed; a last
+  // line without a line feed stands as it is.
+  if (line_feed && !line.empty() && line.back() == '\r' && line.size() <= kMaxInputLine)
+    line.pop_back();
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   echo_shown_by_terminal_ = input_is_terminal_;
   return line;
 }
 
+void PlainConsole::Show(std::string_view text, int from) {
+  if (static_cast<std::size_t>(from) < text.size())
+    std::fwrite(text.data() + from, 1, text.size() - static_cast<std::size_t>(from), output_);
+}
+
 void PlainConsole::Finish() {
   const int row = Row();
-  const std::string text = RowText(row);
+  const std::string_view text = RowView(row);
   if (shown_[row] == 0 && text.empty()) return;
-  for (std::size_t c = static_cast<std::size_t>(shown_[row]); c < text.size(); ++c)
-    std::fputc(text[c], output_);
+  Show(text, shown_[row]);
   std::fputc('\n', output_);
   shown_[row] = 0;
   std::fflush(output_);
@@ -66,12 +81,11 @@ void PlainConsole::Finish() {
 
 void PlainConsole::ShowPrompt() {
   const int row = Row();
-  const std::string text = RowText(row);
+  const std::string_view text = RowView(row);
   const int upto = Column() - 1;
   for (int c = shown_[row]; c < upto; ++c)
     std::fputc(c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ', output_);
   if (upto > shown_[row]) shown_[row] = upto;
-  std::fflush(output_);
 }
 
 void PlainConsole::LineEchoed() {
@@ -90,9 +104,7 @@ void PlainConsole::EmitRow(int row, bool line_break) {
     return;
   }
   if (!line_break && !dirty_[row]) return;
-  const std::string text = RowText(row);
-  for (std::size_t c = static_cast<std::size_t>(shown_[row]); c < text.size(); ++c)
-    std::fputc(text[c], output_);
+  Show(RowView(row), shown_[row]);
   std::fputc('\n', output_);
   shown_[row] = 0;
   dirty_[row] = false;
@@ -101,7 +113,8 @@ void PlainConsole::EmitRow(int row, bool line_break) {
 void PlainConsole::LeavingRow(int row, bool line_break) {
   // Any text in the row counts as written; blank rows left by a cursor move
   // are not shown.
-  if (!RowText(row).empty() && static_cast<int>(RowText(row).size()) > shown_[row]) dirty_[row] = true;
+  const std::size_t length = RowView(row).size();
+  if (length != 0 && static_cast<int>(length) > shown_[row]) dirty_[row] = true;
   EmitRow(row, line_break);
 }
 

@@ -32,6 +32,8 @@ class PlainConsole : public CellConsole {
   int NextByte();
   void EmitRow(int row, bool line_break);
   void ShowPrompt();
+  // Writes the text from column from + 1 on to the stream.
+  void Show(std::string_view text, int from);
 
   int input_fd_;
   std::FILE* output_;

@@ -1,0 +1,365 @@
+// Whole-process measurements of the korv executable: the time from start to
+// the first line wait on the largest adventure, a long walkthrough of the
+// sample adventure, the peak resident memory of both, and the processor
+// time of a program that waits at a line. Each figure is printed with its
+// budget; the exit status is 1 when a budget does not hold, 2 when a
+// measurement could not be made.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kStartupBudgetMs = 2.0;
+constexpr double kCommandBudgetUs = 3.0;
+constexpr double kResidentBudgetMiB = 8.0;
+constexpr double kIdleBudgetPercent = 1.0;
+
+struct Options {
+  std::string korv;
+  std::string capacity_dir;
+  std::string sample_dir;
+  std::string walkthrough;
+  std::string scratch = "/tmp";
+  int startup_runs = 200;
+  int walkthrough_runs = 5;
+  int commands = 10000;
+  int idle_seconds = 10;
+};
+
+struct ProcessRun {
+  int status = -1;  // exit status, or 128 + signal
+  double wall_ms = 0;
+  double cpu_ms = 0;
+};
+
+[[noreturn]] void Unmeasurable(const std::string& why) {
+  std::fprintf(stderr, "korv_process_bench: %s\n", why.c_str());
+  std::exit(2);
+}
+
+double Milliseconds(const timeval& t) {
+  return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+}
+
+ProcessRun Finish(pid_t pid, std::chrono::steady_clock::time_point started) {
+  int wait_status = 0;
+  rusage usage{};
+  if (::wait4(pid, &wait_status, 0, &usage) != pid) Unmeasurable("wait4 failed");
+  ProcessRun run;
+  run.wall_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  run.cpu_ms = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+  return run;
+}
+
+// Starts the program with standard input from a file (or the given
+// descriptor) and standard output into a file.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::string& input, int input_fd,
+            const std::string& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, input_fd, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+  }
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) Unmeasurable("cannot start " + arguments[0]);
+  return pid;
+}
+
+ProcessRun RunWithInput(const std::vector<std::string>& arguments, const std::string& input,
+                        const std::string& output) {
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = Spawn(arguments, input, -1, output);
+  return Finish(pid, started);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) Unmeasurable("cannot write " + path);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++count;
+  return count;
+}
+
+int failures = 0;
+
+void Report(const char* what, double figure, const char* unit, double budget,
+            bool below_only = false) {
+  const bool holds = below_only ? figure < budget : figure <= budget;
+  std::printf("  %-46s %10.3f %-4s (budget %s%g %s)  %s\n", what, figure, unit,
+              below_only ? "< " : "", budget, unit, holds ? "holds" : "FAILS");
+  if (!holds) ++failures;
+}
+
+// The nanoseconds the process has run on a processor, from the scheduler.
+std::optional<double> RunTimeNs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  if (!(in >> ns)) return std::nullopt;
+  return ns;
+}
+
+char ProcessState(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+// The peak resident memory of a run, in MiB. The input comes through a pipe
+// that stays open: once everything is written and the program sleeps, it
+// waits for more at its last input wait, and its own high-water mark is
+// read there. (The maximum that wait4 gives is no use: it keeps the high
+// water of the memory the child started in, which is this program's.)
+double PeakResidentAtLastWait(const std::vector<std::string>& arguments, const std::string& typed) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) Unmeasurable("pipe failed");
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = Spawn(arguments, "", pipe_fds[0], "/dev/null");
+  ::close(pipe_fds[0]);
+  std::thread writer([fd = pipe_fds[1], &typed] {
+    for (std::size_t at = 0; at < typed.size();) {
+      const ssize_t wrote = ::write(fd, typed.data() + at, typed.size() - at);
+      if (wrote <= 0) return;
+      at += static_cast<std::size_t>(wrote);
+    }
+  });
+  writer.join();
+  // Asleep twice in a row with no processor time spent between: waiting.
+  std::optional<double> last;
+  for (int polls = 0; polls < 5000; ++polls) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::optional<double> now = RunTimeNs(pid);
+    if (ProcessState(pid) == 'S' && now && last && *now == *last) break;
+    last = now;
+  }
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  double kib = -1;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) kib = std::atof(line.c_str() + 6);
+  ::close(pipe_fds[1]);
+  if (Finish(pid, started).status != 0 || kib < 0)
+    Unmeasurable("no peak resident memory for " + arguments[0]);
+  return kib / 1024.0;
+}
+
+// Start to the first line wait: the screen question is answered with 80 and
+// the input then ends, so the program stops at its first line wait.
+void MeasureStartup(const Options& o) {
+  const std::string input = o.scratch + "/startup-input.txt";
+  const std::string log = o.scratch + "/startup-log.txt";
+  const std::string output = o.scratch + "/startup-output.txt";
+  WriteFile(input, "80\n");
+  const std::vector<std::string> arguments = {o.korv,         "--ui", "plain",
+                                              "--screen-log", log,    o.capacity_dir};
+  std::vector<double> wall;
+  for (int i = 0; i < o.startup_runs; ++i) {
+    const ProcessRun run = RunWithInput(arguments, input, output);
+    if (run.status != 0)
+      Unmeasurable("start-up run ended with status " + std::to_string(run.status));
+    if (i == 0) {
+      const std::string blocks = ReadFile(log);
+      const std::size_t last = blocks.rfind("@@ ");
+      if (last == std::string::npos || blocks.compare(last, 10, "@@ 2 line ") != 0)
+        Unmeasurable("the start-up run did not end at its first line wait; screen log " + log);
+    }
+    wall.push_back(run.wall_ms);
+  }
+  std::printf(
+      "start-up on the capacity adventure (%d runs, median wall time, from start to exit)\n",
+      o.startup_runs);
+  Report("start to first line wait", Median(wall), "ms", kStartupBudgetMs);
+  Report("peak resident memory, start-up", PeakResidentAtLastWait(arguments, "80\n"), "MiB",
+         kResidentBudgetMiB);
+}
+
+// The walkthrough file: lines typed once, the line "---", then one round
+// that is repeated. Lines beginning with "#" are comments.
+struct Walkthrough {
+  std::vector<std::string> once;
+  std::vector<std::string> round;
+};
+
+Walkthrough ReadWalkthrough(const std::string& path) {
+  std::istringstream text(ReadFile(path));
+  Walkthrough w;
+  bool in_round = false;
+  for (std::string line; std::getline(text, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line == "---") {
+      in_round = true;
+      continue;
+    }
+    (in_round ? w.round : w.once).push_back(line);
+  }
+  if (w.round.empty()) Unmeasurable("no round of commands after \"---\" in " + path);
+  return w;
+}
+
+void MeasureWalkthrough(const Options& o) {
+  const Walkthrough w = ReadWalkthrough(o.walkthrough);
+  std::string typed = "80\n";
+  for (const std::string& line : w.once) typed += line + "\n";
+  for (std::size_t i = 0; w.once.size() + i < static_cast<std::size_t>(o.commands); ++i)
+    typed += w.round[i % w.round.size()] + "\n";
+  const std::string input = o.scratch + "/walkthrough-input.txt";
+  const std::string output = o.scratch + "/walkthrough-output.txt";
+  WriteFile(input, typed);
+  const std::vector<std::string> arguments = {o.korv,   "--ui", "plain",     "--no-pause",
+                                              "--seed", "1",    o.sample_dir};
+  std::vector<double> wall;
+  for (int i = 0; i < o.walkthrough_runs; ++i) {
+    const ProcessRun run = RunWithInput(arguments, input, output);
+    if (run.status != 0)
+      Unmeasurable("walkthrough ended with status " + std::to_string(run.status));
+    if (i == 0) {
+      const std::string shown = ReadFile(output);
+      const std::size_t refused =
+          Count(shown, "I didn't completely understand") + Count(shown, "I can't do that yet") +
+          Count(shown, "Try again please") + Count(shown, "I can't go that way") +
+          Count(shown, "too much to carry") + Count(shown, "not carrying");
+      const std::size_t prompts = Count(shown, "I WANT YOU TO ");
+      if (prompts < static_cast<std::size_t>(o.commands))
+        Unmeasurable("the walkthrough ended after " + std::to_string(prompts) + " prompts; see " +
+                     output);
+      if (refused != 0)
+        Unmeasurable(std::to_string(refused) + " commands of the walkthrough were refused; see " +
+                     output);
+    }
+    wall.push_back(run.wall_ms);
+  }
+  const double per_command_us = Median(wall) * 1000.0 / o.commands;
+  std::printf("walkthrough of the sample adventure (%d commands, %d runs, median, whole process)\n",
+              o.commands, o.walkthrough_runs);
+  std::printf("  %-46s %10.3f ms\n", "whole run", Median(wall));
+  Report("one walkthrough command", per_command_us, "us", kCommandBudgetUs);
+  Report("peak resident memory, walkthrough", PeakResidentAtLastWait(arguments, typed), "MiB",
+         kResidentBudgetMiB);
+}
+
+// The program waits at its first line wait with an input pipe that stays
+// open; what it spends meanwhile is its idle cost.
+void MeasureIdle(const Options& o) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) Unmeasurable("pipe failed");
+  const std::vector<std::string> arguments = {o.korv, "--ui", "plain", o.capacity_dir};
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = Spawn(arguments, "", pipe_fds[0], o.scratch + "/idle-output.txt");
+  ::close(pipe_fds[0]);
+  if (::write(pipe_fds[1], "80\n", 3) != 3) Unmeasurable("cannot write to the program");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // start-up is over well before
+  const std::optional<double> before = RunTimeNs(pid);
+  std::this_thread::sleep_for(std::chrono::seconds(o.idle_seconds));
+  const std::optional<double> after = RunTimeNs(pid);
+  const char state = ProcessState(pid);
+  ::close(pipe_fds[1]);  // the input ends: the program stops at its line wait
+  const ProcessRun run = Finish(pid, started);
+  if (run.status != 0) Unmeasurable("idle run ended with status " + std::to_string(run.status));
+  std::printf("idle at a line wait (%d s, input pipe open)\n", o.idle_seconds);
+  std::printf("  %-46s %10c      (S: asleep in the kernel)\n", "process state while waiting",
+              state);
+  if (before && after) {
+    const double idle_percent = (*after - *before) / (o.idle_seconds * 1e9) * 100.0;
+    std::printf("  %-46s %10.3f ms\n", "processor time while waiting", (*after - *before) / 1e6);
+    Report("processor time while waiting / wall time", idle_percent, "%", kIdleBudgetPercent, true);
+    std::printf("  %-46s %10.3f ms  (start-up and exit included)\n",
+                "processor time of the whole run", run.cpu_ms);
+  } else {
+    // Without the scheduler's figure the whole run counts, start-up included.
+    Report("processor time of the whole run / idle time", run.cpu_ms / (o.idle_seconds * 10.0), "%",
+           kIdleBudgetPercent, true);
+  }
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const std::string value = argv[i + 1];
+    if (name == "--korv")
+      o.korv = value;
+    else if (name == "--capacity-dir")
+      o.capacity_dir = value;
+    else if (name == "--sample-dir")
+      o.sample_dir = value;
+    else if (name == "--walkthrough")
+      o.walkthrough = value;
+    else if (name == "--scratch")
+      o.scratch = value;
+    else if (name == "--startup-runs")
+      o.startup_runs = std::atoi(value.c_str());
+    else if (name == "--walkthrough-runs")
+      o.walkthrough_runs = std::atoi(value.c_str());
+    else if (name == "--commands")
+      o.commands = std::atoi(value.c_str());
+    else if (name == "--idle-seconds")
+      o.idle_seconds = std::atoi(value.c_str());
+    else
+      Unmeasurable("unknown option " + name);
+  }
+  if (o.korv.empty() || o.capacity_dir.empty() || o.sample_dir.empty() || o.walkthrough.empty() ||
+      o.startup_runs < 1 || o.walkthrough_runs < 1 || o.commands < 1 || o.idle_seconds < 1)
+    Unmeasurable(
+        "usage: korv_process_bench --korv EXE --capacity-dir DIR --sample-dir DIR --walkthrough "
+        "FILE "
+        "[--scratch DIR] [--startup-runs N] [--walkthrough-runs N] [--commands N] [--idle-seconds "
+        "N]");
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(argc, argv);
+  ::signal(SIGPIPE, SIG_IGN);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  MeasureStartup(options);
+  MeasureWalkthrough(options);
+  MeasureIdle(options);
+  return failures == 0 ? 0 : 1;
+}
