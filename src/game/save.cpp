@@ -40,7 +40,9 @@ bool IsSeparator(char c) {
 // Reads the numbers of a save file one after the other.
 class SaveNumberReader {
  public:
-  explicit SaveNumberReader(std::string_view text) : text_(text.substr(0, text.find(kEndOfText))) {}
+  explicit SaveNumberReader(std::string_view text)
+      : text_(text.substr(0, text.find(kEndOfText))),
+        marked_end_(text.find(kEndOfText) != std::string_view::npos) {}
 
   Result<Int16> Next() {
     while (at_ < text_.size() && IsSeparator(text_[at_])) ++at_;
@@ -49,6 +51,12 @@ class SaveNumberReader {
     const std::size_t start = at_;
     while (at_ < text_.size() && !IsSeparator(text_[at_])) ++at_;
     const std::string_view field = text_.substr(start, at_ - start);
+    // Every number of a save file is followed by a blank and a line end. A
+    // file that stops right after digits may have been cut inside the
+    // number (a save cut short, a truncated copy), so its last number is
+    // not trusted; a byte 0x1A ends the text deliberately.
+    if (at_ == text_.size() && !marked_end_)
+      return Error{"the save file ends inside number " + std::to_string(count_ + 1)};
     const auto value = ParseField(field);
     if (!value)
       return Error{"number " + std::to_string(count_ + 1) +
@@ -77,6 +85,7 @@ class SaveNumberReader {
   }
 
   std::string_view text_;
+  bool marked_end_ = false;
   std::size_t at_ = 0;
   int count_ = 0;
 };

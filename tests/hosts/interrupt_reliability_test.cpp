@@ -1,0 +1,109 @@
+// Ctrl+C through the real executable: whatever the program is doing, an
+// interrupt ends it with status 130 within a second.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "support/adventure_builder.h"
+#include "support/child_process.h"
+#include "support/run_program.h"
+#include "tools/action_encoder.h"
+
+namespace korv {
+namespace {
+
+using testing::AdventureBuilder;
+using testing::ChildProcess;
+using testing::ScratchDirectory;
+using testing::WaitForFileText;
+
+constexpr int kInterruptStatus = 130;
+constexpr int kStartTimeoutMs = 10000;
+constexpr int kInterruptTimeoutMs = 1000;
+// How long an endless loop runs before the interrupt.
+constexpr int kLoopRunMs = 300;
+
+struct Interrupted {
+  testing::ChildExit exit;
+  std::string err;
+};
+
+// Starts korv on the adventure, types the text, waits until the screen log
+// shows the text given, then sends SIGINT.
+Interrupted InterruptWhen(const std::string& name, const AdventureBuilder& adventure,
+                          const std::string& typed, const std::string& log_text) {
+  const std::string dir = ScratchDirectory(name);
+  std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << adventure.Text();
+  ChildProcess child({"--screen-log", dir + "/log", dir}, dir + "/out", dir + "/err");
+  child.Write(typed);
+  EXPECT_TRUE(WaitForFileText(dir + "/log", log_text, kStartTimeoutMs)) << name;
+  child.Signal(SIGINT);
+  Interrupted result{child.Wait(kInterruptTimeoutMs), ""};
+  result.err = testing::ReadFileText(dir + "/err");
+  return result;
+}
+
+TEST(Interrupt, WhileWaitingForInputEndsWithStatus130) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    const char* log_text;
+  };
+  const Case cases[] = {
+      {"question", "", "@@ 1 answer "},  // the columns question
+      {"line", "80\n", "@@ 2 line "},    // the command line
+      {"colour", "40\n", "@@ 2 line "},  // the command line under a picture
+      {"later", "80\nLOOK\nHELLO\n", "@@ 4 line "},
+  };
+  for (const Case& c : cases) {
+    const Interrupted run = InterruptWhen(c.name, AdventureBuilder{}, c.typed, c.log_text);
+    EXPECT_FALSE(run.exit.timed_out) << c.name;
+    EXPECT_TRUE(run.exit.exited) << c.name << " signal " << run.exit.signal;
+    EXPECT_EQ(run.exit.status, kInterruptStatus) << c.name << "\n" << run.err;
+  }
+}
+
+TEST(Interrupt, EndlessAutomaticLoopEndsWithStatus130) {
+  // Entry 0 begins a loop; entry 1, its body, ends it and so sends the scan
+  // back to itself for ever: the automatic actions at the start of the game
+  // never finish. The other adventures print a message or pause in every
+  // round.
+  struct Case {
+    const char* name;
+    std::vector<int> body;
+    const char* width;
+  };
+  const Case cases[] = {
+      {"silent", {113}, "80\n"},
+      {"printing", {1, 113}, "80\n"},
+      {"printing-colour", {1, 113}, "40\n"},
+      {"pausing", {88, 113}, "80\n"},  // the long pause, about two seconds a round
+  };
+  for (const Case& c : cases) {
+    AdventureBuilder b;
+    b.messages = {"LOOPER", "round and round"};
+    std::vector<Int16> actions;
+    tools::AppendEntry(actions, tools::Entry{0, 100, {}, {{0, 0}}, {112}});
+    tools::AppendEntry(actions, tools::Entry{0, 0, {}, {{0, 0}}, c.body});
+    b.actions = actions;
+    const std::string dir = ScratchDirectory(c.name);
+    std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << b.Text();
+    // The endless output goes nowhere.
+    ChildProcess child({"--screen-log", "/dev/null", dir}, "/dev/null", dir + "/err");
+    child.Write(c.width);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLoopRunMs));
+    child.Signal(SIGINT);
+    const testing::ChildExit exit = child.Wait(kInterruptTimeoutMs);
+    EXPECT_FALSE(exit.timed_out) << c.name;
+    EXPECT_TRUE(exit.exited) << c.name << " signal " << exit.signal;
+    EXPECT_EQ(exit.status, kInterruptStatus) << c.name << "\n"
+                                             << testing::ReadFileText(dir + "/err");
+  }
+}
+
+}  // namespace
+}  // namespace korv
