@@ -58,10 +58,9 @@ void CheckInterrupt(Game& game) {
 void MarkLoopStart(Game& game) {
   ScanState& scan = game.scan;
   scan.LoopMarkPending = false;
-  if (scan.loop_depth >= kLoopStackBound) {
+  if (scan.loop_depth >= kSystemLoopDepth)
     ReportAdventureError(game, AdventureError::kLoopStackOverflow, scan.loop_depth + 1);
-    return;
-  }
+  if (scan.loop_depth >= kLoopStackBound) return;
   scan.LoopStack[static_cast<std::size_t>(scan.loop_depth++)] = {scan.entry_start,
                                                                  scan.EntryNumber};
 }

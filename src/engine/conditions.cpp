@@ -174,10 +174,10 @@ void ApplyControl(Game& game, Evaluation& e, int argument) {
       e.negate = NegateMode::kNone;
       break;
     case control::kOpenGroup:
+      if (e.group_depth >= kSystemGroupDepth)
+        ReportAdventureError(game, AdventureError::kGroupStackOverflow, e.group_depth + 1);
       if (e.group_depth < kGroupStackBound) {
         e.GroupStack[static_cast<std::size_t>(e.group_depth++)] = e.ConditionValue;
-      } else {
-        ReportAdventureError(game, AdventureError::kGroupStackOverflow, e.group_depth + 1);
       }
       e.GroupStart = true;
       break;

@@ -17,9 +17,12 @@ struct LoopStart {
   int entry_number = 0;
 };
 
-// Loop starts and condition groups beyond the system's eleven loops and six
-// groups are kept up to these bounds and then refused, so memory stays
-// bounded whatever an adventure writes.
+// The system has room for eleven open loops and six open condition groups.
+// Going past them is reported as an adventure error, but further loop starts
+// and groups are still kept up to the bounds below and only then refused, so
+// memory stays bounded whatever an adventure writes.
+constexpr int kSystemLoopDepth = 11;
+constexpr int kSystemGroupDepth = 6;
 constexpr int kLoopStackBound = 1000;
 constexpr int kGroupStackBound = 1000;
 

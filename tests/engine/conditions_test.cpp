@@ -234,12 +234,20 @@ TEST(Conditions, GroupStackBounds) {
   EXPECT_NE(deferred.host.system.reports[0].find("condition group closed but none open"),
             std::string::npos);
 
+  // Six open groups are the system's own; a seventh is reported but kept.
+  std::vector<Condition> six(kSystemGroupDepth, Control(6));
+  six.push_back(kT);
+  ConditionBench within;
+  EXPECT_TRUE(within.Holds(six));
+  EXPECT_TRUE(within.host.system.reports.empty());
   // A thousand open groups are kept; the next one is refused.
   std::vector<Condition> deep(kGroupStackBound, Control(6));
   deep.push_back(kT);
   ConditionBench kept;
   EXPECT_TRUE(kept.Holds(deep));
-  EXPECT_TRUE(kept.host.system.reports.empty());
+  ASSERT_EQ(kept.host.system.reports.size(), 1u);
+  EXPECT_NE(kept.host.system.reports[0].find("too many open condition groups (7)"),
+            std::string::npos);
   deep.insert(deep.begin(), Control(6));
   ConditionBench refused;
   EXPECT_TRUE(refused.Holds(deep));

@@ -210,15 +210,19 @@ TEST(Flow, DroppingLoopStarts) {
   EXPECT_NE(empty.host.system.reports[0].find("loop end with no open loop"), std::string::npos);
 }
 
-TEST(Flow, LoopStartsBeyondTheBoundAreRefused) {
+TEST(Flow, LoopStartsBeyondTheSystemsElevenAreReportedAndBeyondTheBoundRefused) {
   std::vector<Int16> table = tools::EncodeTable({Answer({112})});
   for (int i = 0; i <= kLoopStackBound; ++i) tools::AppendEntry(table, Continuation({112}));
   ScanBench bench;
   bench.LoadElements(table);
   RunCommandScan(bench);
   EXPECT_EQ(bench.game.scan.loop_depth, kLoopStackBound);
-  ASSERT_EQ(bench.host.system.reports.size(), 1u);
-  EXPECT_NE(bench.host.system.reports[0].find("too many open loops"), std::string::npos);
+  // Each loop start past the eleventh is reported, once for its entry.
+  ASSERT_EQ(bench.host.system.reports.size(),
+            static_cast<std::size_t>(kLoopStackBound + 1 - kSystemLoopDepth));
+  EXPECT_NE(bench.host.system.reports[0].find("entry 12: too many open loops (12)"),
+            std::string::npos)
+      << bench.host.system.reports[0];
 }
 
 }  // namespace
