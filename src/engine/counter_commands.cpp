@@ -13,10 +13,6 @@ namespace korv {
 
 namespace {
 
-Int16 ReadRaw(Game& game) {
-  return ReadArgument(game).raw;
-}
-
 // The number in its text form (short enough to need no allocation).
 void PrintNumber(Game& game, Int16 value) {
   PrintWrapped(game, NumberText(value));

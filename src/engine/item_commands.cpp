@@ -15,13 +15,6 @@ namespace korv {
 
 namespace {
 
-Int16 ReadItem(Game& game) {
-  return ReadArgument(game).item;
-}
-Int16 ReadRaw(Game& game) {
-  return ReadArgument(game).raw;
-}
-
 void MoveItem(Game& game, Int16 item, Int16 location) {
   WriteItemLocation(game, item, location);
   NoteOverlayChange(game, item);

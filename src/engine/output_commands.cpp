@@ -28,14 +28,6 @@ constexpr std::int64_t kLongPauseSteps = 47766;
 constexpr std::int64_t kShortPauseSteps = 9001;
 constexpr std::int64_t kLongPauseMs = 2000;
 constexpr int kPauseSliceMs = 100;
-constexpr int kInterruptStatus = 130;
-
-Int16 ReadRaw(Game& game) {
-  return ReadArgument(game).raw;
-}
-Int16 ReadItem(Game& game) {
-  return ReadArgument(game).item;
-}
 
 void Pause(Game& game, std::int64_t steps) {
   if (game.settings.NoPause || steps <= 0) return;

@@ -12,6 +12,9 @@ struct ProgramExit {
   std::string report;  // a one-line report for standard error, or empty
 };
 
+// The exit status of a program that the player interrupted (Ctrl+C).
+constexpr int kInterruptStatus = 130;
+
 // A fatal error: the program stops with status 1 and this report.
 [[noreturn]] inline void Fatal(std::string report) { throw ProgramExit{1, std::move(report)}; }
 

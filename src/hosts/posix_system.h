@@ -16,7 +16,4 @@ class PosixSystem : public System {
   void ReportLine(std::string_view line) override;
 };
 
-// Exit status of a program ended by Ctrl+C.
-constexpr int kInterruptStatus = 130;
-
 }  // namespace korv
