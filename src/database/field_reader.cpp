@@ -75,8 +75,10 @@ bool FieldReader::ReadText(std::string& value) {
       Advance();
     }
     while (Peek() == kBlank || Peek() == 0) Advance();
-    if (Peek() == kComma) Advance();
-    else if (Peek() == kCarriageReturn) ConsumeLineEnd();
+    if (Peek() == kComma)
+      Advance();
+    else if (Peek() == kCarriageReturn)
+      ConsumeLineEnd();
     return true;
   }
   bool after_line_feed = false;
@@ -140,8 +142,10 @@ bool FieldReader::ReadNumber(Int16& value) {
     }
     if (c == kBlank) {
       while (Peek() == kBlank || Peek() == 0) Advance();
-      if (Peek() == kComma) Advance();
-      else if (Peek() == kCarriageReturn) ConsumeLineEnd();
+      if (Peek() == kComma)
+        Advance();
+      else if (Peek() == kCarriageReturn)
+        ConsumeLineEnd();
       break;
     }
     after_line_feed = c == kLineFeed;

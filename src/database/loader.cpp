@@ -44,12 +44,24 @@ Result<void> ReadTexts(FieldReader& reader, std::array<std::string, N>& table, I
 Result<void> ReadDatabaseHeader(FieldReader& reader, GameState& state) {
   if (!reader.ReadText(state.DatabaseIdentifier)) return PastEnd(reader, "the header");
   Int16 reserved = 0;
-  Int16* const fields[18] = {&state.HighestItem,     &state.HighestAction,      &state.HighestNoun,
-                             &state.HighestVerb,     &state.HighestRoom,        &state.CarryLimitStart,
-                             &state.StartRoom,       &state.HighestMessage,     &state.TreasureRoomStart,
-                             &state.DatabaseVersion, &state.HighestPreposition, &state.HighestAdverb,
-                             &reserved,              &reserved,                 &state.HighestSubstitution,
-                             &reserved,              &state.HighestOverlay,     &state.HighestSpare};
+  Int16* const fields[18] = {&state.HighestItem,
+                             &state.HighestAction,
+                             &state.HighestNoun,
+                             &state.HighestVerb,
+                             &state.HighestRoom,
+                             &state.CarryLimitStart,
+                             &state.StartRoom,
+                             &state.HighestMessage,
+                             &state.TreasureRoomStart,
+                             &state.DatabaseVersion,
+                             &state.HighestPreposition,
+                             &state.HighestAdverb,
+                             &reserved,
+                             &reserved,
+                             &state.HighestSubstitution,
+                             &reserved,
+                             &state.HighestOverlay,
+                             &state.HighestSpare};
   for (Int16* field : fields)
     if (!reader.ReadNumber(*field)) return PastEnd(reader, "the header");
   for (const Limit& limit : kLimits) {
@@ -70,15 +82,18 @@ Result<void> ReadDatabaseTables(FieldReader& reader, GameState& state) {
   for (int room = 0; room <= state.HighestRoom; ++room)
     for (Int16& cell : state.RoomTable[static_cast<std::size_t>(room)])
       if (!reader.ReadNumber(cell)) return PastEnd(reader, "the rooms");
-  if (auto r = ReadTexts(reader, state.Messages, state.HighestMessage, "the messages"); !r) return r;
+  if (auto r = ReadTexts(reader, state.Messages, state.HighestMessage, "the messages"); !r)
+    return r;
   for (int item = 0; item <= state.HighestItem; ++item) {
     const auto i = static_cast<std::size_t>(item);
     if (!reader.ReadText(state.ItemName[i]) || !reader.ReadNumber(state.ItemLocation[i]) ||
         !reader.ReadNumber(state.ItemNoun[i]) || !reader.ReadNumber(state.ItemAttributes[i]))
       return PastEnd(reader, "the items");
   }
-  if (auto r = ReadTexts(reader, state.AdverbTable, state.HighestAdverb, "the adverbs"); !r) return r;
-  if (auto r = ReadTexts(reader, state.PrepositionTable, state.HighestPreposition, "the prepositions");
+  if (auto r = ReadTexts(reader, state.AdverbTable, state.HighestAdverb, "the adverbs"); !r)
+    return r;
+  if (auto r =
+          ReadTexts(reader, state.PrepositionTable, state.HighestPreposition, "the prepositions");
       !r)
     return r;
   if (auto r = ReadTexts(reader, state.SubstitutionTable, state.HighestSubstitution,

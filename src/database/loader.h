@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "database/field_reader.h"
 #include "database/game_state.h"
 #include "database/result.h"
-#include "database/field_reader.h"
 #include "platform/file_system.h"
 
 namespace korv {

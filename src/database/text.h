@@ -20,7 +20,8 @@ inline void ClipText(std::string& text) {
 // membership test of every word list and word table.
 inline bool ListContainsWord(std::string_view list, std::string_view word) {
   if (list.size() < word.size() + 2) return false;
-  for (std::size_t at = list.find(word); at != std::string_view::npos; at = list.find(word, at + 1)) {
+  for (std::size_t at = list.find(word); at != std::string_view::npos;
+       at = list.find(word, at + 1)) {
     if (at >= 1 && list[at - 1] == ',' && at + word.size() < list.size() &&
         list[at + word.size()] == ',')
       return true;

@@ -34,7 +34,9 @@ Int16 ReadFlag(Game& game, int slot) {
   return ValidFlag(game, slot) ? game.state.Flags[static_cast<std::size_t>(slot)] : kFalse;
 }
 
-void WriteFlag(Game& game, int slot, bool value) { WriteFlagValue(game, slot, Truth(value)); }
+void WriteFlag(Game& game, int slot, bool value) {
+  WriteFlagValue(game, slot, Truth(value));
+}
 
 void WriteFlagValue(Game& game, int slot, Int16 value) {
   if (ValidFlag(game, slot)) game.state.Flags[static_cast<std::size_t>(slot)] = value;
@@ -57,7 +59,8 @@ void WriteItemLocation(Game& game, int item, Int16 location) {
 }
 
 Int16 ReadItemAttributes(Game& game, int item) {
-  return ValidItem(game, item) ? game.state.ItemAttributes[static_cast<std::size_t>(item)] : Int16{0};
+  return ValidItem(game, item) ? game.state.ItemAttributes[static_cast<std::size_t>(item)]
+                               : Int16{0};
 }
 
 void WriteItemAttributes(Game& game, int item, Int16 value) {

@@ -3,6 +3,8 @@
 
 namespace korv {
 
+// The lists of codes are kept as the command tables give them.
+// clang-format off
 int ArgumentCount(int code) {
   switch (code) {
     case 56: case 57: case 61: case 63: case 66: case 67: case 68: case 69: case 70: case 71:
@@ -24,6 +26,7 @@ int ArgumentCount(int code) {
       return -1;
   }
 }
+// clang-format on
 
 void SkipArguments(Game& game, int code) {
   for (int i = 0; i < ArgumentCount(code); ++i) ReadNumber(game);

@@ -32,7 +32,11 @@ Argument ReadingsOf(Game& game, Int16 value);
 // Reads the next Number and gives its readings.
 Argument ReadArgument(Game& game);
 // Reads the next argument and gives only its raw or its item reading.
-inline Int16 ReadRaw(Game& game) { return ReadArgument(game).raw; }
-inline Int16 ReadItem(Game& game) { return ReadArgument(game).item; }
+inline Int16 ReadRaw(Game& game) {
+  return ReadArgument(game).raw;
+}
+inline Int16 ReadItem(Game& game) {
+  return ReadArgument(game).item;
+}
 
 }  // namespace korv

@@ -50,7 +50,9 @@ std::string_view ItemNameOf(Game& game, Int16 item) {
 // Clears text and picture. The cursor goes to row 1, column 1 as after any
 // clearing; with pictures shown the next prompt pages the text window back
 // into place, as the original program did.
-void ClearScreen(Game& game) { game.platform.console.Clear(); }
+void ClearScreen(Game& game) {
+  game.platform.console.Clear();
+}
 
 void RunSelector(Game& game) {
   const Int16 selector = ReadRaw(game);

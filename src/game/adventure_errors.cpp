@@ -9,20 +9,34 @@ namespace korv {
 
 std::string_view AdventureErrorName(AdventureError kind) {
   switch (kind) {
-    case AdventureError::kFlag: return "flag number outside 0 to 63";
-    case AdventureError::kCounter: return "counter number outside 0 to 63";
-    case AdventureError::kItem: return "item number outside the item table";
-    case AdventureError::kRoom: return "room number outside the room table";
-    case AdventureError::kColumn: return "room column outside 0 to 7";
-    case AdventureError::kMessage: return "message number outside the message table";
-    case AdventureError::kWord: return "word number outside its word table";
-    case AdventureError::kOverlay: return "overlay entry outside the overlay table";
-    case AdventureError::kLoopStackOverflow: return "too many open loops";
-    case AdventureError::kLoopStackUnderflow: return "loop end with no open loop";
-    case AdventureError::kGroupStackOverflow: return "too many open condition groups";
-    case AdventureError::kGroupStackUnderflow: return "condition group closed but none open";
-    case AdventureError::kPictureStore: return "picture store full or picture not stored";
-    case AdventureError::kTableEnd: return "entry runs past the end of the action table";
+    case AdventureError::kFlag:
+      return "flag number outside 0 to 63";
+    case AdventureError::kCounter:
+      return "counter number outside 0 to 63";
+    case AdventureError::kItem:
+      return "item number outside the item table";
+    case AdventureError::kRoom:
+      return "room number outside the room table";
+    case AdventureError::kColumn:
+      return "room column outside 0 to 7";
+    case AdventureError::kMessage:
+      return "message number outside the message table";
+    case AdventureError::kWord:
+      return "word number outside its word table";
+    case AdventureError::kOverlay:
+      return "overlay entry outside the overlay table";
+    case AdventureError::kLoopStackOverflow:
+      return "too many open loops";
+    case AdventureError::kLoopStackUnderflow:
+      return "loop end with no open loop";
+    case AdventureError::kGroupStackOverflow:
+      return "too many open condition groups";
+    case AdventureError::kGroupStackUnderflow:
+      return "condition group closed but none open";
+    case AdventureError::kPictureStore:
+      return "picture store full or picture not stored";
+    case AdventureError::kTableEnd:
+      return "entry runs past the end of the action table";
   }
   return "adventure error";
 }

@@ -35,7 +35,9 @@ void Refuse(Game& game) {
 
 }  // namespace
 
-std::string ReadCommandLine(Game& game) { return ReadInput(game, InputKind::kLine); }
+std::string ReadCommandLine(Game& game) {
+  return ReadInput(game, InputKind::kLine);
+}
 
 void WaitForKeyPress(Game& game) {
   TellWatcher(game, InputKind::kKey);

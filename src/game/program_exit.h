@@ -16,6 +16,8 @@ struct ProgramExit {
 constexpr int kInterruptStatus = 130;
 
 // A fatal error: the program stops with status 1 and this report.
-[[noreturn]] inline void Fatal(std::string report) { throw ProgramExit{1, std::move(report)}; }
+[[noreturn]] inline void Fatal(std::string report) {
+  throw ProgramExit{1, std::move(report)};
+}
 
 }  // namespace korv

@@ -22,7 +22,8 @@ constexpr long kStringSpaceBytes = 60000;
 long FreeStringSpace(const GameState& state) {
   long used = 2L * (state.HighestAction + 1);
   auto add = [&used](const auto& table, int highest) {
-    for (int i = 0; i <= highest; ++i) used += static_cast<long>(table[static_cast<std::size_t>(i)].size());
+    for (int i = 0; i <= highest; ++i)
+      used += static_cast<long>(table[static_cast<std::size_t>(i)].size());
   };
   add(state.Messages, state.HighestMessage);
   add(state.ItemName, state.HighestItem);

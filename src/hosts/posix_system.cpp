@@ -16,7 +16,9 @@ namespace {
 // Set by the signal handler; the only state a handler may touch.
 volatile std::sig_atomic_t interrupt_seen = 0;
 
-extern "C" void OnInterrupt(int) { interrupt_seen = 1; }
+extern "C" void OnInterrupt(int) {
+  interrupt_seen = 1;
+}
 }  // namespace
 
 PosixSystem::PosixSystem() {
@@ -35,7 +37,9 @@ void PosixSystem::Sleep(int duration_ms) {
   }
 }
 
-bool PosixSystem::InterruptRequested() { return interrupt_seen != 0; }
+bool PosixSystem::InterruptRequested() {
+  return interrupt_seen != 0;
+}
 
 void PosixSystem::ReportLine(std::string_view line) {
   std::string text(line);

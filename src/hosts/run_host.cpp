@@ -57,8 +57,9 @@ int RunKorv(const std::vector<std::string>& arguments) {
     return kUsageStatus;
   }
   HostFileSystem files(directory);
-  const std::string printer_path =
-      options.printer.empty() ? files.CurrentDirectory() + "/PRINTER.TXT" : Absolute(options.printer);
+  const std::string printer_path = options.printer.empty()
+                                       ? files.CurrentDirectory() + "/PRINTER.TXT"
+                                       : Absolute(options.printer);
 
   PosixSystem system;
   PlainConsole console(STDIN_FILENO, stdout, [&system] { return system.InterruptRequested(); });

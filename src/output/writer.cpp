@@ -11,7 +11,9 @@ constexpr int kWindowTopRow = 21;
 constexpr int kWindowBlanks = 159;
 constexpr char kPrinterStepBack = 127;
 
-bool PicturesShown(const Game& game) { return game.state.FlagSet(flag::kPicture); }
+bool PicturesShown(const Game& game) {
+  return game.state.FlagSet(flag::kPicture);
+}
 
 void StepBack(Game& game) {
   Console& console = game.platform.console;
@@ -94,6 +96,8 @@ void WriteDirect(Game& game, std::string_view text) {
   for (char c : text) game.platform.console.Write(static_cast<std::uint8_t>(c));
 }
 
-void EndLineDirect(Game& game) { game.platform.console.Write('\r'); }
+void EndLineDirect(Game& game) {
+  game.platform.console.Write('\r');
+}
 
 }  // namespace korv

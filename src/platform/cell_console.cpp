@@ -29,7 +29,8 @@ void CellConsole::NextRow(bool line_break) {
   column_ = 1;
   if (row_ >= kLastTextRow) {
     BeforeScroll();
-    for (int r = 1; r < kLastTextRow; ++r) cells_[static_cast<std::size_t>(r - 1)] = cells_[static_cast<std::size_t>(r)];
+    for (int r = 1; r < kLastTextRow; ++r)
+      cells_[static_cast<std::size_t>(r - 1)] = cells_[static_cast<std::size_t>(r)];
     cells_[kLastTextRow - 1].fill(kBlank);
     row_ = kLastTextRow;
   } else {
@@ -104,7 +105,10 @@ std::optional<std::string> CellConsole::ReadLine(InputKind kind) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte == kBell || byte == kLineFeed || byte == kCarriageReturn) {
       cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = byte;
-      if (column_ >= width_) NextRow(false); else ++column_;
+      if (column_ >= width_)
+        NextRow(false);
+      else
+        ++column_;
     } else {
       Write(byte);
     }

@@ -75,9 +75,9 @@ void HostFileSystem::ChangeDirectory(std::string_view path) {
   std::string host_path(path);
   std::replace(host_path.begin(), host_path.end(), '\\', '/');
   std::error_code error;
-  const std::filesystem::path target =
-      std::filesystem::path(host_path).is_absolute() ? std::filesystem::path(host_path)
-                                                     : std::filesystem::path(current_) / host_path;
+  const std::filesystem::path target = std::filesystem::path(host_path).is_absolute()
+                                           ? std::filesystem::path(host_path)
+                                           : std::filesystem::path(current_) / host_path;
   if (std::filesystem::is_directory(target, error) && !error)
     current_ = target.lexically_normal().string();
 }

@@ -38,7 +38,9 @@ std::optional<std::string> MemoryFileSystem::Contents(const std::string& path) c
   return it->second;
 }
 
-std::string MemoryFileSystem::PathOf(std::string_view name) const { return current_ + std::string(name); }
+std::string MemoryFileSystem::PathOf(std::string_view name) const {
+  return current_ + std::string(name);
+}
 
 void MemoryFileSystem::ChangeDirectory(std::string_view path) {
   if (path.empty()) return;
@@ -50,7 +52,8 @@ void MemoryFileSystem::ChangeDirectory(std::string_view path) {
     return;
   }
   if (name.back() != '/') name += '/';
-  if (std::find(directories_.begin(), directories_.end(), name) != directories_.end()) current_ = name;
+  if (std::find(directories_.begin(), directories_.end(), name) != directories_.end())
+    current_ = name;
 }
 
 std::vector<std::string> MemoryFileSystem::NamesHere() const {

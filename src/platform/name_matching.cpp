@@ -5,7 +5,9 @@
 namespace korv {
 
 namespace {
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool MatchPart(std::string_view name, std::string_view pattern, bool last_may_be_missing) {
   if (last_may_be_missing && !pattern.empty() && pattern.back() == '?' &&

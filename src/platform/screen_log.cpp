@@ -27,7 +27,9 @@ bool ScreenLog::Open(const std::string& path) {
 
 void ScreenLog::BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) {
   if (!file_) return;
-  const char* kind_name = kind == InputKind::kLine ? "line" : kind == InputKind::kAnswer ? "answer" : "key";
+  const char* kind_name = kind == InputKind::kLine     ? "line"
+                          : kind == InputKind::kAnswer ? "answer"
+                                                       : "key";
   ++waits_;
   std::fprintf(file_, "@@ %ld %s %d,%d\n", waits_, kind_name, console_.Row(), console_.Column());
   char row_text[kMaxColumns + 1];

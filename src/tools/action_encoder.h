@@ -28,9 +28,15 @@ struct MatchItem {
   int value;
   int second_noun = 0;  // particle alternatives only
 };
-inline MatchItem Preposition(int value) { return {MatchKind::kPreposition, value}; }
-inline MatchItem Particle(int value, int second_noun = 0) { return {MatchKind::kParticle, value, second_noun}; }
-inline MatchItem AdverbItem(int value) { return {MatchKind::kAdverb, value}; }
+inline MatchItem Preposition(int value) {
+  return {MatchKind::kPreposition, value};
+}
+inline MatchItem Particle(int value, int second_noun = 0) {
+  return {MatchKind::kParticle, value, second_noun};
+}
+inline MatchItem AdverbItem(int value) {
+  return {MatchKind::kAdverb, value};
+}
 
 // A condition: its code (0 to 31) and argument (0 to 1023); conditions of
 // two arguments give second as well and take two condition words.

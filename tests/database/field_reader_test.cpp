@@ -58,8 +58,15 @@ TEST(FieldReader, FollowsTheFieldRules) {
       {"a carriage return after a lone line feed is dropped", "ab\n\rcd\r\n", "t", "[abcd]"},
       {"a line feed stays in a number field", "12\n34\r\n", "n", "[12]"},
       {"line feeds before a number are skipped", "\n\n-5\r\n", "n", "[-5]"},
-      {"zero bytes are ignored", std::string("a\0b,1\0" "2\r\n", 9), "tn", "[ab][12]"},
-      {"Ctrl-Z ends the file", "a\r\n\x1A" "b\r\n", "tt", "[a]<end>"},
+      {"zero bytes are ignored",
+       std::string("a\0b,1\0"
+                   "2\r\n",
+                   9),
+       "tn", "[ab][12]"},
+      {"Ctrl-Z ends the file",
+       "a\r\n\x1A"
+       "b\r\n",
+       "tt", "[a]<end>"},
       {"a field the end interrupts ends there", "abc", "tt", "[abc]<end>"},
       {"text reads as the number it begins with", "12abc,x7\r\n", "nn", "[12][0]"},
       {"numbers are clamped to 16 bits", "99999,-99999\r\n", "nn", "[32767][-32768]"},

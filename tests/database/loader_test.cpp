@@ -89,9 +89,9 @@ TEST(Loader, RefusesHeaderBeyondTableCapacities) {
 }
 
 TEST(Loader, VersionNumberText) {
-  const std::pair<Int16, const char*> cases[] = {
-      {210, " 2.1 "}, {100, " 1 "}, {50, " .5 "}, {123, " 1.23 "}, {0, " 0 "}, {5, " .05 "},
-      {-50, "-.5 "},  {-250, "-2.5 "}};
+  const std::pair<Int16, const char*> cases[] = {{210, " 2.1 "},  {100, " 1 "},   {50, " .5 "},
+                                                 {123, " 1.23 "}, {0, " 0 "},     {5, " .05 "},
+                                                 {-50, "-.5 "},   {-250, "-2.5 "}};
   for (const auto& [version, text] : cases) EXPECT_EQ(VersionNumberText(version), text) << version;
 }
 

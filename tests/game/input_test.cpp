@@ -11,19 +11,27 @@ namespace {
 using testing::TestHost;
 
 TEST(QuestionForm, NumberReplies) {
-  const std::pair<const char*, std::optional<Int16>> cases[] = {
-      {"40", 40},      {"  80  ", 80},        {"", 0},         {"-1", -1},
-      {"+7", 7},       {"32767", 32767},      {"-32768", -32768},
-      {"32768", {}},   {"-32769", {}},        {"4 0", {}},     {"1.5", {}},
-      {"abc", {}},     {"-", {}},             {"99999999999999", {}}};
+  const std::pair<const char*, std::optional<Int16>> cases[] = {{"40", 40},
+                                                                {"  80  ", 80},
+                                                                {"", 0},
+                                                                {"-1", -1},
+                                                                {"+7", 7},
+                                                                {"32767", 32767},
+                                                                {"-32768", -32768},
+                                                                {"32768", {}},
+                                                                {"-32769", {}},
+                                                                {"4 0", {}},
+                                                                {"1.5", {}},
+                                                                {"abc", {}},
+                                                                {"-", {}},
+                                                                {"99999999999999", {}}};
   for (const auto& [reply, value] : cases) EXPECT_EQ(ParseNumberReply(reply), value) << reply;
 }
 
 TEST(QuestionForm, TextReplies) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {"yes", "yes"},         {"   b", "b"},          {"", ""},
-      {"\"a, b\"", "a, b"},   {"a,b", std::nullopt},  {"\"open", "open"},
-      {"\"x\"  ", "x"},       {"\"x\"y", std::nullopt}};
+      {"yes", "yes"},        {"   b", "b"},      {"", ""},         {"\"a, b\"", "a, b"},
+      {"a,b", std::nullopt}, {"\"open", "open"}, {"\"x\"  ", "x"}, {"\"x\"y", std::nullopt}};
   for (const auto& [reply, value] : cases) EXPECT_EQ(ParseTextReply(reply), value) << reply;
 }
 

@@ -16,7 +16,8 @@ struct StartedGame {
   TestHost host;
   int status = -1;
   explicit StartedGame(std::initializer_list<std::string> typed, bool developer = false,
-                       const AdventureBuilder& b = AdventureBuilder{}, const char* name = "KRV01.DAT") {
+                       const AdventureBuilder& b = AdventureBuilder{},
+                       const char* name = "KRV01.DAT") {
     host.files.AddFile(name, b.Text());
     host.game->settings.DeveloperMode = developer;
     host.Type(typed);
@@ -78,8 +79,8 @@ TEST(Startup, HeaderValuesGoIntoTheirCountersAndThePromptShowsMessage0) {
 }
 
 TEST(Startup, AdventureCodeTexts) {
-  const std::pair<int, const char*> cases[] = {{52, "KRV52?.DAT"}, {5, "KRV05?.DAT"},
-                                                {123, "KRV23?.DAT"}, {99, "KRV???.DAT"}};
+  const std::pair<int, const char*> cases[] = {
+      {52, "KRV52?.DAT"}, {5, "KRV05?.DAT"}, {123, "KRV23?.DAT"}, {99, "KRV???.DAT"}};
   for (const auto& [code, name] : cases) {
     TestHost host;
     host.game->settings.AdventureCode = static_cast<Int16>(code);

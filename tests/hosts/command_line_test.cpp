@@ -23,8 +23,8 @@ std::string GameDirectory(const std::string& name, const std::string& database) 
 }
 
 TEST(CommandLine, UnusableCommandLinesExitWithStatus2) {
-  for (const char* arguments : {"--bogus", "/no/such/directory", "--seed", "--seed -4",
-                                "--ui nothing", "a b"}) {
+  for (const char* arguments :
+       {"--bogus", "/no/such/directory", "--seed", "--seed -4", "--ui nothing", "a b"}) {
     const auto run = RunKorvProgram(arguments, "", false);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.err.find("usage: korv"), std::string::npos) << arguments;
@@ -41,9 +41,9 @@ TEST(CommandLine, MissingDatabaseIsFatal) {
 TEST(CommandLine, ShortOrOversizedDatabasesAreFatal) {
   const std::string text = AdventureBuilder{}.Text();
   const std::string cases[] = {
-      text.substr(0, text.size() / 2),                        // ends early
-      text.substr(0, text.size() / 2) + "\x1A" + text,        // Ctrl-Z ends it early
-      "\"X\"\r\n200\r\n",                                      // beyond the item table
+      text.substr(0, text.size() / 2),                  // ends early
+      text.substr(0, text.size() / 2) + "\x1A" + text,  // Ctrl-Z ends it early
+      "\"X\"\r\n200\r\n",                               // beyond the item table
   };
   for (const std::string& database : cases) {
     const auto run = RunKorvProgram(GameDirectory("short", database), "80\n");
@@ -87,7 +87,8 @@ TEST(CommandLine, LongAndBinaryInputIsHarmless) {
   const auto run = RunKorvProgram(GameDirectory("long", AdventureBuilder{}.Text()), input);
   EXPECT_EQ(run.status, 0) << run.err;
   // The echo shows only the first 255 characters of the long line.
-  EXPECT_NE(run.screen_log.find(std::string(55, 'x') + "\n" + std::string(80, 'x')), std::string::npos);
+  EXPECT_NE(run.screen_log.find(std::string(55, 'x') + "\n" + std::string(80, 'x')),
+            std::string::npos);
   EXPECT_EQ(run.screen_log.find(std::string(81, 'x')), std::string::npos);
 }
 

@@ -29,9 +29,12 @@ std::vector<std::string> LinesRead(const std::string& input) {
 
 TEST(PlainConsoleInput, OnlyACarriageReturnBeforeALineFeedIsRemoved) {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
-      {"a\r\nb\n", {"a", "b"}}, {"a\r\r\n", {"a\r"}},   {"a\rb\n", {"a\rb"}},
-      {"last", {"last"}},       {"last\r", {"last\r"}},  // a last line without a line feed stands
-                                                         // as it is
+      {"a\r\nb\n", {"a", "b"}},
+      {"a\r\r\n", {"a\r"}},
+      {"a\rb\n", {"a\rb"}},
+      {"last", {"last"}},
+      {"last\r", {"last\r"}},  // a last line without a line feed stands
+                               // as it is
       {"a\n\r", {"a", "\r"}},
   };
   for (const auto& [input, lines] : cases) EXPECT_EQ(LinesRead(input), lines) << input;

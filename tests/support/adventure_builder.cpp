@@ -3,9 +3,15 @@
 namespace korv::testing {
 
 namespace {
-void Number(std::string& out, int value) { out += std::to_string(value) + "\r\n"; }
-void Quoted(std::string& out, const std::string& text) { out += "\"" + text + "\"\r\n"; }
-int Highest(std::size_t count) { return static_cast<int>(count) - 1; }
+void Number(std::string& out, int value) {
+  out += std::to_string(value) + "\r\n";
+}
+void Quoted(std::string& out, const std::string& text) {
+  out += "\"" + text + "\"\r\n";
+}
+int Highest(std::size_t count) {
+  return static_cast<int>(count) - 1;
+}
 }  // namespace
 
 std::string AdventureBuilder::Text() const {

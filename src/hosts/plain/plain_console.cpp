@@ -84,7 +84,8 @@ void PlainConsole::ShowPrompt() {
   const std::string_view text = RowView(row);
   const int upto = Column() - 1;
   for (int c = shown_[row]; c < upto; ++c)
-    std::fputc(c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ', output_);
+    std::fputc(c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ',
+               output_);
   if (upto > shown_[row]) shown_[row] = upto;
 }
 
