@@ -229,6 +229,8 @@ bool SkipPassedOverRun(Game& game) {
   ScanState& scan = game.scan;
   const Int16 verb = game.parser.command.Verb;
   if (verb == 0 || scan.ContinuePending || scan.LoopMarkPending) return false;
+  // Learned when first needed, so that starting a game does not wait for it.
+  if (!scan.index.learned) LearnActionIndex(game);
   const ActionIndex& index = scan.index;
   const int from = IndexedEntryAt(index, scan.position + 1, scan.EntryNumber + 1);
   if (from < 0) return false;
@@ -374,7 +376,6 @@ void FinishScan(Game& game) {
 
 ScanOutcome ActionScan(Game& game) {
   ScanState& scan = game.scan;
-  if (!scan.index.learned) LearnActionIndex(game);
   ResetScan(game);
   // A command scan never reads the automatic entries at the table's head.
   if (game.parser.command.Verb != 0 && scan.FirstVerbEntry) {

@@ -41,14 +41,17 @@ struct IndexedEntry {
   Int16 noun = 0;          // the noun field
 };
 
-// Every entry has at least five elements, so the table holds at most this
-// many.
-constexpr int kIndexCapacity = kActionCapacity / 5 + 1;
+// An entry that lies wholly inside the table has at least six elements (the
+// header, the verb and noun fields, a condition word and a command), so the
+// table holds at most this many. An index that were full would only leave
+// the entries after it to be examined one by one.
+constexpr int kIndexCapacity = kActionCapacity / 6 + 1;
 
 // The entries of the action table in table order, from its first entry up
 // to the first one that runs past the table's last element. The table does
-// not change during a game: the index is learned at the first scan of a
-// game and forgotten, with FirstVerbEntry, when the next game starts.
+// not change during a game: the index is learned when a command scan of the
+// game first needs it and forgotten, with FirstVerbEntry, when the next game
+// starts.
 struct ActionIndex {
   bool learned = false;
   int count = 0;
