@@ -13,6 +13,7 @@
 #include "byte_baseline.h"
 #include "capacity_adventure.h"
 #include "database/loader.h"
+#include "engine/action_index.h"
 #include "engine/action_scan.h"
 #include "game/game.h"
 #include "game/turn_loop.h"
@@ -92,6 +93,16 @@ void BM_CommandScanFindsLastEntry(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CommandScanFindsLastEntry);
+
+// What the first scan of a game adds: the index of the full action table.
+void BM_LearnActionIndex(benchmark::State& state) {
+  Game& game = *StartedHost().game;
+  for (auto _ : state) {
+    LearnActionIndex(game);
+    benchmark::DoNotOptimize(game.scan.index.count);
+  }
+}
+BENCHMARK(BM_LearnActionIndex);
 
 void BM_AutomaticScan(benchmark::State& state) {
   Game& game = *StartedHost().game;
@@ -233,6 +244,7 @@ struct Budget {
 
 constexpr Budget kBudgets[] = {
     {"turn on the largest tables, last entry", "BM_TurnLastEntry", nullptr, 20'000.0},
+    {"turn with the substitution chain", "BM_TurnWorstCase", nullptr, 20'000.0},
     {"loading the largest database", "BM_LoadDatabase", nullptr, 1'000'000.0},
     {"full-screen picture / byte-by-byte baseline", "BM_DecodeFullScreenPicture",
      "BM_ByteByByteBaseline", 4.0},
@@ -258,11 +270,6 @@ int CheckBudgets(const BudgetReporter& reporter) {
     }
     if (!holds) ++failed;
   }
-  // The substitution chain is a stress beyond any adventure: one word
-  // substituted by each of the 101 entries in turn. Shown, not budgeted.
-  if (const double* chain = reporter.Figure("BM_TurnWorstCase"))
-    std::printf("  %-46s %8.2f us  (no budget: all 101 substitutions applied)\n",
-                "turn with the substitution chain", *chain / 1000.0);
   return failed == 0 ? 0 : 1;
 }
 

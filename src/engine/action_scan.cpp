@@ -5,6 +5,7 @@
 
 #include "database/game_state.h"
 #include "engine/access.h"
+#include "engine/action_index.h"
 #include "engine/arguments.h"
 #include "engine/conditions.h"
 #include "engine/run_commands.h"
@@ -216,6 +217,47 @@ EntryFields ReadEntryFields(Game& game) {
   return {verb, noun};
 }
 
+// Moves a command scan in one step over the run of entries ahead that it
+// would examine and pass over one by one without any other effect: the
+// entries lying wholly inside the table, none of them FirstVerbEntry while
+// CatchAllFlag is set, whose verb field differs from Verb, while neither
+// ContinuePending nor LoopMarkPending is set. EntryNumber, the scan position
+// and the count of entries examined end as they would. The entry whose
+// examination checks the interrupt request is left to be examined. True
+// when the last entry of the run ends on the table's last element.
+bool SkipPassedOverRun(Game& game) {
+  ScanState& scan = game.scan;
+  const Int16 verb = game.parser.command.Verb;
+  if (verb == 0 || scan.ContinuePending || scan.LoopMarkPending) return false;
+  // Learned when first needed, so that starting a game does not wait for it.
+  if (!scan.index.learned) LearnActionIndex(game);
+  const ActionIndex& index = scan.index;
+  const int from = IndexedEntryAt(index, scan.position + 1, scan.EntryNumber + 1);
+  if (from < 0) return false;
+  int to = NextEntryWithVerb(index, from, verb);
+  if (!scan.FirstVerbEntry) {
+    // The first entry with a verb becomes FirstVerbEntry when examined.
+    if (from > index.first_with_verb) return false;
+    to = std::min(to, index.first_with_verb);
+  } else if (ReadFlag(game, flag::kCatchAll) != kFalse) {
+    const int first =
+        IndexedEntryAt(index, scan.FirstVerbEntry->entry_start, scan.FirstVerbEntry->entry_number);
+    if (first >= from) to = std::min(to, first);
+  }
+  const long unchecked =
+      kInterruptCheckInterval - 1 - scan.entries_examined % kInterruptCheckInterval;
+  to = static_cast<int>(std::min<long>(to, from + unchecked));
+  if (to <= from) return false;
+
+  const IndexedEntry& last = index.entries[static_cast<std::size_t>(to - 1)];
+  scan.entries_examined += to - from;
+  scan.EntryNumber += to - from;
+  scan.entry_start = last.start;
+  scan.header = game.state.ActionTable[static_cast<std::size_t>(last.start)] & 0xFF;
+  scan.position = last.end;
+  return scan.position >= LastActionIndex(game);
+}
+
 Step ExamineEntry(Game& game) {
   ScanState& scan = game.scan;
   const ParsedCommand& c = game.parser.command;
@@ -344,7 +386,7 @@ ScanOutcome ActionScan(Game& game) {
   for (;;) {
     switch (step) {
       case Step::kExamine:
-        step = ExamineEntry(game);
+        step = SkipPassedOverRun(game) ? Step::kDecision : ExamineEntry(game);
         break;
       case Step::kAccept:
         step = AcceptEntry(game);
@@ -377,6 +419,7 @@ void RememberCommand(Game& game) {
 
 void ForgetFirstVerbEntry(Game& game) {
   game.scan.FirstVerbEntry.reset();
+  game.scan.index.learned = false;
 }
 
 MatchItem ReadMatchItem(Game& game) {
@@ -384,41 +427,16 @@ MatchItem ReadMatchItem(Game& game) {
   return MatchItem{static_cast<MatchItemKind>(element >> 6), element & 63};
 }
 
-namespace {
-
-// The pass-over of an entry that lies wholly inside the table, on a local
-// position that is stored once: every scan passes over almost every entry,
-// and reading element by element through the scan state costs three times
-// as much. False, with nothing changed, when some field would lie beyond the
-// table's last element; the element-by-element reading then reports it.
-bool PassOverWholeEntry(Game& game) {
-  const auto& table = game.state.ActionTable;
-  const int last = LastActionIndex(game);
-  const auto element = [&table](int index) { return table[static_cast<std::size_t>(index)] & 0xFF; };
-  const int start = game.scan.entry_start;
-  if (start < 0 || start + 2 > last) return false;
-  const int header = element(start);
-  int at = start + 1;                           // the verb field
-  at += element(at) >= 128 ? 2 : 1;             // the noun field
-  if (at > last) return false;
-  at += (element(at) >= 128 ? 2 : 1) + (header >> 4);  // the first condition word
-  for (;;) {
-    if (at + 1 > last) return false;
-    const bool end_marker = (element(at) & 0x80) != 0;
-    at += 2;
-    if (end_marker) break;
-  }
-  at += (header & 15) + 1;  // just after the command list
-  if (at - 1 > last) return false;
-  game.scan.position = at - 1;
-  return true;
-}
-
-}  // namespace
-
 void PassOverEntry(Game& game) {
-  if (PassOverWholeEntry(game)) return;
   ScanState& scan = game.scan;
+  // An entry that lies wholly inside the table is read on a local position
+  // that is stored once: every scan passes over almost every entry, and
+  // reading element by element through the scan state costs three times as
+  // much. The element-by-element reading reports an entry that does not.
+  if (const int end = WholeEntryEnd(game, scan.entry_start); end >= 0) {
+    scan.position = end;
+    return;
+  }
   const int last = LastActionIndex(game);
   scan.position = scan.entry_start - 1;
   const int header = ReadElement(game);

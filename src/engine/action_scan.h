@@ -11,7 +11,8 @@ enum class ScanOutcome { kFinished, kGameRestarted };
 ScanOutcome ActionScan(Game& game);
 // Copies Verb, Noun, Prep, Adverb, Partp, Noun2 into Counters 48 to 53.
 void RememberCommand(Game& game);
-// Forgets FirstVerbEntry (at every game start).
+// Forgets FirstVerbEntry and the index of the action table's entries (at
+// every game start, when the table has been loaded again).
 void ForgetFirstVerbEntry(Game& game);
 
 // The kinds of match items, from the two top bits of the element.

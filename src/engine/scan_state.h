@@ -2,8 +2,10 @@
 // The state of one action scan; FirstVerbEntry lives for the whole game.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
+#include "database/game_state.h"
 #include "database/int16.h"
 
 namespace korv {
@@ -30,6 +32,36 @@ constexpr int kGroupStackBound = 1000;
 // game that loops for ever can still be left.
 constexpr long kInterruptCheckInterval = 1024;
 
+// An entry of the action table as a command scan sees it before it decides
+// to pass the entry over. Its entry number is its place in the index.
+struct IndexedEntry {
+  std::int16_t start = 0;  // index of the header byte
+  std::int16_t end = 0;    // index of the last element
+  Int16 verb = 0;          // the verb field
+  Int16 noun = 0;          // the noun field
+};
+
+// An entry that lies wholly inside the table has at least six elements (the
+// header, the verb and noun fields, a condition word and a command), so the
+// table holds at most this many. An index that were full would only leave
+// the entries after it to be examined one by one.
+constexpr int kIndexCapacity = kActionCapacity / 6 + 1;
+
+// The entries of the action table in table order, from its first entry up
+// to the first one that runs past the table's last element. The table does
+// not change during a game: the index is learned when a command scan of the
+// game first needs it and forgotten, with FirstVerbEntry, when the next game
+// starts.
+struct ActionIndex {
+  bool learned = false;
+  int count = 0;
+  int first_with_verb = 0;  // the first entry with a verb field other than 0, or count
+  std::array<IndexedEntry, kIndexCapacity> entries{};
+  // Verb field times 65536 plus entry number, ascending: the entries of each
+  // verb field in table order.
+  std::array<std::uint32_t, kIndexCapacity> by_verb{};
+};
+
 struct ScanState {
   int position = -1;  // index of the last element read
   int EntryNumber = -1;
@@ -44,6 +76,7 @@ struct ScanState {
   bool LoopBreakPending = false;
   std::optional<LoopStart> FirstVerbEntry;
   long entries_examined = 0;  // for the interrupt check; never reset
+  ActionIndex index;
 };
 
 }  // namespace korv

@@ -59,5 +59,56 @@ TEST(ScanPassOver, EntriesThatEndTheTableAreReadToItsLastElement) {
   EXPECT_TRUE(bench.host.system.reports.empty());
 }
 
+// A table full of the smallest entries (six elements each), every one with
+// verb 1 but the last whole one, then two elements of an entry cut off by
+// the table's end.
+std::vector<Int16> FullTableOfSmallestEntries() {
+  std::vector<Int16> elements;
+  while (elements.size() + 12 <= kActionCapacity)
+    tools::AppendEntry(elements, {1, 0, {}, {{0}}, {0}});
+  tools::AppendEntry(elements, {2, 0, {}, {{0}}, {9}});
+  elements.push_back(0);
+  elements.push_back(1);
+  return elements;
+}
+
+TEST(ScanPassOver, ACommandScanPassesOverAFullTableToItsLastWholeEntry) {
+  const std::vector<Int16> elements = FullTableOfSmallestEntries();
+  ASSERT_EQ(elements.size(), static_cast<std::size_t>(kActionCapacity));
+  ScanBench bench;
+  bench.LoadElements(elements);
+  for (int scan = 0; scan < 2; ++scan) {  // the second from FirstVerbEntry
+    bench.ClearScreen();
+    bench.Command(2);
+    EXPECT_EQ(bench.Scan(), "m9");
+    EXPECT_EQ(bench.game.scan.EntryNumber, kActionCapacity / 6 - 1);
+    EXPECT_EQ(bench.game.scan.entries_examined, (scan + 1) * (kActionCapacity / 6));
+  }
+  // A command no entry answers reads up to the cut entry, at the table's end.
+  bench.ClearScreen();
+  bench.Command(3);
+  EXPECT_EQ(bench.Scan(), kNotUnderstood);
+  EXPECT_EQ(bench.game.scan.EntryNumber, kActionCapacity / 6);
+  EXPECT_EQ(bench.game.scan.position, kActionCapacity);
+}
+
+TEST(ScanPassOver, TheInterruptIsCheckedAtTheSameEntryAsWhenPassingOverOneByOne) {
+  ScanBench bench;
+  bench.LoadElements(FullTableOfSmallestEntries());
+  bench.game.scan.entries_examined = kInterruptCheckInterval - 24;
+  bench.host.system.interrupt = true;
+  bench.Command(2);
+  try {
+    ActionScan(bench.game);
+    FAIL() << "the interrupt was not noticed";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 130);
+  }
+  // 23 entries were examined and passed over; the 24th examination asked.
+  EXPECT_EQ(bench.game.scan.entries_examined, kInterruptCheckInterval);
+  EXPECT_EQ(bench.game.scan.EntryNumber, 22);
+  EXPECT_EQ(bench.game.scan.position, 23 * 6 - 1);
+}
+
 }  // namespace
 }  // namespace korv::testing
