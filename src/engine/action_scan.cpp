@@ -19,9 +19,6 @@ namespace korv {
 
 namespace {
 
-// The exit status of a run that the player interrupted.
-constexpr int kInterruptStatus = 130;
-
 // Where the scan goes next.
 enum class Step {
   kExamine,        // examine the entry after the scan position
