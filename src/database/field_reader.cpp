@@ -1,5 +1,8 @@
 #include "database/field_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "database/text.h"
 
 namespace korv {
@@ -14,29 +17,24 @@ constexpr int kTab = '\t';
 constexpr int kEndOfFileMark = 0x1A;
 }  // namespace
 
-int FieldReader::Peek() {
+int FieldReader::Refill() {
   if (ended_) return kEnd;
-  if (at_ == size_) {
-    const auto got = file_.Read(buffer_);
-    if (!got || *got == 0) {
-      ended_ = true;
-      return kEnd;
-    }
-    size_ = *got;
-    at_ = 0;
-  }
-  const int byte = buffer_[at_];
-  if (byte == kEndOfFileMark) {
-    ended_ = true;  // Ctrl-Z ends a text file
+  consumed_ += static_cast<long>(size_);
+  size_ = 0;
+  at_ = 0;
+  const auto got = file_.Read(buffer_);
+  if (!got || *got == 0) {
+    ended_ = true;
     return kEnd;
   }
-  return byte;
-}
-
-void FieldReader::Advance() {
-  if (Peek() == kEnd) return;
-  ++at_;
-  ++offset_;
+  size_ = *got;
+  // Ctrl-Z ends a text file: nothing from it on is ever read.
+  if (const void* mark = std::memchr(buffer_.data(), kEndOfFileMark, size_)) {
+    size_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - buffer_.data());
+    ended_ = true;
+    if (size_ == 0) return kEnd;
+  }
+  return buffer_[0];
 }
 
 bool FieldReader::SkipToField() {
@@ -54,11 +52,56 @@ void FieldReader::ConsumeLineEnd() {
   if (Peek() == kLineFeed) Advance();
 }
 
+void FieldReader::TakeQuotedRun(std::string& value) {
+  // The common case: the closing quote stands in the buffer, with no zero
+  // byte before it and within the field's 255 characters. The general loop
+  // reads whatever this leaves.
+  const std::uint8_t* start = buffer_.data() + at_;
+  const std::size_t available = std::min(size_ - at_, kMaxText + 1);
+  const void* quote = std::memchr(start, kQuote, available);
+  if (!quote) return;
+  const auto length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(quote) - start);
+  if (std::memchr(start, 0, length)) return;
+  value.assign(reinterpret_cast<const char*>(start), length);
+  at_ += length;
+}
+
+bool FieldReader::ReadPlainNumber(Int16& value) {
+  // The common form: an optional minus and one to five digits, ended by a
+  // comma or by a carriage return and line feed, all in the buffer. Anything
+  // else is left to the general loop.
+  constexpr std::size_t kLongest = 9;  // "-", five digits, CR, LF and one spare
+  if (size_ - at_ < kLongest) return false;
+  const std::uint8_t* const start = buffer_.data() + at_;
+  const std::uint8_t* p = start;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  int number = 0;
+  int digits = 0;
+  while (digits < 5 && *p >= '0' && *p <= '9') {
+    number = number * 10 + (*p - '0');
+    ++p;
+    ++digits;
+  }
+  if (digits == 0) return false;
+  if (*p == kComma) {
+    ++p;
+  } else if (*p == kCarriageReturn && p[1] == kLineFeed) {
+    p += 2;
+  } else {
+    return false;
+  }
+  at_ += static_cast<std::size_t>(p - start);
+  value = Clamp16(negative ? -number : number);
+  return true;
+}
+
 bool FieldReader::ReadText(std::string& value) {
   value.clear();
   if (!SkipToField()) return false;
   if (Peek() == kQuote) {
     Advance();
+    TakeQuotedRun(value);
     for (;;) {
       const int c = Peek();
       if (c == kEnd) return true;
@@ -117,8 +160,9 @@ bool FieldReader::ReadText(std::string& value) {
 }
 
 bool FieldReader::ReadNumber(Int16& value) {
-  number_text_.clear();
+  std::size_t length = 0;
   if (!SkipToField()) return false;
+  if (ReadPlainNumber(value)) return true;
   bool after_line_feed = false;
   for (;;) {
     const int c = Peek();
@@ -149,15 +193,15 @@ bool FieldReader::ReadNumber(Int16& value) {
       break;
     }
     after_line_feed = c == kLineFeed;
-    if (number_text_.size() == kMaxText) break;
-    number_text_.push_back(static_cast<char>(c));
+    if (length == kMaxText) break;
+    number_text_[length++] = static_cast<char>(c);
     Advance();
   }
-  value = NumberFromField(number_text_);
+  value = NumberFromField(std::string_view(number_text_.data(), length));
   return true;
 }
 
-Int16 NumberFromField(const std::string& text) {
+Int16 NumberFromField(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
   bool negative = false;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "database/int16.h"
 #include "platform/file_system.h"
@@ -21,14 +22,23 @@ class FieldReader {
   // Reads the next number field. False when the file has ended before it.
   bool ReadNumber(Int16& value);
   // Byte offset of the next unread byte, for error reports.
-  long Offset() const { return offset_; }
+  long Offset() const { return consumed_ + static_cast<long>(at_); }
 
  private:
   static constexpr int kEnd = -1;
-  int Peek();
-  void Advance();
+  // The next byte, or kEnd. The buffer never holds the Ctrl-Z that ends a
+  // text file, nor anything after it.
+  int Peek() { return at_ < size_ ? buffer_[at_] : Refill(); }
+  // Steps over the byte Peek gave.
+  void Advance() {
+    if (at_ < size_) ++at_;
+  }
+  int Refill();
   // Skips blanks and zero bytes before a field; false at the end of the file.
   bool SkipToField();
+  // Fast paths for the usual forms of a quoted text and a number field.
+  void TakeQuotedRun(std::string& value);
+  bool ReadPlainNumber(Int16& value);
   // Consumes a carriage return and a line feed that directly follows it.
   void ConsumeLineEnd();
 
@@ -37,12 +47,12 @@ class FieldReader {
   std::size_t size_ = 0;
   std::size_t at_ = 0;
   bool ended_ = false;
-  long offset_ = 0;
-  std::string number_text_;
+  long consumed_ = 0;  // bytes of the file before the buffer
+  std::array<char, 256> number_text_{};
 };
 
 // The decimal number a number field's text begins with (after blanks, tabs
 // and line feeds), or 0; clamped into 16 bits.
-Int16 NumberFromField(const std::string& text);
+Int16 NumberFromField(std::string_view text);
 
 }  // namespace korv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,60 @@ TEST(FieldReader, FollowsTheFieldRules) {
        "[" + std::string(255, 'x') + "][" + std::string(45, 'x') + "]"},
   };
   for (const FieldCase& c : cases) EXPECT_EQ(Fields(c.text, c.kinds), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace korv
+
+namespace korv {
+namespace {
+
+// Hands out the file one byte per read, so that no field ever lies whole in
+// the reader's buffer.
+class OneByteFile : public InputFile {
+ public:
+  explicit OneByteFile(std::string text) : text_(std::move(text)) {}
+  std::optional<std::size_t> Read(std::span<std::uint8_t> buffer) override {
+    if (at_ == text_.size()) return 0;
+    buffer[0] = static_cast<std::uint8_t>(text_[at_++]);
+    return 1;
+  }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+std::string ReadAllFields(InputFile& file, const std::string& kinds) {
+  FieldReader reader(file);
+  std::string out;
+  for (char kind : kinds) {
+    if (kind == 't') {
+      std::string value;
+      out += reader.ReadText(value) ? "[" + value + "]" : "<end>";
+    } else {
+      Int16 value = 0;
+      out += reader.ReadNumber(value) ? "[" + std::to_string(value) + "]" : "<end>";
+    }
+  }
+  return out + "@" + std::to_string(reader.Offset());
+}
+
+TEST(FieldReader, ReadsTheSameWhateverTheFileHandsOutAtOnce) {
+  // The usual forms (quoted texts, short numbers with CR LF or commas) take
+  // a quicker road when they lie whole in the buffer; it must end the same.
+  const std::string quoted_255 = "\"" + std::string(255, 'q') + "\"\r\n";
+  const std::string quoted_256 = "\"" + std::string(256, 'q') + "\"\r\n";
+  using namespace std::string_literals;
+  const std::string text = "-12,345\r\n99999\r\n7\r\x00\n\"a,b\"\r\n\"c\0d\"  ,x\r\n"s +
+                           quoted_255 + quoted_256 + "12\rX\r\n-\r\n+5,123456\r\n32767\r\n"s;
+  ASSERT_EQ(text.find("32767"), text.size() - 7);  // the zero bytes did not cut it
+  const std::string kinds = "nnnntttttnntnnn";
+  MemoryFileSystem files;
+  files.AddFile("F", text);
+  auto whole = files.Open("F");
+  OneByteFile bytes(text);
+  EXPECT_EQ(ReadAllFields(*whole, kinds), ReadAllFields(bytes, kinds));
 }
 
 }  // namespace
