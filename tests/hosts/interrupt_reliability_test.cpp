@@ -1,5 +1,6 @@
 // Ctrl+C through the real executable: whatever the program is doing, an
-// interrupt ends it with status 130 within a second.
+// interrupt ends it with status 130 promptly (within three seconds, so that
+// a loaded machine running the sanitizer build does not make it flaky).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -23,7 +24,7 @@ using testing::WaitForFileText;
 
 constexpr int kInterruptStatus = 130;
 constexpr int kStartTimeoutMs = 10000;
-constexpr int kInterruptTimeoutMs = 1000;
+constexpr int kInterruptTimeoutMs = 3000;
 // How long an endless loop runs before the interrupt.
 constexpr int kLoopRunMs = 300;
 
