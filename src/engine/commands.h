@@ -25,7 +25,8 @@ CommandEffect RunOutputCommand(Game& game, int code);
 // The flow of the scan: 55, 69, 73, 92, 111 to 118, 121, 124.
 CommandEffect RunFlowCommand(Game& game, int code);
 
-// Reads and drops the arguments of a command (for placeholders).
+// Reads and drops the arguments of a command that a family does not carry
+// out itself, so that the command list stays in step.
 void SkipArguments(Game& game, int code);
 
 }  // namespace korv

@@ -95,8 +95,8 @@ TEST(ScanMalformed, RandomTablesNeitherCrashNorHang) {
       try {
         ActionScan(bench.game);
       } catch (const ProgramExit& exit) {
-        // A malformed command list, an interrupted loop, or a placeholder
-        // command's own exit.
+        // A malformed command list, an interrupted loop, or a game that
+        // ended (command 63 meeting the end of input).
         EXPECT_TRUE(exit.status == 1 || exit.status == 130 || exit.status == 0) << exit.status;
       }
     }
