@@ -99,20 +99,9 @@ std::optional<std::string> CellConsole::ReadLine(InputKind kind) {
   std::optional<std::string> line = FetchLine(kind);
   if (!line) return line;
   if (line->size() > kMaxInputLine) line->resize(kMaxInputLine);
-  for (char c : *line) {
-    // The echo draws every byte in its cell; line breaks cannot be part of
-    // a typed line.
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte == kBell || byte == kLineFeed || byte == kCarriageReturn) {
-      cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = byte;
-      if (column_ >= width_)
-        NextRow(false);
-      else
-        ++column_;
-    } else {
-      Write(byte);
-    }
-  }
+  // The echo is written like any other characters: a carriage return or a
+  // line feed in the typed text moves to the next row, a bell beeps.
+  for (char c : *line) Write(static_cast<std::uint8_t>(c));
   LineEchoed();
   NextRow(true);
   return line;
