@@ -96,11 +96,4 @@ const std::string& NounEntry(Game& game, int noun) {
   return kEmpty;
 }
 
-const std::string& VerbEntry(Game& game, int verb) {
-  if (verb >= 0 && verb <= game.state.HighestVerb && verb < kVerbCapacity)
-    return game.state.VerbTable[static_cast<std::size_t>(verb)];
-  ReportAdventureError(game, AdventureError::kWord, verb);
-  return kEmpty;
-}
-
 }  // namespace korv

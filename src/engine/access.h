@@ -29,6 +29,5 @@ Int16 ReadRoomCell(Game& game, int room, int column);
 void WriteRoomCell(Game& game, int room, int column, Int16 value);
 // The noun table entry of a word number; empty for a number outside the table.
 const std::string& NounEntry(Game& game, int noun);
-const std::string& VerbEntry(Game& game, int verb);
 
 }  // namespace korv
