@@ -12,14 +12,12 @@
 namespace korv {
 namespace {
 
-// Reads the fields of a file text as the kinds given ('t' text, 'n' number)
-// and joins them as "[a][b]...", numbers in decimal; "<end>" marks a field
-// that the end of the file refused.
-std::string Fields(const std::string& file_text, const std::string& kinds) {
-  MemoryFileSystem files;
-  files.AddFile("F", file_text);
-  auto file = files.Open("F");
-  FieldReader reader(*file);
+// Reads the fields of a file as the kinds given ('t' text, 'n' number) and
+// joins them as "[a][b]...", numbers in decimal; "<end>" marks a field that
+// the end of the file refused. With the offset, "@N" tells where reading
+// stopped.
+std::string FieldsOf(InputFile& file, const std::string& kinds, bool with_offset = false) {
+  FieldReader reader(file);
   std::string out;
   for (char kind : kinds) {
     if (kind == 't') {
@@ -30,7 +28,13 @@ std::string Fields(const std::string& file_text, const std::string& kinds) {
       out += reader.ReadNumber(value) ? "[" + std::to_string(value) + "]" : "<end>";
     }
   }
-  return out;
+  return with_offset ? out + "@" + std::to_string(reader.Offset()) : out;
+}
+
+std::string Fields(const std::string& file_text, const std::string& kinds) {
+  MemoryFileSystem files;
+  files.AddFile("F", file_text);
+  return FieldsOf(*files.Open("F"), kinds);
 }
 
 struct FieldCase {
@@ -101,21 +105,6 @@ class OneByteFile : public InputFile {
   std::size_t at_ = 0;
 };
 
-std::string ReadAllFields(InputFile& file, const std::string& kinds) {
-  FieldReader reader(file);
-  std::string out;
-  for (char kind : kinds) {
-    if (kind == 't') {
-      std::string value;
-      out += reader.ReadText(value) ? "[" + value + "]" : "<end>";
-    } else {
-      Int16 value = 0;
-      out += reader.ReadNumber(value) ? "[" + std::to_string(value) + "]" : "<end>";
-    }
-  }
-  return out + "@" + std::to_string(reader.Offset());
-}
-
 TEST(FieldReader, ReadsTheSameWhateverTheFileHandsOutAtOnce) {
   // The usual forms (quoted texts, short numbers with CR LF or commas) take
   // a quicker road when they lie whole in the buffer; it must end the same.
@@ -130,7 +119,7 @@ TEST(FieldReader, ReadsTheSameWhateverTheFileHandsOutAtOnce) {
   files.AddFile("F", text);
   auto whole = files.Open("F");
   OneByteFile bytes(text);
-  EXPECT_EQ(ReadAllFields(*whole, kinds), ReadAllFields(bytes, kinds));
+  EXPECT_EQ(FieldsOf(*whole, kinds, true), FieldsOf(bytes, kinds, true));
 }
 
 }  // namespace
