@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/program_exit.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
@@ -22,7 +23,6 @@ using testing::ChildProcess;
 using testing::ScratchDirectory;
 using testing::WaitForFileText;
 
-constexpr int kInterruptStatus = 130;
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kInterruptTimeoutMs = 3000;
 // How long an endless loop runs before the interrupt.
