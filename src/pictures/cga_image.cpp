@@ -2,13 +2,17 @@
 
 namespace korv {
 
+std::array<RgbColour, 4> PaletteRgb(int background, int palette) {
+  const auto& set = kPaletteColours[static_cast<std::size_t>(palette & 1)];
+  return {kCgaColours[static_cast<std::size_t>(background & 15)],
+          kCgaColours[static_cast<std::size_t>(set[0])],
+          kCgaColours[static_cast<std::size_t>(set[1])],
+          kCgaColours[static_cast<std::size_t>(set[2])]};
+}
+
 void RenderCgaImage(const VideoMemory& video, int background, int palette,
                     std::span<std::uint8_t, kRgbImageBytes> rgb) {
-  const auto& set = kPaletteColours[static_cast<std::size_t>(palette & 1)];
-  const std::array<RgbColour, 4> colours = {kCgaColours[static_cast<std::size_t>(background & 15)],
-                                            kCgaColours[static_cast<std::size_t>(set[0])],
-                                            kCgaColours[static_cast<std::size_t>(set[1])],
-                                            kCgaColours[static_cast<std::size_t>(set[2])]};
+  const std::array<RgbColour, 4> colours = PaletteRgb(background, palette);
   std::uint8_t* pixel = rgb.data();
   for (int line = 0; line < kScreenHeightPx; ++line) {
     const std::size_t row =

@@ -46,12 +46,16 @@ inline constexpr std::array<RgbColour, 16> kCgaColours = {{
 // cyan, magenta, white. Pixel value 0 shows the background colour.
 inline constexpr std::array<std::array<int, 3>, 2> kPaletteColours = {{{2, 4, 6}, {3, 5, 7}}};
 
+// The colours of pixel values 0 to 3: the background colour, then the
+// palette's three. As on the adapter, only the low four bits of the
+// background and the lowest bit of the palette number count.
+std::array<RgbColour, 4> PaletteRgb(int background, int palette);
+
 constexpr std::size_t kRgbImageBytes =
     static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 3;
 
 // Fills `rgb` (red, green, blue a pixel, rows from the top) from the video
-// memory. As on the adapter, only the low four bits of the background and
-// the lowest bit of the palette number count.
+// memory in the colours of PaletteRgb.
 void RenderCgaImage(const VideoMemory& video, int background, int palette,
                     std::span<std::uint8_t, kRgbImageBytes> rgb);
 
