@@ -241,5 +241,83 @@ TEST(SaveFile, ParsingNeedsTheNumbersOfTheLoadedDatabase) {
   EXPECT_EQ(damaged.error().message, "number 2 of the save file is not a number: 2-");
 }
 
+// Where the area letter of a save stands when the save fails: the letter
+// follows the creation of the file, so a save that cannot even create it
+// shows only the failure message.
+TEST(SaveFailure, TheLetterIsShownOnlyOnceTheFileIsCreated) {
+  struct Case {
+    const char* identifier;
+    bool creates_fail;
+    bool writes_fail;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"SMALL", true, false, {"Saving game. SAVE GAME AREA (A-D) ? b", "Save area not found!"}},
+      {"SMALL", false, true, {"Saving game. SAVE GAME AREA (A-D) ? b", "B Save area not found!"}},
+      {"SMALL", false, false, {"Saving game. SAVE GAME AREA (A-D) ? b", "B"}},
+      {"QUARRY", true, false, {"Saving game. Save area not found!", ""}},
+      {"QUARRY", false, true, {"Saving game. A Save area not found!", ""}},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    host.SetWidth(80);
+    SetUpSmallWorld(*host.game);
+    host.game->state.DatabaseIdentifier = c.identifier;
+    host.files.AddFile("SAVEGB.DAT", "the previous save");
+    host.files.AddFile("SAVEGA.DAT", "the previous save");
+    host.files.SetCreatesFail(c.creates_fail);
+    host.files.SetWritesFail(c.writes_fail);
+    host.Type({"b"});
+    SaveGame(*host.game);
+    EXPECT_EQ(host.Row(1), c.rows[0]) << c.identifier << c.creates_fail << c.writes_fail;
+    EXPECT_EQ(host.Row(2), c.rows[1]) << c.identifier << c.creates_fail << c.writes_fail;
+    const bool failed = c.creates_fail || c.writes_fail;
+    const char* area = c.identifier[0] == 'Q' ? "SAVEGA.DAT" : "SAVEGB.DAT";
+    EXPECT_EQ(host.files.Contents(area) == "the previous save", failed) << c.identifier;
+    EXPECT_EQ(host.game->settings.SaveFileName, area);
+  }
+}
+
+// Restores of damaged save files: every prefix of a good save file, however
+// it is cut, changes nothing unless it holds every number whole.
+TEST(RestoreDamagedSave, EveryPrefixOfASaveFileChangesNothing) {
+  TestHost host;
+  host.SetWidth(80);
+  Game& game = *host.game;
+  SetUpSmallWorld(game);
+  const std::string before = SaveFileText(game.state);
+
+  // The save of a state that differs from the current one in every part,
+  // down to its last number (the description code of the last room).
+  GameState changed = game.state;
+  changed.PromptNameRef = 130;
+  changed.ItemLocation[2] = kCarried;
+  changed.ItemAttributes[1] = -7;
+  changed.Flags[3] = kTrue;
+  changed.Counters[5] = 1234;
+  changed.RoomTable[1][room_column::kNorth] = 3;
+  changed.RoomTable[static_cast<std::size_t>(changed.HighestRoom)][room_column::kDescription] = 299;
+  const std::string file = SaveFileText(changed);
+  ASSERT_EQ(file.substr(file.size() - 7), " 299 \r\n");
+
+  // A prefix holds every number whole once it reaches the blank after the
+  // last one.
+  const std::size_t whole_from = file.size() - 2;
+  for (std::size_t length = 0; length < file.size(); ++length) {
+    host.files.AddFile("SAVEGA.DAT", file.substr(0, length));
+    host.console.Clear();
+    host.Type({"A"});
+    RestoreGame(game);
+    const std::string after = SaveFileText(game.state);
+    if (length < whole_from) {
+      ASSERT_EQ(after, before) << "prefix of " << length << " bytes";
+      ASSERT_NE(host.Screen().find("Save area not found!"), std::string::npos) << length;
+    } else {
+      ASSERT_EQ(after, file) << "prefix of " << length << " bytes";
+      ApplySavedGame(ParseSaveFile(before, game.state).value(), game.state);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korv
