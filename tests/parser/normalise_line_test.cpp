@@ -19,7 +19,7 @@ TEST_P(NormaliseLineTest, RewritesTheLine) {
   const NormaliseCase& c = GetParam();
   Substitutions(c.substitutions);
   std::string typed = c.typed;
-  UpperCaseInPlace(typed);
+  UpperCaseText(typed);
   game.parser.CommandLine = typed;
   NormaliseLine(game);
   EXPECT_EQ(game.parser.CommandLine, c.normalised);

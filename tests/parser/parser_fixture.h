@@ -102,7 +102,7 @@ class ParserTest : public ::testing::Test {
 
   // What the turn loop does with a typed line before the scan.
   void Scan(std::string typed) {
-    UpperCaseInPlace(typed);
+    UpperCaseText(typed);
     game.parser.CommandLine = typed;
     game.parser.CommandRejected = false;
     ScanCommandLine(game);
