@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "game/startup.h"
 #include "support/small_world.h"
+#include "support/test_data.h"
 #include "support/test_host.h"
 
 namespace korv {
 namespace {
 
 using testing::SetUpSmallWorld;
+using testing::TestDataFile;
 using testing::TestHost;
 
 std::string Repeat(const std::string& text, int times) {
@@ -316,6 +319,28 @@ TEST(RestoreDamagedSave, EveryPrefixOfASaveFileChangesNothing) {
       ASSERT_EQ(after, file) << "prefix of " << length << " bytes";
       ApplySavedGame(ParseSaveFile(before, game.state).value(), game.state);
     }
+  }
+}
+
+TEST(RestoreDamagedSave, TheTestSavesAreReadOrRefusedWithTheReason) {
+  // The save files belong to the good test database.
+  TestHost host;
+  host.files.AddFile("KRV01.DAT", TestDataFile("good/KRV01.DAT"));
+  host.Type({"80"});
+  ASSERT_EQ(RunProgram(*host.game), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"good/SAVEGA.DAT", ""},
+      {"malformed/SAVEGB.DAT", "the save file ends"},
+      {"malformed/SAVEGC.DAT", "is not a number: X"},
+      {"malformed/SAVEGD.DAT", "number 1 of the save file"},
+  };
+  for (const auto& [path, reason] : cases) {
+    const std::string file = TestDataFile(path);
+    ASSERT_FALSE(file.empty()) << path;
+    const Result<SavedGame> saved = ParseSaveFile(file, host.game->state);
+    EXPECT_EQ(saved.ok(), *reason == '\0') << path;
+    const std::string why = saved.ok() ? "" : saved.error().message;
+    EXPECT_NE(why.find(reason), std::string::npos) << path << ": " << why;
   }
 }
 

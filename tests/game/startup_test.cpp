@@ -4,12 +4,14 @@
 
 #include "game/program_exit.h"
 #include "support/adventure_builder.h"
+#include "support/test_data.h"
 #include "support/test_host.h"
 
 namespace korv {
 namespace {
 
 using testing::AdventureBuilder;
+using testing::TestDataFile;
 using testing::TestHost;
 
 struct StartedGame {
@@ -123,6 +125,31 @@ TEST(StartupLines, MemoryReportNeitherPagesNorReachesThePrinter) {
   EXPECT_EQ(host.Row(23), "Memory/string free 60000");
   EXPECT_EQ(host.console.Row(), 24);
   EXPECT_EQ(host.console.Column(), 1);
+}
+
+TEST(Startup, TheTestDatabasesStartOrStopWithAReport) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"good/KRV01.DAT", ""},
+      {"malformed/KRV_SHORT.DAT", "KRV01.DAT"},
+      {"malformed/KRV_CTRL_Z.DAT", "KRV01.DAT"},
+      {"malformed/KRV_ITEMS.DAT", "KRV01.DAT"},
+  };
+  for (const auto& [path, report] : cases) {
+    TestHost host;
+    const std::string file = TestDataFile(path);
+    ASSERT_FALSE(file.empty()) << path;
+    host.files.AddFile("KRV01.DAT", file);
+    host.Type({"80"});
+    const int status = RunProgram(*host.game);
+    if (*report == '\0') {
+      EXPECT_EQ(status, 0) << path;
+      EXPECT_NE(host.Screen().find("PLAYER, I WANT YOU TO"), std::string::npos) << path;
+    } else {
+      EXPECT_EQ(status, 1) << path;
+      ASSERT_EQ(host.system.reports.size(), 1u) << path;
+      EXPECT_NE(host.system.reports[0].find(report), std::string::npos) << host.system.reports[0];
+    }
+  }
 }
 
 }  // namespace
