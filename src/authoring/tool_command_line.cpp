@@ -50,16 +50,25 @@ ParsedToolArguments ParseToolArguments(std::span<const std::string> arguments,
   return {std::move(parsed), ""};
 }
 
+void AppendHelpLine(std::string& text, std::string_view left, std::string_view meaning,
+                    std::size_t column) {
+  const std::size_t start = text.size();
+  text.append("  ").append(left);
+  const std::size_t used = text.size() - start;
+  text.append(used < column ? column - used : 1, ' ');
+  text.append(meaning).push_back('\n');
+}
+
 std::string ToolUsage(std::string_view name, std::string_view operands,
                       std::span<const ToolOption> options) {
-  std::string text = "usage: korv " + std::string(name) + " [OPTIONS]";
-  if (!operands.empty()) text += " " + std::string(operands);
-  text += '\n';
+  std::string text = "usage: korv ";
+  text.append(name).append(" [OPTIONS]");
+  if (!operands.empty()) text.append(" ").append(operands);
+  text.push_back('\n');
   const auto line = [&text](const ToolOption& option) {
-    std::string left = "  " + std::string(option.name);
-    if (!option.value.empty()) left += " " + std::string(option.value);
-    left.resize(std::max(left.size() + 1, kMeaningColumn), ' ');
-    text += left + std::string(option.meaning) + '\n';
+    std::string left(option.name);
+    if (!option.value.empty()) left.append(" ").append(option.value);
+    AppendHelpLine(text, left, option.meaning, kMeaningColumn);
   };
   for (const ToolOption& option : options) line(option);
   line(kHelpOption);

@@ -41,6 +41,11 @@ struct ParsedToolArguments {
 ParsedToolArguments ParseToolArguments(std::span<const std::string> arguments,
                                        std::span<const ToolOption> options);
 
+// Appends "  LEFT", blanks up to the column (at least one), the meaning and a
+// line end: one line of a --help text.
+void AppendHelpLine(std::string& text, std::string_view left, std::string_view meaning,
+                    std::size_t column);
+
 // The tool's --help: "usage: korv NAME [OPTIONS] OPERANDS", then one line
 // for each option.
 std::string ToolUsage(std::string_view name, std::string_view operands,

@@ -87,11 +87,9 @@ const Subcommand* FindSubcommand(std::span<const std::string> arguments) {
 std::string SubcommandListText() {
   std::string text = "\nauthor's tools (korv NAME --help for each):\n";
   for (const Subcommand& tool : kSubcommands) {
-    std::string left = "  " + std::string(tool.name);
-    left.resize(std::max(left.size() + 1, kSummaryColumn), ' ');
-    text += left + std::string(tool.summary);
-    if (!tool.run) text += " (not built yet)";
-    text += '\n';
+    std::string summary(tool.summary);
+    if (!tool.run) summary.append(" (not built yet)");
+    authoring::AppendHelpLine(text, tool.name, summary, kSummaryColumn);
   }
   text += "A game directory named like a tool is given as ./NAME.\n";
   return text;
