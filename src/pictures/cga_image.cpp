@@ -4,15 +4,10 @@ namespace korv {
 
 void RenderCgaImage(const VideoMemory& video, int background, int palette,
                     std::span<std::uint8_t, kRgbImageBytes> rgb) {
-  const auto& set = kPaletteColours[static_cast<std::size_t>(palette & 1)];
-  const std::array<RgbColour, 4> colours = {kCgaColours[static_cast<std::size_t>(background & 15)],
-                                            kCgaColours[static_cast<std::size_t>(set[0])],
-                                            kCgaColours[static_cast<std::size_t>(set[1])],
-                                            kCgaColours[static_cast<std::size_t>(set[2])]};
+  const std::array<RgbColour, 4> colours = PixelColours(background, palette);
   std::uint8_t* pixel = rgb.data();
   for (int line = 0; line < kScreenHeightPx; ++line) {
-    const std::size_t row =
-        (line % 2 ? kOddBankOffset : 0) + static_cast<std::size_t>(kBytesPerScanLine * (line / 2));
+    const std::size_t row = ScanLineOffset(line);
     for (int column = 0; column < kBytesPerScanLine; ++column) {
       const std::uint8_t byte = video[row + static_cast<std::size_t>(column)];
       for (int shift = 6; shift >= 0; shift -= 2) {
