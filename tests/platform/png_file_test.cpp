@@ -3,7 +3,9 @@
 #include "platform/images/png_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,9 +112,27 @@ TEST(PngFile, FailuresNameTheFileAndTheReason) {
   const auto missing_dir = WritePng(dir + "/none/x.png", *image);
   ASSERT_FALSE(missing_dir);
   EXPECT_EQ(missing_dir.error().message, dir + "/none/x.png: No such file or directory");
+  // A full disk; the device itself is left in place.
   const auto full = WritePng("/dev/full", *image);
   ASSERT_FALSE(full);
   EXPECT_EQ(full.error().message, "/dev/full: No space left on device");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  // A half-written file does not stay behind as if it were a picture: here
+  // the file-size limit stops the write after 100 bytes.
+  {
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto too_large = WritePng(dir + "/limited.png", *image);
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    ASSERT_FALSE(too_large);
+    EXPECT_EQ(too_large.error().message, dir + "/limited.png: File too large");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/limited.png"));
+  }
   for (const std::string name : {"none.png", "short.png", "text.png", "huge.png"}) {
     SCOPED_TRACE(name);
     const auto read = ReadPngRgb(dir + "/" + name);

@@ -1,6 +1,7 @@
 #include "platform/images/png_file.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,18 +31,21 @@ Error FileError(const std::string& path, const char* reason) {
   return Error{path + ": " + reason};
 }
 
-// Writes through libpng to `path`, closing the file and removing what was
-// written when anything fails (a full disk shows at the close).
+// Writes through libpng to `path` and closes the file (a full disk may show
+// only there). When anything fails, a half-written regular file is removed;
+// anything else named by the path (a device, a pipe) is left alone.
 Result<void> WriteImage(const std::string& path, PngImage& png, const void* buffer,
                         const void* colormap) {
   std::FILE* raw = std::fopen(path.c_str(), "wb");
   if (!raw) return FileError(path, std::strerror(errno));
+  struct stat info {};
+  const bool regular = ::fstat(::fileno(raw), &info) == 0 && S_ISREG(info.st_mode);
   const bool written = png_image_write_to_stdio(&png.image, raw, 0, buffer, 0, colormap) != 0;
   const int write_errno = std::ferror(raw) ? errno : 0;
   const bool closed = std::fclose(raw) == 0;
   const int close_errno = errno;
   if (written && closed) return {};
-  std::remove(path.c_str());
+  if (regular) std::remove(path.c_str());
   if (!written)
     return FileError(path, write_errno ? std::strerror(write_errno) : png.image.message);
   return FileError(path, std::strerror(close_errno));
