@@ -23,7 +23,7 @@ constexpr int kPictureAreaRows = 20;
 constexpr std::size_t kPictureAreaPixels =
     static_cast<std::size_t>(kPictureAreaWidthPx) * kPictureAreaHeightPx;
 
-// The RGB colours of pixel values 0 to 3 (PaletteRgb of the screen's
+// The RGB colours of pixel values 0 to 3 (PixelColours of the screen's
 // background and palette).
 using PictureColours = std::array<RgbColour, 4>;
 

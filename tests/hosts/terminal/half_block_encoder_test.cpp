@@ -106,7 +106,7 @@ TEST(HalfBlockEncoder, SendsOnlyTheCellsThatChanged) {
   for (const bool invalidate : {false, true}) {
     out.clear();
     if (invalidate) encoder.Invalidate();
-    const PictureColours colours = PaletteRgb(invalidate ? 4 : 0, 1);
+    const PictureColours colours = PixelColours(invalidate ? 4 : 0, 1);
     ASSERT_TRUE(encoder.Append(picture.Image(), colours, kTopRow, kLeftColumn, out));
     HalfCellReader again;
     again.columns = reader.columns;

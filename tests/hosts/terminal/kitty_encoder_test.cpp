@@ -139,11 +139,11 @@ TEST(Kitty, DeletesByIdAndRefusesABadImage) {
   KittyEncoder encoder;
   out.clear();
   const IndexedImage noise{pixels, 320, 160, 320};
-  ASSERT_TRUE(encoder.Append(noise, PaletteRgb(0, 1), {}, out));
+  ASSERT_TRUE(encoder.Append(noise, PixelColours(0, 1), {}, out));
   EXPECT_GT(SplitChunks(out).size(), 3u);
 
   out.clear();
-  EXPECT_FALSE(encoder.Append({pixels, 320, 161, 320}, PaletteRgb(0, 1), {}, out));
+  EXPECT_FALSE(encoder.Append({pixels, 320, 161, 320}, PixelColours(0, 1), {}, out));
   EXPECT_EQ(out, "");
 }
 

@@ -24,7 +24,7 @@ TEST(UnpackPictureArea, MatchesTheScreenImage) {
     const int palette = 0;
     RenderCgaImage(picture.video, background, palette,
                    std::span<std::uint8_t, kRgbImageBytes>(rgb));
-    const PictureColours colours = PaletteRgb(background, palette);
+    const PictureColours colours = PixelColours(background, palette);
     for (std::size_t pixel = 0; pixel < kPictureAreaPixels; ++pixel) {
       const RgbColour& colour = colours[picture.pixels[pixel]];
       ASSERT_EQ(Packed(colour),

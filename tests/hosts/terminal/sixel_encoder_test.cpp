@@ -92,13 +92,13 @@ TEST(Sixel, DefinesFourRegistersAndCountsRuns) {
   for (int x = 0; x < 16; ++x) pixels[static_cast<std::size_t>(x)] = x < 10 ? 1 : 2;
   const IndexedImage image{pixels, 16, 6, 16};
   std::string out;
-  ASSERT_TRUE(AppendSixel(image, PaletteRgb(0, 1), out));
+  ASSERT_TRUE(AppendSixel(image, PixelColours(0, 1), out));
   EXPECT_EQ(out,
             "\x1bP0;1;0q\"1;1;16;6"
             "#0;2;0;0;0#1;2;0;67;67#2;2;67;0;67#3;2;67;67;67"
             "#0!16}$#1!10@$#2!10?!6@"  // value 0 in rows 1-5 (bits 1-5), then the top row
             "\x1b\\");
-  EXPECT_FALSE(AppendSixel(image, PaletteRgb(0, 1), out, {0, 1}));
+  EXPECT_FALSE(AppendSixel(image, PixelColours(0, 1), out, {0, 1}));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ inline ScreenPicture ExamplePicture(const std::string& name) {
   }
   const PictureHeader header = ReadPictureHeader(buffer);
   DrawPictureData(buffer, picture.video);
-  picture.colours = PaletteRgb(header.Background, header.Palette);
+  picture.colours = PixelColours(header.Background, header.Palette);
   UnpackPictureArea(picture.video, picture.pixels);
   return picture;
 }
@@ -56,7 +56,7 @@ inline int MadeUpHalfIndex(int column, int half_row) {
 // filling). Half cell (0, 0) is a tie of 16 pixels of 0 and 16 of 2.
 inline ScreenPicture MadeUpPicture() {
   ScreenPicture picture;
-  picture.colours = PaletteRgb(1, 0);  // blue; green, red, brown
+  picture.colours = PixelColours(1, 0);  // blue; green, red, brown
   for (int y = 0; y < kPictureAreaHeightPx; ++y) {
     for (int x = 0; x < kPictureAreaWidthPx; ++x) {
       const int column = x / 8;
