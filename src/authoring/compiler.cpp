@@ -36,20 +36,6 @@ struct Symbol {
 };
 using Symbols = std::map<std::string, Symbol, std::less<>>;
 
-bool IsIdentifier(std::string_view word) {
-  if (word.empty() || !((word[0] >= 'a' && word[0] <= 'z') || word[0] == '_')) return false;
-  for (char c : word)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-  return true;
-}
-
-std::string Lower(std::string_view word) {
-  std::string out(word);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool HasSmallLetter(std::string_view word) {
   return std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
@@ -61,6 +47,7 @@ struct WordTable {
   int first = 1;  // the number of the first entry a declaration takes
   int next = 1;
   int highest = 0;
+  std::vector<bool> given;  // entries the source declares, fillers not counted
   Symbols names;
   std::map<std::string, int, std::less<>> words;  // word -> first entry holding it
   bool full_reported = false;
@@ -113,12 +100,12 @@ class Compiler {
   }
 
   void SetUpTables() {
-    verbs_ = {"verb", state_.VerbTable, 1, 1, 0, {}, {}, false};
-    nouns_ = {"noun", state_.NounTable, 1, 1, 0, {}, {}, false};
-    prepositions_ = {"preposition", state_.PrepositionTable, 2, 2, 1, {}, {}, false};
-    adverbs_ = {"adverb", state_.AdverbTable, 1, 1, 0, {}, {}, false};
+    verbs_ = {"verb", state_.VerbTable, 1, 1, 0, {}, {}, {}, false};
+    nouns_ = {"noun", state_.NounTable, 1, 1, 0, {}, {}, {}, false};
+    prepositions_ = {"preposition", state_.PrepositionTable, 2, 2, 1, {}, {}, {}, false};
+    adverbs_ = {"adverb", state_.AdverbTable, 1, 1, 0, {}, {}, {}, false};
     for (WordTable* table : {&verbs_, &nouns_, &prepositions_, &adverbs_})
-      for (int i = 0; i < table->first; ++i) table->entries[static_cast<std::size_t>(i)] = ",";
+      table->given.assign(table->entries.size(), false);
     messages_.push_back("");
     message_names_["prompt"] = {0, {}};
     // A room without a text of its own is described by message 0, so that
@@ -273,9 +260,10 @@ class Compiler {
                   "a constant");
         return;
       case DeclKind::kEntry:
+        // Texts are numbered in the order they stand in the source.
+        if (decl.entry.condition) AllocateTexts(*decl.entry.condition);
         for (Command& command : decl.entry.commands)
           for (Ref& arg : command.args) AllocateText(arg);
-        if (decl.entry.condition) AllocateTexts(*decl.entry.condition);
         return;
       case DeclKind::kHighest:
         DeclareHighest(decl);
@@ -338,12 +326,14 @@ class Compiler {
     }
     CheckText(text, decl.where, "this word entry");
     table.entries[static_cast<std::size_t>(number)] = text;
+    table.given[static_cast<std::size_t>(number)] = true;
     std::string name = decl.name;
     SourceLocation where = decl.name_where;
     if (name.empty() && !decl.words.empty()) {
-      name = Lower(decl.words[0].text);
+      const bool word_place = &table == &verbs_ || &table == &nouns_;
+      name = AutomaticWordName(decl.words[0].text, word_place);
       where = decl.words[0].where;
-      if (!IsIdentifier(name) || IsValueKeyword(name) || table.names.contains(name)) return;
+      if (name.empty() || table.names.contains(name)) return;
     } else if (name.empty()) {
       return;
     } else if (name == "any" || name == "none") {
@@ -426,6 +416,8 @@ class Compiler {
   std::optional<long long> Find(const Symbols& names, const Ref& ref, std::string_view what) {
     const auto found = names.find(ref.name);
     if (found != names.end()) return found->second.number;
+    if (what.starts_with("a ")) what.remove_prefix(2);
+    if (what.starts_with("an ")) what.remove_prefix(3);
     d_.Error(ref.where, "there is no " + std::string(what) + " named '" + ref.name + "'");
     return std::nullopt;
   }
@@ -466,7 +458,7 @@ class Compiler {
 
   std::optional<long long> Resolve(const Ref& ref, ArgKind kind) {
     using R = Ref::Kind;
-    if (ref.kind == R::kNumber && ref.qualifier.empty() && kind != ArgKind::kMessageCode &&
+    if (ref.kind == R::kNumber && ref.qualifier != "message" && kind != ArgKind::kMessageCode &&
         kind != ArgKind::kRoomText)
       return ref.number;
     const bool typed_word = ref.kind == R::kNoun || ref.kind == R::kNoun2 || ref.kind == R::kWith;
@@ -1092,7 +1084,7 @@ class Compiler {
         std::string& entry = table->entries[static_cast<std::size_t>(i)];
         if (i > highest) {
           entry.clear();
-        } else if (entry.empty()) {
+        } else if (!table->given[static_cast<std::size_t>(i)]) {
           entry = ",";
         }
       }

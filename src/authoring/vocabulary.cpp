@@ -227,6 +227,22 @@ bool IsCommandKeyword(std::string_view word) {
   return CommandFormNamed(word) != nullptr || Contains(kExtraCommandWords, word);
 }
 
+bool IsLowerName(std::string_view word) {
+  if (word.empty() || !((word[0] >= 'a' && word[0] <= 'z') || word[0] == '_')) return false;
+  for (char c : word)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+std::string AutomaticWordName(std::string_view first_word, bool argument_place) {
+  std::string name(first_word);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!IsLowerName(name) || name == "any" || name == "none") return "";
+  if (argument_place && IsValueKeyword(name)) return "";
+  return name;
+}
+
 bool IsDeclarationKeyword(std::string_view word) {
   return Contains(kDeclarationWords, word);
 }

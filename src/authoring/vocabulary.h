@@ -7,6 +7,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace korv::authoring {
@@ -81,6 +82,17 @@ bool IsConditionKeyword(std::string_view word);
 bool IsCommandKeyword(std::string_view word);
 // Words that begin a declaration at the top level of a source file.
 bool IsDeclarationKeyword(std::string_view word);
+
+// The name a word entry takes from its first word when the source gives
+// none: the word in small letters, if that is a name. Verbs and nouns are
+// named in argument places, where the words of the language mean
+// themselves, so they never take those; prepositions and adverbs, named
+// only in match lists, avoid only "any" and "none". Empty when no name
+// fits.
+std::string AutomaticWordName(std::string_view first_word, bool argument_place);
+// True for a name as the source writes it: a small letter or "_", then
+// small letters, digits and "_".
+bool IsLowerName(std::string_view word);
 
 // The ItemAttributes bit of an item that gives light, known to every
 // source by the name "light".
