@@ -506,6 +506,7 @@ class Decompiler {
   }
 
   void Flush(const std::string& text) {
+    if (!pending_.empty() && !text.empty() && text.rfind("room ", 0) != 0) pending_ += "\n";
     out_ += pending_;
     pending_.clear();
     out_ += text;

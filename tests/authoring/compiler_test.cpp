@@ -202,3 +202,46 @@ TEST(Compiler, EntriesTakeTheirFieldsFromTheSource) {
 
 }  // namespace
 }  // namespace korv::authoring
+
+namespace korv::authoring {
+namespace {
+
+// Sources cut, spliced and garbled from the Lighthouse: every one ends with
+// a state or with reports, never with a crash or a hang.
+TEST(Compiler, GarbledSourcesEndWithReports) {
+  DiskFileReader disk;
+  const std::string source =
+      *disk.ReadFile(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse/lighthouse.kvs");
+  std::uint32_t random = 7;
+  const auto below = [&random](std::size_t n) {
+    random = random * 1664525u + 1013904223u;
+    return static_cast<std::size_t>(random >> 8) % n;
+  };
+  const char* const kInserts[] = {
+      "(",  ")", "\"", "end", "on", "not", "&", "-", "#", "999999999999999", "include \"game.kvs\"",
+      "\n", ":"};
+  for (int round = 0; round < 200; ++round) {
+    std::string text = source;
+    for (int edit = 0; edit < 1 + round % 8; ++edit) {
+      const std::size_t at = below(text.size());
+      switch (below(3)) {
+        case 0:
+          text.erase(at, below(40));
+          break;
+        case 1:
+          text.insert(at, kInserts[below(std::size(kInserts))]);
+          break;
+        default:
+          text[at] = static_cast<char>(below(256));
+      }
+    }
+    MemoryFileReader files;
+    files.Add("game.kvs", text);
+    const CompileResult result = Compile("game.kvs", files);
+    EXPECT_EQ(result.ok(), !result.diagnostics.HasErrors());
+    (void)result.diagnostics.Format();
+  }
+}
+
+}  // namespace
+}  // namespace korv::authoring

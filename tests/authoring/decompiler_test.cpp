@@ -156,3 +156,37 @@ TEST(Decompiler, RandomTablesCompileBackToTheSameTables) {
 
 }  // namespace
 }  // namespace korv::authoring
+
+namespace korv::authoring {
+namespace {
+
+// The complete example of the language's documentation.
+std::string DocumentedExample() {
+  DiskFileReader disk;
+  const std::string doc = *disk.ReadFile(std::string(KORV_SOURCE_DIR) + "/docs/language.md");
+  const std::size_t heading = doc.find("## A complete example");
+  const std::size_t start = doc.find("```kvs\n", heading) + 7;
+  return doc.substr(start, doc.find("```\n", start) - start);
+}
+
+TEST(Decompiler, DocumentedExampleCompilesCleanlyAndComesBack) {
+  const CompileResult first = CompileText(DocumentedExample());
+  ASSERT_TRUE(first.ok()) << first.diagnostics.Format();
+  EXPECT_EQ(first.diagnostics.Format(), "");
+  std::vector<std::string> pictures;
+  for (const PictureFile& p : first.pictures) pictures.push_back(p.FileName() + " " + p.source);
+  EXPECT_EQ(pictures,
+            (std::vector<std::string>{"B001.PAK art/key.png", "R001.PAK ",
+                                      "R002.PAK art/passage.png", "R003.PAK ", "S000.PAK "}));
+  // Source, tables, source, tables.
+  const std::string source = Decompile(*first.state);
+  const CompileResult second = CompileText(source);
+  ASSERT_TRUE(second.ok()) << second.diagnostics.Format() << source;
+  EXPECT_EQ(TableDifference(*second.state, *first.state), "") << source;
+  EXPECT_EQ(Decompile(*second.state), source);
+  EXPECT_NE(source.find("  if carried candle and (counter_0 >= 15 or dark)\n"), std::string::npos)
+      << source;
+}
+
+}  // namespace
+}  // namespace korv::authoring
