@@ -87,7 +87,7 @@ class Compiler {
       return;
     }
     const int file = d_.AddFile(path, *text);
-    std::vector<Decl> decls = Parse(Lex(d_.FileText(file), file, d_), d_);
+    std::deque<Decl> decls = Parse(Lex(d_.FileText(file), file, d_), d_);
     stack.push_back(path);
     for (Decl& decl : decls) {
       if (decl.kind == DeclKind::kInclude) {
@@ -219,30 +219,16 @@ class Compiler {
       case DeclKind::kSubstitution:
         DeclareSubstitution(decl);
         return;
-      case DeclKind::kRoom: {
-        // Room 0 and item 0 are fillers that may be given before the rest.
-        int next = decl.number && *decl.number == 0 && next_room_ == 1 ? 0 : next_room_;
-        const int number = TakeNumber(decl, next, kRoomCapacity, "room", rooms_full_);
-        next_room_ = std::max(next_room_, next);
-        decl.number = number;
-        if (number < 0) return;
-        highest_room_ = std::max(highest_room_, number);
-        if (CheckName(decl, "a room"))
-          AddName(rooms_, decl.name, number, decl.name_where, "a room");
-        if (decl.text && decl.text->kind == Ref::Kind::kText) AllocateText(*decl.text);
+      case DeclKind::kRoom:
+        DeclareNumbered(decl, next_room_, highest_room_, kRoomCapacity, "room", rooms_full_,
+                        rooms_);
+        if (decl.text && decl.text->kind == Ref::Kind::kText && *decl.number >= 0)
+          AllocateText(*decl.text);
         return;
-      }
-      case DeclKind::kItem: {
-        int next = decl.number && *decl.number == 0 && next_item_ == 1 ? 0 : next_item_;
-        const int number = TakeNumber(decl, next, kItemCapacity, "item", items_full_);
-        next_item_ = std::max(next_item_, next);
-        decl.number = number;
-        if (number < 0) return;
-        highest_item_ = std::max(highest_item_, number);
-        if (CheckName(decl, "an item"))
-          AddName(items_, decl.name, number, decl.name_where, "an item");
+      case DeclKind::kItem:
+        DeclareNumbered(decl, next_item_, highest_item_, kItemCapacity, "item", items_full_,
+                        items_);
         return;
-      }
       case DeclKind::kMessage: {
         const int number = NewMessage(decl.text->text, decl.text->where);
         if (number >= 0 && CheckName(decl, "a message"))
@@ -271,6 +257,20 @@ class Compiler {
       default:
         return;
     }
+  }
+
+  // A room or an item: the next number, or the one given; number 0, a
+  // filler, may be given before the rest.
+  void DeclareNumbered(Decl& decl, int& next_free, int& highest, int capacity, const char* what,
+                       bool& full, Symbols& names) {
+    int next = decl.number && *decl.number == 0 && next_free == 1 ? 0 : next_free;
+    const int number = TakeNumber(decl, next, capacity, what, full);
+    next_free = std::max(next_free, next);
+    decl.number = number;
+    if (number < 0) return;
+    highest = std::max(highest, number);
+    const std::string article = std::string(what) == "item" ? "an item" : "a room";
+    if (CheckName(decl, article)) AddName(names, decl.name, number, decl.name_where, article);
   }
 
   void DeclareHeader(const Decl& decl) {
@@ -1107,7 +1107,7 @@ class Compiler {
   CompileResult& result_;
   GameState& state_;
   Diagnostics& d_;
-  std::vector<Decl> decls_;
+  std::deque<Decl> decls_;
   std::set<std::string> loaded_;
 
   WordTable verbs_, nouns_, prepositions_, adverbs_;

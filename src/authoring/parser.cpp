@@ -27,8 +27,8 @@ class Parser {
   Parser(const std::vector<Token>& tokens, Diagnostics& diagnostics)
       : tokens_(tokens), diagnostics_(diagnostics) {}
 
-  std::vector<Decl> Run() {
-    std::vector<Decl> decls;
+  std::deque<Decl> Run() {
+    std::deque<Decl> decls;
     while (!AtEnd()) {
       const Token& t = Peek();
       if (t.kind != TokenKind::kName || !IsDeclarationKeyword(t.text)) {
@@ -144,6 +144,18 @@ class Parser {
     }
     if (where) *where = Peek().where;
     value = negative ? -Next().number : Next().number;
+    return true;
+  }
+
+  // The code of a command or condition written by its number.
+  bool ParseCode(const Token& keyword, long long highest, const char* what, int& code) {
+    long long value = 0;
+    if (!ParseNumber(value)) return false;
+    if (value < 0 || value > highest) {
+      Error(keyword, std::string(what) + " is a number from 0 to " + std::to_string(highest));
+      return false;
+    }
+    code = static_cast<int>(value);
     return true;
   }
 
@@ -579,13 +591,8 @@ class Parser {
     }
     if (t.IsName("op")) {
       Next();
-      long long code = 0;
-      if (!ParseNumber(code)) return false;
-      if (code < 0 || code > 32767) {
-        Error(t, "a command code is a number from 0 to 32767");
-        return false;
-      }
-      command.code = static_cast<int>(code);
+      if (!ParseCode(t, 32767, "a command code", command.code)) return false;
+      const long long code = command.code;
       const int count = code >= 52 && code <= 127 ? ::korv::ArgumentCount(command.code) : 0;
       for (int i = 0; i < count; ++i) {
         command.args.emplace_back();
@@ -716,13 +723,7 @@ class Parser {
     }
     if (t.IsName("test")) {
       Next();
-      long long code = 0;
-      if (!ParseNumber(code)) return false;
-      if (code < 0 || code > 31) {
-        Error(t, "a condition code is a number from 0 to 31");
-        return false;
-      }
-      out.code = static_cast<int>(code);
+      if (!ParseCode(t, 31, "a condition code", out.code)) return false;
       const int count = ConditionTakesTwoWords(out.code) ? 2 : 1;
       for (int i = 0; i < count; ++i) {
         out.args.emplace_back();
@@ -759,7 +760,7 @@ class Parser {
 
 }  // namespace
 
-std::vector<Decl> Parse(const std::vector<Token>& tokens, Diagnostics& diagnostics) {
+std::deque<Decl> Parse(const std::vector<Token>& tokens, Diagnostics& diagnostics) {
   return Parser(tokens, diagnostics).Run();
 }
 

@@ -3,6 +3,7 @@
 // names not yet resolved. The compiler gives them their numbers.
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,6 +129,6 @@ struct Decl {
 
 // Parses one file's tokens into declarations; mistakes are reported and the
 // parser goes on at the next declaration.
-std::vector<Decl> Parse(const std::vector<Token>& tokens, Diagnostics& diagnostics);
+std::deque<Decl> Parse(const std::vector<Token>& tokens, Diagnostics& diagnostics);
 
 }  // namespace korv::authoring

@@ -190,3 +190,51 @@ TEST(Decompiler, DocumentedExampleCompilesCleanlyAndComesBack) {
 
 }  // namespace
 }  // namespace korv::authoring
+
+namespace korv::authoring {
+namespace {
+
+// Every table filled to its capacity: the source compiles, and its tables
+// come back from the decompiled source.
+std::string SourceAtCapacity() {
+  std::string s = "game \"FULL\"\nstart r1\ncarry 5\n";
+  for (int i = 1; i < kVerbCapacity; ++i) s += "verb V" + std::to_string(i) + "\n";
+  for (int i = 1; i < kNounCapacity; ++i) s += "noun N" + std::to_string(i) + "\n";
+  for (int i = 2; i < kPrepositionCapacity; ++i) s += "preposition P" + std::to_string(i) + "\n";
+  for (int i = 1; i < kAdverbCapacity; ++i) s += "adverb A" + std::to_string(i) + "\n";
+  for (int i = 0; i < kSubstitutionCapacity; ++i) s += "ignore W" + std::to_string(i) + "\n";
+  for (int i = 1; i < kRoomCapacity; ++i)
+    s += "room r" + std::to_string(i) + " \"room " + std::to_string(i) + "\" north r" +
+         std::to_string(i % 102 + 1) + "\n";
+  for (int i = 1; i < kItemCapacity; ++i)
+    s += "item i" + std::to_string(i) + " \"item " + std::to_string(i) + "\" at r" +
+         std::to_string(i % 102 + 1) + " noun n" + std::to_string(i) + "\n";
+  for (int i = 103; i < kMessageCapacity; ++i)
+    s += "message m" + std::to_string(i) + " \"Message " + std::to_string(i) + ".\"\n";
+  for (int i = 0; i < kOverlayCapacity; ++i) s += "overlay i" + std::to_string(i + 1) + " at r1\n";
+  s += "spare 1";
+  for (int i = 1; i < kSpareCapacity; ++i) s += ", " + std::to_string(i);
+  s += "\nflag f\ncounter c\n";
+  // Entries of 33 elements each, up to the 8000 elements of the table.
+  for (int i = 0; i < 242; ++i)
+    s += "on v" + std::to_string(i % 127 + 1) + " n" + std::to_string(i % 127 + 1) +
+         "\n  particle p2 n5\n  if (here i" + std::to_string(i % 128 + 1) +
+         " or f) and c >= 3\n  m" + std::to_string(103 + i % 198) +
+         "  take noun  add 200 to c  set f  describe\nend\n";
+  return s;
+}
+
+TEST(Decompiler, TablesAtCapacityComeBack) {
+  const CompileResult first = CompileText(SourceAtCapacity());
+  ASSERT_TRUE(first.ok()) << first.diagnostics.Format();
+  EXPECT_EQ(first.state->HighestAction, 242 * 33 - 1);
+  EXPECT_EQ(first.state->HighestMessage, kMessageCapacity - 1);
+  const std::string source = Decompile(*first.state);
+  const CompileResult second = CompileText(source);
+  ASSERT_TRUE(second.ok()) << second.diagnostics.Format();
+  EXPECT_EQ(TableDifference(*second.state, *first.state), "");
+  EXPECT_EQ(source.find("raw "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korv::authoring
