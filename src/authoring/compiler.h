@@ -1,0 +1,40 @@
+#pragma once
+// Compiles an adventure's source files into the game state: every table by
+// number, the action table encoded, with every error and warning of the run.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "authoring/diagnostics.h"
+#include "authoring/source_files.h"
+#include "database/game_state.h"
+
+namespace korv::authoring {
+
+// A picture file the adventure uses: a room picture ("R"), an overlay ("B")
+// or a special picture ("S"), with the source image the program named for
+// it, if any.
+struct PictureFile {
+  char kind = 'R';
+  int number = 0;
+  std::string source;  // a path relative to the directory of the main file; empty if none
+  SourceLocation where;
+  // "R001.PAK" and the like.
+  std::string FileName() const;
+};
+
+struct CompileResult {
+  std::unique_ptr<GameState> state = std::make_unique<GameState>();
+  Diagnostics diagnostics;
+  std::vector<PictureFile> pictures;  // in the order kind, number
+  bool ok() const { return !diagnostics.HasErrors(); }
+};
+
+// Reads the main file and the files it includes and compiles them. The
+// state is filled as far as the source allows; it is meant for use only
+// when the result has no errors.
+CompileResult Compile(std::string_view main_path, FileReader& files);
+
+}  // namespace korv::authoring
