@@ -13,12 +13,7 @@
 
 namespace korv::bench {
 
-class SilentConsole : public CellConsole {
- protected:
-  std::optional<std::string> FetchLine(InputKind) override { return std::nullopt; }
-  void FetchKey() override {}
-  bool PollKey() override { return true; }
-};
+class SilentConsole : public CellConsole {};
 
 class NullPrinter : public Printer {
  public:
@@ -29,8 +24,9 @@ class NullPrinter : public Printer {
 
 class QuietSystem : public System {
  public:
-  void Sleep(int) override {}
+  SleepOutcome Sleep(int) override { return SleepOutcome::kSlept; }
   bool InterruptRequested() override { return false; }
+  std::int64_t NowMs() override { return 0; }
   void ReportLine(std::string_view) override {}
 };
 

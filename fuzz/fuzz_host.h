@@ -31,21 +31,23 @@ class FuzzConsole : public CellConsole {
   std::deque<std::string> lines;
 
  protected:
-  std::optional<std::string> FetchLine(InputKind) override {
-    CountWait();
-    if (lines.empty()) return std::nullopt;
-    std::string line = std::move(lines.front());
+  InputStatus FetchLine(InputKind, std::string& line) override {
+    if (!CountWait()) return InputStatus::kInterrupted;
+    if (lines.empty()) return InputStatus::kEnded;
+    line = std::move(lines.front());
     lines.pop_front();
     if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
-    return line;
+    return InputStatus::kReady;
   }
-  void FetchKey() override { CountWait(); }
+  InputStatus FetchKey() override {
+    return CountWait() ? InputStatus::kReady : InputStatus::kInterrupted;
+  }
   bool PollKey() override { return true; }
 
  private:
-  void CountWait() {
-    if (++waits_ > kWaitBudget) throw ProgramExit{kInterruptStatus, ""};
-  }
+  // False once the run has waited too often: it is then ended as an
+  // interrupt would end it.
+  bool CountWait() { return ++waits_ <= kWaitBudget; }
   int waits_ = 0;
 };
 
@@ -58,8 +60,9 @@ class DroppingPrinter : public Printer {
 
 class BudgetSystem : public System {
  public:
-  void Sleep(int) override {}
+  SleepOutcome Sleep(int) override { return SleepOutcome::kSlept; }
   bool InterruptRequested() override { return ++checks_ > kInterruptBudget; }
+  std::int64_t NowMs() override { return 0; }
   void ReportLine(std::string_view) override {}
 
  private:

@@ -22,9 +22,9 @@ std::vector<std::string> LinesFrom(const std::string& bytes) {
   std::FILE* stream = std::fopen("/dev/null", "w");
   std::vector<std::string> lines;
   {
-    PlainConsole console(fds[0], stream, nullptr);
-    while (std::optional<std::string> line = console.ReadLine(InputKind::kLine))
-      lines.push_back(*line);
+    PlainConsole console(fds[0], stream);
+    std::string line;
+    while (console.ReadLine(InputKind::kLine, line) == InputStatus::kReady) lines.push_back(line);
   }
   std::fclose(stream);
   ::close(fds[0]);

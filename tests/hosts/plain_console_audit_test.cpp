@@ -19,8 +19,9 @@ std::vector<std::string> LinesRead(const std::string& input) {
   std::FILE* out = std::tmpfile();
   std::vector<std::string> lines;
   {
-    PlainConsole console(fds[0], out, nullptr);
-    while (auto line = console.ReadLine(InputKind::kAnswer)) lines.push_back(*line);
+    PlainConsole console(fds[0], out);
+    std::string line;
+    while (console.ReadLine(InputKind::kAnswer, line) == InputStatus::kReady) lines.push_back(line);
   }
   std::fclose(out);
   ::close(fds[0]);

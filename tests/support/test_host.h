@@ -23,16 +23,17 @@ class ScriptConsole : public CellConsole {
   std::vector<InputKind> waits;
 
  protected:
-  std::optional<std::string> FetchLine(InputKind kind) override {
+  InputStatus FetchLine(InputKind kind, std::string& line) override {
     waits.push_back(kind);
-    if (lines.empty()) return std::nullopt;
-    std::string line = std::move(lines.front());
+    if (lines.empty()) return InputStatus::kEnded;
+    line = std::move(lines.front());
     lines.pop_front();
-    return line;
+    return InputStatus::kReady;
   }
-  void FetchKey() override {
+  InputStatus FetchKey() override {
     waits.push_back(InputKind::kKey);
     ++key_waits;
+    return InputStatus::kReady;
   }
   bool PollKey() override { return true; }
   void SoundBeep() override { ++beeps; }
@@ -64,8 +65,13 @@ class TestSystem : public System {
   std::vector<std::string> reports;
   long slept_ms = 0;
   bool interrupt = false;
-  void Sleep(int duration_ms) override { slept_ms += duration_ms; }
+  SleepOutcome Sleep(int duration_ms) override {
+    slept_ms += duration_ms;
+    return SleepOutcome::kSlept;
+  }
   bool InterruptRequested() override { return interrupt; }
+  // The clock moves only while sleeping.
+  std::int64_t NowMs() override { return slept_ms; }
   void ReportLine(std::string_view line) override { reports.emplace_back(line); }
 };
 
