@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "game/program_exit.h"
 #include "platform/cell_console.h"
 #include "platform/memory_file_system.h"
 #include "platform/splitmix_random.h"

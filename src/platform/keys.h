@@ -3,7 +3,9 @@
 // them: a printable character of code page 437, or one of the editing,
 // cursor and function keys, with the modifiers held down. A front-end turns
 // its library's events into these and delivers them through a KeySource;
-// no library type crosses this interface.
+// no library type crosses this interface. Keys that a front-end uses for
+// itself (Alt+Enter for full screen, Shift+PageUp for its scroll-back) it
+// keeps and does not deliver.
 
 #include <cstdint>
 
