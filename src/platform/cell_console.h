@@ -85,7 +85,7 @@ class CellConsole : public Console, public Graphics {
   // Rows 1 to 24 are about to move up by one.
   virtual void BeforeScroll() {}
   virtual void Cleared() {}
-  // The echoed line has been written; the cursor is still on its row.
+  // The echoed whole line has been written; the cursor is still on its row.
   virtual void LineEchoed() {}
 
  private:

@@ -10,10 +10,6 @@ constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kFirstPrintable = 32;
 }  // namespace
 
-LineEditor::LineEditor() {
-  draft_.reserve(kMaxInputLine);
-}
-
 int LineEditor::RowOf(std::size_t index) const {
   return start_row_ + (start_column_ - 1 + static_cast<int>(index)) / width_;
 }
@@ -109,8 +105,10 @@ void LineEditor::Remember(const std::string& line) {
 
 InputStatus LineEditor::ReadLine(Console& console, KeySource& keys, InputKind kind,
                                  std::string& line) {
+  // Both reserve once; keys then cost no allocation.
   line.clear();
   line.reserve(kMaxInputLine);
+  draft_.reserve(kMaxInputLine);
   start_row_ = console.Row();
   start_column_ = console.Column();
   width_ = std::max(console.Width(), 1);

@@ -18,6 +18,7 @@
 // scroll the screen; the editor follows its first row through that.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,6 @@ class LineEditor {
  public:
   // Command lines kept for Up and Down; the oldest go first.
   static constexpr std::size_t kHistoryLines = 100;
-
-  LineEditor();
 
   // Reads one line from the keys, echoing on the console, which the line
   // starts at the cursor on rows 1 to 24. kEnded with text typed ends the
@@ -53,7 +52,7 @@ class LineEditor {
   void Erase(Console& console, std::string& line, std::size_t from, std::size_t to);
   void Replace(Console& console, std::string& line, const std::string& with);
   void Insert(Console& console, std::string& line, std::uint8_t character);
-  // Handles a Ctrl letter; false for one the editor does not know.
+  // Ctrl+A, E, K, U and W; other letters do nothing.
   void CtrlLetter(Console& console, std::string& line, std::uint8_t letter);
   void StepHistory(Console& console, std::string& line, int step);
   void Remember(const std::string& line);

@@ -299,14 +299,24 @@ TEST(LineEditor, KeysCostNoAllocationBeyondTheLine) {
   Keyed keyed(40);
   keyed.console.SetCursor(20, 10);
   std::string line;
-  line.reserve(kMaxInputLine);
-  for (const Key& key : KeysOf("take the lamp<Home><Del>T<^E><^W>key " + std::string(100, 'k') +
-                               "<^U>and go<Left><Left><BS><Enter>"))
-    keyed.keys.Push(key);
-  const long before = testing::allocations;
-  EXPECT_EQ(keyed.console.ReadLine(InputKind::kAnswer, line), InputStatus::kReady);
-  EXPECT_EQ(testing::allocations - before, 0);
-  EXPECT_EQ(line, "andgo");
+  // The first line may size the buffers.
+  keyed.keys.Type("look\n");
+  ASSERT_EQ(keyed.console.ReadLine(InputKind::kLine, line), InputStatus::kReady);
+  const std::pair<InputKind, const char*> reads[] = {
+      {InputKind::kAnswer,
+       "take the lamp<Home><Del>T<^E><^W>key kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
+       "kkkkkkkkkkkkkkkkkkkkkkkkkk<^U>and go<Left><Left><BS>"},
+      {InputKind::kLine, "go<Up><Up><Down><Down> north"},
+  };
+  for (const auto& [kind, typed] : reads) {
+    for (const Key& key : KeysOf(typed)) keyed.keys.Push(key);
+    keyed.keys.Push(SpecialKey(KeyCode::kEnter));
+    const long before = testing::allocations;
+    EXPECT_EQ(keyed.console.ReadLine(kind, line), InputStatus::kReady);
+    // A command line is kept in the history: one copy.
+    EXPECT_EQ(testing::allocations - before, kind == InputKind::kLine ? 1 : 0) << typed;
+  }
+  EXPECT_EQ(line, "go north");
 }
 
 }  // namespace
