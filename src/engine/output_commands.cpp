@@ -36,7 +36,8 @@ void Pause(Game& game, std::int64_t steps) {
   while (remaining_ms > 0) {
     if (system.InterruptRequested()) throw ProgramExit{kInterruptStatus, ""};
     const int slice_ms = static_cast<int>(std::min<std::int64_t>(remaining_ms, kPauseSliceMs));
-    system.Sleep(slice_ms);
+    if (system.Sleep(slice_ms) == SleepOutcome::kInterrupted)
+      throw ProgramExit{kInterruptStatus, ""};
     remaining_ms -= slice_ms;
   }
 }

@@ -14,11 +14,19 @@ void TellWatcher(Game& game, InputKind kind) {
                                        game.state.FlagSet(flag::kPicture));
 }
 
+// The console reports how a wait ended; leaving the program is decided
+// here: the end of the input ends it with status 0, an interrupt with the
+// interrupt status.
+void LeaveUnlessReady(InputStatus status) {
+  if (status == InputStatus::kEnded) throw ProgramExit{0, ""};
+  if (status == InputStatus::kInterrupted) throw ProgramExit{kInterruptStatus, ""};
+}
+
 std::string ReadInput(Game& game, InputKind kind) {
   TellWatcher(game, kind);
-  std::optional<std::string> line = game.platform.console.ReadLine(kind);
-  if (!line) throw ProgramExit{0, ""};
-  return std::move(*line);
+  std::string line;
+  LeaveUnlessReady(game.platform.console.ReadLine(kind, line));
+  return line;
 }
 
 std::string AskReply(Game& game, std::string_view prompt) {
@@ -41,7 +49,7 @@ std::string ReadCommandLine(Game& game) {
 
 void WaitForKeyPress(Game& game) {
   TellWatcher(game, InputKind::kKey);
-  game.platform.console.WaitKey();
+  LeaveUnlessReady(game.platform.console.WaitKey());
 }
 
 std::optional<Int16> ParseNumberReply(std::string_view reply) {

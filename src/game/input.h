@@ -1,7 +1,8 @@
 #pragma once
 // The program's three input waits: the command line, the answer to a
 // question and the key press. Each tells the input watcher (the screen log)
-// first; the end of input ends the program with status 0.
+// first; the end of input ends the program with status 0, an interrupt
+// with the interrupt status.
 
 #include <optional>
 #include <string>

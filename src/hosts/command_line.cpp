@@ -8,7 +8,7 @@ namespace korv {
 const char* UsageText() {
   return "usage: korv [OPTIONS] [DIR]\n"
          "  DIR                 the adventure's directory (default: the current one)\n"
-         "  --ui plain          headless front-end: standard input and output\n"
+         "  --ui NAME           the front-end (this build's are listed below)\n"
          "  --screen-log FILE   append the screen at every input wait to FILE\n"
          "  --seed N            random numbers from seed N\n"
          "  --developer         developer mode\n"
@@ -29,8 +29,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return true;
     };
     if (a == "--ui") {
-      if (!value(options.ui)) return {std::nullopt, "--ui needs a front-end name"};
-      if (options.ui != "plain") return {std::nullopt, "unknown front-end: " + options.ui};
+      if (!value(options.ui) || options.ui.empty())
+        return {std::nullopt, "--ui needs a front-end name"};
     } else if (a == "--screen-log") {
       if (!value(options.screen_log)) return {std::nullopt, "--screen-log needs a file"};
     } else if (a == "--printer") {

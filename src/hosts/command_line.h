@@ -9,7 +9,7 @@
 namespace korv {
 
 struct CommandLineOptions {
-  std::string ui = "plain";
+  std::string ui;         // the front-end's name; empty: chosen by the surroundings
   std::string directory;  // empty: the current directory
   std::string screen_log;
   std::string printer;

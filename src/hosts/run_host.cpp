@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -10,10 +11,9 @@
 #include "game/game.h"
 #include "game/startup.h"
 #include "hosts/command_line.h"
-#include "hosts/plain/plain_console.h"
-#include "hosts/posix_system.h"
+#include "hosts/front_end.h"
+#include "hosts/posix/host_file_system.h"
 #include "platform/file_printer.h"
-#include "platform/host_file_system.h"
 #include "platform/screen_log.h"
 #include "platform/splitmix_random.h"
 
@@ -21,11 +21,26 @@ namespace korv {
 
 namespace {
 
+constexpr int kFatalStatus = 1;
 constexpr int kUsageStatus = 2;
 
 std::uint64_t EntropySeed() {
   std::random_device device;
   return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// The usage text and the front-ends of this build, the default marked.
+std::string Usage(std::span<const FrontEndEntry> built) {
+  std::string text = UsageText();
+  text += "front-ends of this build (default here: ";
+  text += DefaultFrontEnd(CurrentSurroundings(), built);
+  text += "):\n";
+  for (const FrontEndEntry& entry : built) {
+    std::string line = "  " + std::string(entry.name);
+    line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
+    text += line + std::string(entry.summary) + "\n";
+  }
+  return text;
 }
 
 std::string Absolute(const std::string& path) {
@@ -37,15 +52,23 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int RunKorv(const std::vector<std::string>& arguments) {
+  const std::span<const FrontEndEntry> built = BuiltFrontEnds();
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (!parsed.options) {
-    std::fprintf(stderr, "korv: %s\n%s", parsed.error.c_str(), UsageText());
+    std::fprintf(stderr, "korv: %s\n%s", parsed.error.c_str(), Usage(built).c_str());
     return kUsageStatus;
   }
   const CommandLineOptions& options = *parsed.options;
   if (options.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(Usage(built).c_str(), stdout);
     return 0;
+  }
+  const std::string ui =
+      options.ui.empty() ? std::string(DefaultFrontEnd(CurrentSurroundings(), built)) : options.ui;
+  const FrontEndEntry* front_end_entry = FindFrontEnd(built, ui);
+  if (!front_end_entry) {
+    std::fprintf(stderr, "korv: unknown front-end: %s\n%s", ui.c_str(), Usage(built).c_str());
+    return kUsageStatus;
   }
 
   // Paths of options are taken relative to the directory the program was
@@ -53,7 +76,8 @@ int RunKorv(const std::vector<std::string>& arguments) {
   std::string directory = options.directory.empty() ? "." : options.directory;
   struct stat info {};
   if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    std::fprintf(stderr, "korv: cannot use directory %s\n%s", directory.c_str(), UsageText());
+    std::fprintf(stderr, "korv: cannot use directory %s\n%s", directory.c_str(),
+                 Usage(built).c_str());
     return kUsageStatus;
   }
   HostFileSystem files(directory);
@@ -61,16 +85,21 @@ int RunKorv(const std::vector<std::string>& arguments) {
                                        ? files.CurrentDirectory() + "/PRINTER.TXT"
                                        : Absolute(options.printer);
 
-  PosixSystem system;
-  PlainConsole console(STDIN_FILENO, stdout, [&system] { return system.InterruptRequested(); });
+  std::string why;
+  const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(why);
+  if (!front_end) {
+    std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
+    return kFatalStatus;
+  }
+  CellConsole& console = front_end->Screen();
   FilePrinter printer(printer_path);
   SplitMixRandom random(options.seed ? *options.seed : EntropySeed());
   ScreenLog log(console, console);
-  Platform platform{console, console, printer, files, random, system, nullptr};
+  Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
   if (!options.screen_log.empty()) {
     if (!log.Open(Absolute(options.screen_log))) {
       std::fprintf(stderr, "korv: cannot write the screen log %s\n", options.screen_log.c_str());
-      return kUsageStatus;
+      return front_end->Finish(kUsageStatus);
     }
     platform.watcher = &log;
   }
@@ -79,10 +108,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
   game->settings.DeveloperMode = options.developer;
   game->settings.NoPause = options.no_pause;
   game->settings.Strict = options.strict;
-  const int status = RunProgram(*game);
-  console.Finish();
-  std::fflush(stdout);
-  return status;
+  return front_end->Finish(RunProgram(*game));
 }
 
 }  // namespace korv

@@ -64,9 +64,10 @@ int RunTool(const Subcommand& tool, std::span<const std::string> arguments) {
 int Play(const std::vector<std::string>& arguments) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (parsed.options && parsed.options->help) {
-    std::fputs(UsageText(), stdout);
+    // The play usage, with this build's front-ends, then the tools.
+    const int status = RunKorv(arguments);
     std::fputs(SubcommandListText().c_str(), stdout);
-    return 0;
+    return status;
   }
   return RunKorv(arguments);
 }

@@ -12,7 +12,7 @@ constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
 }  // namespace
 
-CellConsole::CellConsole() {
+CellConsole::CellConsole(KeySource* keys) : keys_(keys) {
   for (auto& row : cells_) row.fill(kBlank);
 }
 
@@ -95,16 +95,43 @@ std::string CellConsole::RowText(int row) const {
   return std::string(RowView(row));
 }
 
-std::optional<std::string> CellConsole::ReadLine(InputKind kind) {
-  std::optional<std::string> line = FetchLine(kind);
-  if (!line) return line;
-  if (line->size() > kMaxInputLine) line->resize(kMaxInputLine);
+InputStatus CellConsole::ReadLine(InputKind kind, std::string& line) {
+  if (keys_) return editor_.ReadLine(*this, *keys_, kind, line);
+  const InputStatus status = FetchLine(kind, line);
+  if (status != InputStatus::kReady) return status;
+  if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   // The echo is written like any other characters: a carriage return or a
   // line feed in the typed text moves to the next row, a bell beeps.
-  for (char c : *line) Write(static_cast<std::uint8_t>(c));
+  for (char c : line) Write(static_cast<std::uint8_t>(c));
   LineEchoed();
   NextRow(true);
-  return line;
+  return status;
+}
+
+InputStatus CellConsole::FetchLine(InputKind kind, std::string& line) {
+  (void)kind;
+  line.clear();
+  return InputStatus::kEnded;
+}
+
+InputStatus CellConsole::FetchKey() {
+  if (!keys_) return InputStatus::kReady;
+  for (;;) {
+    switch (keys_->NextKey(kWaitForever).status) {
+      case KeyStatus::kKey:
+        return InputStatus::kReady;
+      case KeyStatus::kEnded:
+        return InputStatus::kEnded;
+      case KeyStatus::kInterrupted:
+        return InputStatus::kInterrupted;
+      case KeyStatus::kTimedOut:
+        break;
+    }
+  }
+}
+
+bool CellConsole::PollKey() {
+  return !keys_ || keys_->KeyWaiting();
 }
 
 void CellConsole::SwitchToGraphics() {

@@ -1,23 +1,45 @@
 #pragma once
 // The screen model every front-end shares: 25 rows of text cells over the
 // picture plane, the cursor with continuation and scrolling, and the echo of
-// typed lines. A front-end supplies the input and shows the result through
-// the hooks.
+// typed lines. A front-end supplies the input in one of two ways and shows
+// the result through the hooks.
+//
+// Whole lines (the headless front-end, scripted tests): without a key
+// source, ReadLine takes a finished line from FetchLine and echoes it.
+//
+// Keys (a window, a terminal, a browser): given a key source, ReadLine reads
+// the line key by key with the line editor, which echoes as the player
+// types; key waits and key tests go to the key source too. Such a front-end
+// only overrides the hooks it needs for showing the screen, and draws in
+// its key source's waits:
+//
+//   class WindowKeys : public KeySource { ... };  // the library's events
+//   class WindowConsole : public CellConsole {
+//    public:
+//     explicit WindowConsole(WindowKeys& keys) : CellConsole(&keys) {}
+//     void PictureChanged() override { picture_dirty_ = true; }
+//   };
+//
+// A CellConsole on a QueuedKeys (queued_keys.h) is the smallest such
+// console; the tests play whole games on one.
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
+#include "platform/line_editor.h"
 
 namespace korv {
 
 class CellConsole : public Console, public Graphics {
  public:
-  CellConsole();
+  // keys: where keys come from, or nothing for a front-end of whole lines.
+  // The source must outlive the console.
+  explicit CellConsole(KeySource* keys = nullptr);
 
   int Row() const override { return row_; }
   int Column() const override { return column_; }
@@ -27,8 +49,8 @@ class CellConsole : public Console, public Graphics {
   void SetWidth(int columns) override;
   int Width() const override { return width_; }
   std::uint8_t Cell(int row, int column) const override;
-  std::optional<std::string> ReadLine(InputKind kind) override;
-  void WaitKey() override { FetchKey(); }
+  InputStatus ReadLine(InputKind kind, std::string& line) override;
+  InputStatus WaitKey() override { return FetchKey(); }
   bool KeyPressed() override { return PollKey(); }
   void Beep() override { SoundBeep(); }
 
@@ -47,11 +69,15 @@ class CellConsole : public Console, public Graphics {
   std::string_view RowView(int row) const;
 
  protected:
-  // A line typed by the player, already cut to 255 characters, or nothing
-  // when the input has ended.
-  virtual std::optional<std::string> FetchLine(InputKind kind) = 0;
-  virtual void FetchKey() = 0;
-  virtual bool PollKey() = 0;
+  // Whole-line input: the line typed by the player into line (it is cut to
+  // 255 characters here). Not called when the console reads keys; without
+  // keys and without this hook the input has ended.
+  virtual InputStatus FetchLine(InputKind kind, std::string& line);
+  // The key wait and the key test. With keys: the next key from the source,
+  // and whether one is waiting. Without: a wait that returns at once, and
+  // a key always there.
+  virtual InputStatus FetchKey();
+  virtual bool PollKey();
   virtual void SoundBeep() {}
   // The cursor is about to leave a row: by a line break (carriage return,
   // line feed, Enter), or otherwise (continuation, a cursor move).
@@ -59,11 +85,14 @@ class CellConsole : public Console, public Graphics {
   // Rows 1 to 24 are about to move up by one.
   virtual void BeforeScroll() {}
   virtual void Cleared() {}
-  // The echoed line has been written; the cursor is still on its row.
+  // The echoed whole line has been written; the cursor is still on its row.
   virtual void LineEchoed() {}
 
  private:
   void NextRow(bool line_break);
+
+  KeySource* keys_ = nullptr;
+  LineEditor editor_;
 
   std::array<std::array<std::uint8_t, kMaxColumns>, kScreenRows> cells_{};
   VideoMemory video_{};

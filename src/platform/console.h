@@ -1,9 +1,16 @@
 #pragma once
 // The text console the core writes to and reads from: 25 rows of 40 or 80
 // columns, rows and columns counted from 1.
+//
+// Waits: ReadLine, WaitKey and KeyPressed here, and Sleep and
+// InterruptRequested of System, are the only calls in which a front-end may
+// block, pump its window's or terminal's events, or redraw. Every other
+// call changes the screen model and returns at once; what it changed is
+// shown at the next wait. None of them throws: a wait returns what happened
+// (a line, a key, the end of the input, an interrupt) and the core decides
+// what that means for the program.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace korv {
@@ -19,6 +26,13 @@ constexpr std::size_t kMaxInputLine = 255;
 
 // The three kinds of input wait.
 enum class InputKind { kLine, kAnswer, kKey };
+
+// How an input wait ended.
+enum class InputStatus {
+  kReady,        // a line was read, a key pressed
+  kEnded,        // the input has ended (standard input closed, a script used up)
+  kInterrupted,  // the player asked to leave (Ctrl+C, a closed window)
+};
 
 class Console {
  public:
@@ -42,13 +56,13 @@ class Console {
   // The byte in a cell; a blank for a cell never written.
   virtual std::uint8_t Cell(int row, int column) const = 0;
 
-  // Reads one line of at most 255 characters and echoes it at the cursor,
-  // then moves to column 1 of the next row. Returns nothing when the input
-  // has ended.
-  virtual std::optional<std::string> ReadLine(InputKind kind) = 0;
-  // Waits until a key is pressed and discards it. Never spins.
-  virtual void WaitKey() = 0;
-  // Non-blocking test for a key press.
+  // A wait: reads one line of at most 255 characters into line, echoed at
+  // the cursor, then moves to column 1 of the next row. The line is only
+  // meaningful when the result is kReady.
+  virtual InputStatus ReadLine(InputKind kind, std::string& line) = 0;
+  // A wait: until a key is pressed, which is discarded. Never spins.
+  virtual InputStatus WaitKey() = 0;
+  // A wait that does not block: whether a key is waiting.
   virtual bool KeyPressed() = 0;
   // An 800 Hz beep.
   virtual void Beep() = 0;

@@ -32,7 +32,8 @@ class Graphics {
   virtual void SetPalette(int palette) = 0;
   virtual int Background() const = 0;
   virtual int Palette() const = 0;
-  // Tells the front-end that the picture plane has changed.
+  // The picture plane has changed: the front-end marks the picture dirty
+  // and shows it at the next wait (console.h), never here.
   virtual void PictureChanged() {}
 };
 

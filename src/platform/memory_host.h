@@ -29,16 +29,17 @@ class ScriptConsole : public CellConsole {
   int wait_budget = -1;
 
  protected:
-  std::optional<std::string> FetchLine(InputKind kind) override {
+  InputStatus FetchLine(InputKind kind, std::string& line) override {
     waits.push_back(kind);
-    if (lines.empty() || BudgetSpent()) return std::nullopt;
-    std::string line = std::move(lines.front());
+    if (lines.empty() || BudgetSpent()) return InputStatus::kEnded;
+    line = std::move(lines.front());
     lines.pop_front();
-    return line;
+    return InputStatus::kReady;
   }
-  void FetchKey() override {
+  InputStatus FetchKey() override {
     waits.push_back(InputKind::kKey);
     ++key_waits;
+    return InputStatus::kReady;
   }
   bool PollKey() override { return true; }
   void SoundBeep() override { ++beeps; }
@@ -85,10 +86,15 @@ class MemorySystem : public System {
   // When not negative: the interrupt is requested once so many checks have
   // answered no (the engine checks every 1,024 entries it examines).
   int interrupt_budget = -1;
-  void Sleep(int duration_ms) override { slept_ms += duration_ms; }
+  SleepOutcome Sleep(int duration_ms) override {
+    slept_ms += duration_ms;
+    return SleepOutcome::kSlept;
+  }
   bool InterruptRequested() override {
     return interrupt || (interrupt_budget >= 0 && ++interrupt_checks_ > interrupt_budget);
   }
+  // The clock moves only while sleeping.
+  std::int64_t NowMs() override { return slept_ms; }
   void ReportLine(std::string_view line) override { reports.emplace_back(line); }
 
  private:

@@ -23,7 +23,7 @@
 #include "pictures/cga_image.h"
 #include "pictures/picture_encoder.h"
 #include "pictures/picture_file.h"
-#include "platform/host_file_system.h"
+#include "hosts/posix/host_file_system.h"
 
 namespace korv::tools {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "authoring/state_compare.h"
 #include "database/loader.h"
-#include "platform/host_file_system.h"
+#include "hosts/posix/host_file_system.h"
 
 namespace korv::authoring {
 namespace {

@@ -17,9 +17,9 @@ class SleepLog : public MemorySystem {
  public:
   std::vector<int> sleeps_ms;
   int interrupt_after_sleeps = -1;
-  void Sleep(int duration_ms) override {
+  SleepOutcome Sleep(int duration_ms) override {
     sleeps_ms.push_back(duration_ms);
-    MemorySystem::Sleep(duration_ms);
+    return MemorySystem::Sleep(duration_ms);
   }
   bool InterruptRequested() override {
     return interrupt_after_sleeps >= 0 &&

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_exit.h"
+#include "platform/queued_keys.h"
 #include "support/test_host.h"
 
 namespace korv {
@@ -55,6 +56,48 @@ TEST(QuestionForm, EndOfInputEndsTheProgram) {
     FAIL() << "no exit";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
+  }
+}
+
+// The console only reports how a wait ended; the program is left here.
+TEST(InputWaits, TheEndOfTheInputAndAnInterruptLeaveTheProgram) {
+  struct Case {
+    InputKind kind;
+    bool interrupt;
+    int status;
+  };
+  const Case cases[] = {
+      {InputKind::kLine, false, 0},
+      {InputKind::kAnswer, false, 0},
+      {InputKind::kKey, false, 0},
+      {InputKind::kLine, true, kInterruptStatus},
+      {InputKind::kAnswer, true, kInterruptStatus},
+      {InputKind::kKey, true, kInterruptStatus},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    QueuedKeys keys;
+    keys.Type("ab");
+    if (c.interrupt) keys.Interrupt();
+    CellConsole console(&keys);
+    Platform platform{console, console, host.printer, host.files, host.random, host.system};
+    Game game(platform);
+    if (c.kind == InputKind::kKey) WaitForKeyPress(game);  // takes the a
+    try {
+      if (c.kind == InputKind::kLine) {
+        EXPECT_EQ(ReadCommandLine(game), "ab");  // a last line without Enter stands
+        ReadCommandLine(game);
+      } else if (c.kind == InputKind::kAnswer) {
+        EXPECT_EQ(AskText(game, ""), "ab");
+        AskText(game, "");
+      } else {
+        WaitForKeyPress(game);
+        WaitForKeyPress(game);
+      }
+      FAIL() << "no exit";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.status, c.status) << static_cast<int>(c.kind) << c.interrupt;
+    }
   }
 }
 

@@ -1,30 +1,7 @@
 // Parsing a line reuses the parser's buffers: counting every allocation of
 // this test program shows that an ordinary line allocates nothing.
-// The replaced operators pair malloc with free; the compiler cannot see that
-// through the inlined standard allocator and would warn of a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "parser_fixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "support/counted_allocations.h"
 
 namespace korv::testing {
 namespace {

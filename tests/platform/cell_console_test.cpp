@@ -30,9 +30,9 @@ TEST(CellConsole, TheEchoIsWrittenLikeAnyOtherCharacters) {
   ScriptConsole console;
   console.SetWidth(80);
   console.lines.push_back("ab\rcd\a" + std::string(300, 'x'));
-  const auto line = console.ReadLine(InputKind::kLine);
-  ASSERT_TRUE(line);
-  EXPECT_EQ(line->size(), 255u);  // the first 255 characters are kept
+  std::string line;
+  ASSERT_EQ(console.ReadLine(InputKind::kLine, line), InputStatus::kReady);
+  EXPECT_EQ(line.size(), 255u);  // the first 255 characters are kept
   EXPECT_EQ(console.RowText(1), "ab");
   EXPECT_EQ(console.RowText(2), "cd" + std::string(78, 'x'));
   EXPECT_EQ(console.beeps, 1);

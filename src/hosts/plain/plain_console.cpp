@@ -4,18 +4,21 @@
 
 #include <cerrno>
 
-#include "game/program_exit.h"
-#include "hosts/posix_system.h"
+#include "hosts/posix/posix_system.h"
 
 namespace korv {
 
-PlainConsole::PlainConsole(int input_fd, std::FILE* output, std::function<bool()> interrupted)
-    : input_fd_(input_fd), output_(output), interrupted_(std::move(interrupted)) {
+namespace {
+constexpr int kEndOfInput = -1;
+constexpr int kInterruptedRead = -2;
+}  // namespace
+
+PlainConsole::PlainConsole(int input_fd, std::FILE* output) : input_fd_(input_fd), output_(output) {
   input_is_terminal_ = ::isatty(input_fd_) != 0;
 }
 
 int PlainConsole::NextByte() {
-  if (ended_) return -1;
+  if (ended_) return kEndOfInput;
   while (at_ == size_) {
     // Everything shown so far goes out before a read that may wait, and
     // only then: whoever types the next line sees the prompt first, and
@@ -28,23 +31,24 @@ int PlainConsole::NextByte() {
       break;
     }
     if (got < 0 && errno == EINTR) {
-      if (interrupted_ && interrupted_()) throw ProgramExit{kInterruptStatus, ""};
+      if (InterruptSeen()) return kInterruptedRead;
       continue;
     }
     ended_ = true;
-    return -1;
+    return kEndOfInput;
   }
   return buffer_[at_++];
 }
 
-std::optional<std::string> PlainConsole::FetchLine(InputKind) {
+InputStatus PlainConsole::FetchLine(InputKind, std::string& line) {
   ShowPrompt();
-  std::string line;
+  line.clear();
   bool any = false;
   bool line_feed = false;
   for (;;) {
     const int byte = NextByte();
-    if (byte < 0) break;
+    if (byte == kInterruptedRead) return InputStatus::kInterrupted;
+    if (byte == kEndOfInput) break;
     any = true;
     if (byte == '\n') {
       line_feed = true;
@@ -54,14 +58,14 @@ std::optional<std::string> PlainConsole::FetchLine(InputKind) {
     // read and dropped, so memory stays bounded.
     if (line.size() <= kMaxInputLine) line.push_back(static_cast<char>(byte));
   }
-  if (!any) return std::nullopt;
+  if (!any) return InputStatus::kEnded;
   // One carriage return directly before the line feed is removed; a last
   // line without a line feed stands as it is.
   if (line_feed && !line.empty() && line.back() == '\r' && line.size() <= kMaxInputLine)
     line.pop_back();
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   echo_shown_by_terminal_ = input_is_terminal_;
-  return line;
+  return InputStatus::kReady;
 }
 
 void PlainConsole::Show(std::string_view text, int from) {

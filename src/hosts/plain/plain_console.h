@@ -5,7 +5,6 @@
 // read. Key waits read nothing and return at once.
 
 #include <cstdio>
-#include <functional>
 
 #include "platform/cell_console.h"
 
@@ -13,14 +12,15 @@ namespace korv {
 
 class PlainConsole : public CellConsole {
  public:
-  // interrupted is asked after a read that a signal broke off.
-  PlainConsole(int input_fd, std::FILE* output, std::function<bool()> interrupted);
+  // A read that Ctrl+C breaks off ends the wait as interrupted (the SIGINT
+  // handler of PosixSystem must be installed for that).
+  PlainConsole(int input_fd, std::FILE* output);
   // Shows what is left of the cursor's row when the program ends.
   void Finish();
 
  protected:
-  std::optional<std::string> FetchLine(InputKind kind) override;
-  void FetchKey() override {}
+  InputStatus FetchLine(InputKind kind, std::string& line) override;
+  InputStatus FetchKey() override { return InputStatus::kReady; }
   bool PollKey() override { return true; }
   void SoundBeep() override {}
   void LeavingRow(int row, bool line_break) override;
@@ -29,6 +29,7 @@ class PlainConsole : public CellConsole {
   void LineEchoed() override;
 
  private:
+  // The next byte of the input, or kEndOfInput, or kInterruptedRead.
   int NextByte();
   void EmitRow(int row, bool line_break);
   void ShowPrompt();
@@ -37,7 +38,6 @@ class PlainConsole : public CellConsole {
 
   int input_fd_;
   std::FILE* output_;
-  std::function<bool()> interrupted_;
   bool input_is_terminal_ = false;
   unsigned char buffer_[4096];
   std::size_t size_ = 0;

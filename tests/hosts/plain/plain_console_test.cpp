@@ -25,8 +25,9 @@ Lines LinesRead(const std::string& input, InputKind kind) {
   std::FILE* out = std::tmpfile();
   Lines lines;
   {
-    PlainConsole console(fds[0], out, nullptr);
-    while (std::optional<std::string> line = console.ReadLine(kind)) lines.push_back(*line);
+    PlainConsole console(fds[0], out);
+    std::string line;
+    while (console.ReadLine(kind, line) == InputStatus::kReady) lines.push_back(line);
   }
   std::fclose(out);
   ::close(fds[0]);

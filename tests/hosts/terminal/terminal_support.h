@@ -13,7 +13,7 @@
 
 #include "hosts/terminal/picture_image.h"
 #include "pictures/picture_file.h"
-#include "platform/host_file_system.h"
+#include "hosts/posix/host_file_system.h"
 
 namespace korv::testing {
 

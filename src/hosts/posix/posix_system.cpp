@@ -1,4 +1,4 @@
-#include "hosts/posix_system.h"
+#include "hosts/posix/posix_system.h"
 
 #include <signal.h>
 #include <time.h>
@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
-
-#include "game/program_exit.h"
 
 namespace korv {
 
@@ -29,16 +27,27 @@ PosixSystem::PosixSystem() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-void PosixSystem::Sleep(int duration_ms) {
-  if (duration_ms <= 0) return;
+bool InterruptSeen() {
+  return interrupt_seen != 0;
+}
+
+SleepOutcome PosixSystem::Sleep(int duration_ms) {
+  if (duration_ms <= 0) return SleepOutcome::kSlept;
   timespec left{duration_ms / 1000, static_cast<long>(duration_ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    if (interrupt_seen) throw ProgramExit{kInterruptStatus, ""};
+    if (interrupt_seen) return SleepOutcome::kInterrupted;
   }
+  return SleepOutcome::kSlept;
 }
 
 bool PosixSystem::InterruptRequested() {
-  return interrupt_seen != 0;
+  return InterruptSeen();
+}
+
+std::int64_t PosixSystem::NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void PosixSystem::ReportLine(std::string_view line) {

@@ -1,0 +1,69 @@
+#pragma once
+// A front-end: what shows the game to the player and takes the player's
+// input. Each lives in its own folder, src/hosts/NAME/, is built into its
+// own library when it is enabled, and is listed in this build's registry,
+// which the build generates from the enabled list; `--ui NAME` picks one.
+//
+// What a front-end provides:
+// - its screen, a CellConsole: text cells over the picture plane, with the
+//   front-end's input (whole lines, or a KeySource read through the line
+//   editor) and its hooks for showing the screen;
+// - its System: sleeping, the interrupt check, the clock, reports;
+// - Finish, to leave the player's screen as it found it.
+// The game's files (the POSIX file system) and the printer (a file) are the
+// same for every front-end and are not its business.
+//
+// Adding one: a folder src/hosts/NAME/ whose sources define
+//   namespace korv::NAME { FrontEndEntry Entry(); }
+// and one block in CMakeLists.txt that calls korv_add_front_end(NAME ...)
+// when its option is on.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/cell_console.h"
+#include "platform/system.h"
+
+namespace korv {
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  virtual CellConsole& Screen() = 0;
+  virtual System& Host() = 0;
+  // Called once after the game with the program's exit status: shows what
+  // is left, restores the terminal, closes the window. Returns the status
+  // the program exits with.
+  virtual int Finish(int status) = 0;
+};
+
+struct FrontEndEntry {
+  std::string_view name;     // as given to --ui
+  std::string_view summary;  // one line for --help
+  // Starts the front-end; nothing, with the reason in why, when it cannot
+  // run here (no display, no terminal).
+  std::unique_ptr<FrontEnd> (*start)(std::string& why) = nullptr;
+};
+
+// The front-ends of this build, in the build's order (generated source).
+std::span<const FrontEndEntry> BuiltFrontEnds();
+const FrontEndEntry* FindFrontEnd(std::span<const FrontEndEntry> built, std::string_view name);
+
+// What the default choice depends on.
+struct Surroundings {
+  bool display = false;          // DISPLAY or WAYLAND_DISPLAY is set
+  bool input_terminal = false;   // standard input is a terminal
+  bool output_terminal = false;  // standard output is a terminal
+};
+Surroundings CurrentSurroundings();
+
+// The front-end to use without --ui: the window on a display, the terminal
+// in a terminal, the headless one when standard input or output is not a
+// terminal (a pipe, a file); each only when built, else the next. A build
+// with none of these uses its first front-end.
+std::string_view DefaultFrontEnd(const Surroundings& surroundings,
+                                 std::span<const FrontEndEntry> built);
+
+}  // namespace korv

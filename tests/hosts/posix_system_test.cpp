@@ -1,0 +1,35 @@
+// The POSIX system reports an interrupted sleep instead of leaving, and its
+// clock moves forward.
+#include "hosts/posix/posix_system.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <csignal>
+#include <thread>
+
+namespace korv {
+namespace {
+
+TEST(PosixSystem, CtrlCEndsASleepAndIsReported) {
+  PosixSystem system;
+  const std::int64_t start_ms = system.NowMs();
+  EXPECT_EQ(system.Sleep(30), SleepOutcome::kSlept);
+  EXPECT_GE(system.NowMs() - start_ms, 30);
+  EXPECT_FALSE(system.InterruptRequested());
+
+  const pthread_t sleeper = ::pthread_self();
+  std::thread ctrl_c([sleeper] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::pthread_kill(sleeper, SIGINT);
+  });
+  const std::int64_t before_ms = system.NowMs();
+  EXPECT_EQ(system.Sleep(20000), SleepOutcome::kInterrupted);
+  ctrl_c.join();
+  EXPECT_LT(system.NowMs() - before_ms, 10000);
+  EXPECT_TRUE(system.InterruptRequested());
+  EXPECT_TRUE(InterruptSeen());
+}
+
+}  // namespace
+}  // namespace korv
