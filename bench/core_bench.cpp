@@ -20,6 +20,7 @@
 #include "parser/parser.h"
 #include "pictures/picture_encoder.h"
 #include "pictures/picture_file.h"
+#include "platform/composed_screen.h"
 
 namespace korv::bench {
 
@@ -194,6 +195,44 @@ void BM_ByteByByteBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ByteByByteBaseline);
 
+// A screen full of text, every cell written, for the composed-screen
+// benchmarks.
+ScreenText FullText(int columns) {
+  ScreenText text;
+  text.columns = columns;
+  for (std::size_t row = 0; row < text.cells.size(); ++row)
+    for (std::size_t column = 0; column < text.cells[row].size(); ++column)
+      text.cells[row][column] = static_cast<std::uint8_t>(33 + (row * 7 + column) % 94);
+  return text;
+}
+
+// A full 640 by 200 frame of the text screen with the cursor.
+void BM_ComposeTextScreen80(benchmark::State& state) {
+  const ScreenText text = FullText(80);
+  static RgbImage image;
+  for (auto _ : state) {
+    ComposeScreen(text, {}, {24, 80, true}, image);
+    benchmark::DoNotOptimize(image.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComposeTextScreen80);
+
+// The graphics screen: a decoded picture with every cell of text over it.
+void BM_ComposeGraphicsScreen(benchmark::State& state) {
+  SilentConsole screen;
+  screen.SwitchToGraphics();
+  DecodePicture(FullScreenPicture(), screen);
+  const ScreenText text = FullText(40);
+  static RgbImage image;
+  for (auto _ : state) {
+    ComposeScreen(text, {&screen.Video(), 1, 1}, {24, 40, true}, image);
+    benchmark::DoNotOptimize(image.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComposeGraphicsScreen);
+
 // Keeps the median of every benchmark that ran with repetitions (or its
 // single figure without them), in nanoseconds.
 class BudgetReporter : public benchmark::ConsoleReporter {
@@ -248,6 +287,8 @@ constexpr Budget kBudgets[] = {
     {"loading the largest database", "BM_LoadDatabase", nullptr, 1'000'000.0},
     {"full-screen picture / byte-by-byte baseline", "BM_DecodeFullScreenPicture",
      "BM_ByteByByteBaseline", 4.0},
+    {"composing a 640 by 200 text frame", "BM_ComposeTextScreen80", nullptr, 1'000'000.0},
+    {"composing the graphics screen with text", "BM_ComposeGraphicsScreen", nullptr, 1'000'000.0},
 };
 
 int CheckBudgets(const BudgetReporter& reporter) {

@@ -2,21 +2,12 @@
 
 namespace korv {
 
-std::array<RgbColour, 4> PaletteRgb(int background, int palette) {
-  const auto& set = kPaletteColours[static_cast<std::size_t>(palette & 1)];
-  return {kCgaColours[static_cast<std::size_t>(background & 15)],
-          kCgaColours[static_cast<std::size_t>(set[0])],
-          kCgaColours[static_cast<std::size_t>(set[1])],
-          kCgaColours[static_cast<std::size_t>(set[2])]};
-}
-
 void RenderCgaImage(const VideoMemory& video, int background, int palette,
                     std::span<std::uint8_t, kRgbImageBytes> rgb) {
-  const std::array<RgbColour, 4> colours = PaletteRgb(background, palette);
+  const std::array<RgbColour, 4> colours = PixelColours(background, palette);
   std::uint8_t* pixel = rgb.data();
   for (int line = 0; line < kScreenHeightPx; ++line) {
-    const std::size_t row =
-        (line % 2 ? kOddBankOffset : 0) + static_cast<std::size_t>(kBytesPerScanLine * (line / 2));
+    const std::size_t row = ScanLineOffset(line);
     for (int column = 0; column < kBytesPerScanLine; ++column) {
       const std::uint8_t byte = video[row + static_cast<std::size_t>(column)];
       for (int shift = 6; shift >= 0; shift -= 2) {

@@ -1,0 +1,24 @@
+#pragma once
+// Several input watchers on one run (the screen log and the snapshots),
+// told in the order they were added.
+
+#include <vector>
+
+#include "platform/input_watcher.h"
+
+namespace korv {
+
+class WatcherFanOut : public InputWatcher {
+ public:
+  void Add(InputWatcher& watcher) { watchers_.push_back(&watcher); }
+  bool Empty() const { return watchers_.empty(); }
+
+  void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override {
+    for (InputWatcher* watcher : watchers_) watcher->BeforeInput(kind, colour_mode, pictures_shown);
+  }
+
+ private:
+  std::vector<InputWatcher*> watchers_;
+};
+
+}  // namespace korv
