@@ -96,7 +96,9 @@ Result<std::vector<std::uint8_t>> EncodePicture(const PictureLayout& layout,
   const std::vector<std::uint8_t> runs = EncodeRuns(data);
   const std::size_t end = kPictureHeaderBytes + runs.size();
   if (end > kPictureBufferBytes)
-    return Error{"picture data of " + std::to_string(end) + " bytes exceeds 10002"};
+    return Error{"picture data of " + std::to_string(end) + " bytes (" +
+                 std::to_string(runs.size()) +
+                 " of them run-length data) is more than the 10,002 bytes a picture holds"};
 
   std::vector<std::uint8_t> file;
   file.reserve(kImageFileHeaderBytes + end);
