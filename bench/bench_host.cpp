@@ -1,6 +1,7 @@
 #include "bench_host.h"
 
 #include "capacity_adventure.h"
+#include "database/text.h"
 #include "engine/action_scan.h"
 #include "game/startup.h"
 #include "game/turn_loop.h"
@@ -10,6 +11,7 @@
 namespace korv::bench {
 
 BenchHost::BenchHost(const std::string& database_text) {
+  printer.drop = true;
   files.AddFile(kCapacityFileName, database_text);
 }
 

@@ -1,40 +1,17 @@
 #pragma once
-// An in-memory host for the benchmarks: a cell console that nobody reads,
-// files in memory, a printer that drops everything, and a seeded random
-// source. Nothing here waits or allocates once the game has started.
+// The in-memory host for the benchmarks (platform/memory_host.h), with a
+// printer that drops everything. Nothing here waits or allocates once the
+// game has started.
 
 #include <memory>
 #include <string>
 
 #include "game/game.h"
-#include "platform/cell_console.h"
-#include "platform/memory_file_system.h"
-#include "platform/splitmix_random.h"
+#include "platform/memory_host.h"
 
 namespace korv::bench {
 
-class SilentConsole : public CellConsole {
- protected:
-  std::optional<std::string> FetchLine(InputKind) override { return std::nullopt; }
-  void FetchKey() override {}
-  bool PollKey() override { return true; }
-};
-
-class NullPrinter : public Printer {
- public:
-  void Write(std::uint8_t) override {}
-  void EndLine() override {}
-  void SetWidth(int) override {}
-};
-
-class QuietSystem : public System {
- public:
-  void Sleep(int) override {}
-  bool InterruptRequested() override { return false; }
-  void ReportLine(std::string_view) override {}
-};
-
-struct BenchHost {
+struct BenchHost : MemoryHost {
   // Holds the database text under its file name; the game is not started.
   explicit BenchHost(const std::string& database_text);
 
@@ -42,12 +19,6 @@ struct BenchHost {
   // would leave it, and runs the automatic actions of the game's start.
   void StartGame();
 
-  SilentConsole console;
-  MemoryFileSystem files;
-  NullPrinter printer;
-  SplitMixRandom random{1};
-  QuietSystem system;
-  Platform platform{console, console, printer, files, random, system, nullptr};
   std::unique_ptr<Game> game = std::make_unique<Game>(platform);
 };
 

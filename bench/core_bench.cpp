@@ -171,7 +171,7 @@ PictureBytes FullScreenPicture() {
 
 void BM_DecodeFullScreenPicture(benchmark::State& state) {
   static const PictureBytes picture = FullScreenPicture();
-  SilentConsole screen;
+  ScriptConsole screen;
   screen.SwitchToGraphics();
   for (auto _ : state) {
     DecodePicture(picture, screen);
@@ -183,7 +183,7 @@ void BM_DecodeFullScreenPicture(benchmark::State& state) {
 BENCHMARK(BM_DecodeFullScreenPicture);
 
 void BM_ByteByByteBaseline(benchmark::State& state) {
-  SilentConsole screen;
+  ScriptConsole screen;
   screen.SwitchToGraphics();
   DecodePicture(FullScreenPicture(), screen);
   const VideoMemory decoded = screen.Video();

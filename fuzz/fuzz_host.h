@@ -1,70 +1,24 @@
 #pragma once
-// An in-memory host for the fuzz targets: files in memory, a console fed
-// from lines taken out of the fuzz input, a printer that drops everything,
-// and budgets that end every run. A run ends when the typed lines run out,
-// when it has waited for input too often, or when it has asked for an
-// interrupt too often; the engine asks every 1,024 entries it examines, so
-// an adventure that loops for ever without waiting ends with status 130,
-// as Ctrl+C would end it.
+// The in-memory host for the fuzz targets (platform/memory_host.h): a
+// printer that drops everything, one picture file served under every
+// picture name, and budgets that end every run. A run ends when the typed
+// lines run out or when it has waited for input too often (the input then
+// counts as ended), or when it has asked for an interrupt too often; the
+// engine asks every 1,024 entries it examines, so an adventure that loops for
+// ever without waiting ends with status 130, as Ctrl+C would end it.
 
-#include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "game/game.h"
-#include "game/program_exit.h"
-#include "platform/cell_console.h"
-#include "platform/memory_file_system.h"
-#include "platform/splitmix_random.h"
+#include "platform/memory_host.h"
 
 namespace korv::fuzz {
 
-constexpr int kInterruptStatus = 130;
-// Input waits of one run before it is ended.
+// Input waits of one run before the input counts as ended.
 constexpr int kWaitBudget = 400;
 // Interrupt checks of one run (about a thousand entries each) before it is ended.
 constexpr int kInterruptBudget = 64;
-
-class FuzzConsole : public CellConsole {
- public:
-  std::deque<std::string> lines;
-
- protected:
-  std::optional<std::string> FetchLine(InputKind) override {
-    CountWait();
-    if (lines.empty()) return std::nullopt;
-    std::string line = std::move(lines.front());
-    lines.pop_front();
-    if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
-    return line;
-  }
-  void FetchKey() override { CountWait(); }
-  bool PollKey() override { return true; }
-
- private:
-  void CountWait() {
-    if (++waits_ > kWaitBudget) throw ProgramExit{kInterruptStatus, ""};
-  }
-  int waits_ = 0;
-};
-
-class DroppingPrinter : public Printer {
- public:
-  void Write(std::uint8_t) override {}
-  void EndLine() override {}
-  void SetWidth(int) override {}
-};
-
-class BudgetSystem : public System {
- public:
-  void Sleep(int) override {}
-  bool InterruptRequested() override { return ++checks_ > kInterruptBudget; }
-  void ReportLine(std::string_view) override {}
-
- private:
-  int checks_ = 0;
-};
 
 // Files in memory, and one picture file served under every picture name.
 class FuzzFileSystem : public MemoryFileSystem {
@@ -87,12 +41,15 @@ class FuzzFileSystem : public MemoryFileSystem {
 };
 
 struct FuzzHost {
-  FuzzConsole console;
+  FuzzHost() {
+    host.printer.drop = true;
+    host.console.wait_budget = kWaitBudget;
+    host.system.interrupt_budget = kInterruptBudget;
+  }
   FuzzFileSystem files;
-  DroppingPrinter printer;
-  SplitMixRandom random{1};
-  BudgetSystem system;
-  Platform platform{console, console, printer, files, random, system, nullptr};
+  MemoryHost host{files};
+  ScriptConsole& console = host.console;
+  Platform& platform = host.platform;
 };
 
 // Splits text at the first occurrence of the separator: what comes before it

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "fuzz_host.h"
+#include "game/game.h"
 #include "game/startup.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // korv: plays illustrated text adventures from their database and picture
-// files. The entry only hands the command line to the host.
+// files, and runs the author's tools. The entry only hands the command line
+// on.
 #include <string>
 #include <vector>
 
-#include "hosts/run_host.h"
+#include "hosts/subcommands.h"
 
 int main(int argc, char** argv) {
-  return korv::RunKorv(std::vector<std::string>(argv + 1, argv + argc));
+  return korv::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/letter_case.h"
+
 namespace korv {
 
 constexpr std::size_t kMaxText = 255;
@@ -16,23 +18,35 @@ inline void ClipText(std::string& text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
 }
 
-// True when the word-list entry holds a comma, the word and a comma: the
-// membership test of every word list and word table.
-inline bool ListContainsWord(std::string_view list, std::string_view word) {
-  if (list.size() < word.size() + 2) return false;
-  for (std::size_t at = list.find(word); at != std::string_view::npos;
-       at = list.find(word, at + 1)) {
-    if (at >= 1 && list[at - 1] == ',' && at + word.size() < list.size() &&
-        list[at + word.size()] == ',')
+// True when the text holds the word with the character before directly in
+// front of it and the character after directly behind it.
+inline bool HoldsWordBetween(std::string_view text, std::string_view word, char before,
+                             char after) {
+  if (text.size() < word.size() + 2) return false;
+  for (std::size_t at = text.find(word); at != std::string_view::npos;
+       at = text.find(word, at + 1)) {
+    if (at >= 1 && text[at - 1] == before && at + word.size() < text.size() &&
+        text[at + word.size()] == after)
       return true;
   }
   return false;
 }
 
-// Replaces every letter a to z by its capital; all other bytes stay.
-inline void UpperCaseInPlace(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// True when the word-list entry holds a comma, the word and a comma: the
+// membership test of every word list and word table.
+inline bool ListContainsWord(std::string_view list, std::string_view word) {
+  return HoldsWordBetween(list, word, ',', ',');
+}
+
+// True when the noun entry holds a comma, the word and "#": the word is one
+// of the noun's qualifying words.
+inline bool ListsQualifyingWord(std::string_view entry, std::string_view word) {
+  return HoldsWordBetween(entry, word, ',', '#');
+}
+
+// Replaces every letter a to z by its capital, in place; all other bytes stay.
+inline void UpperCaseText(std::string& text) {
+  for (char& c : text) c = UpperCaseLetter(c);
 }
 
 }  // namespace korv

@@ -363,6 +363,7 @@ void AnswerFailure(Game& game, std::string_view answer) {
 void FinishScan(Game& game) {
   if (game.parser.command.Verb == 0) return;
   if (game.parser.CommandRejected) {
+    // "commmand" with three m's is the system's own text, kept as it stands.
     AnswerFailure(game, "I didn't completely understand your commmand.");
   } else if (!game.scan.ActionDone) {
     AnswerFailure(game, "I can't do that yet.");

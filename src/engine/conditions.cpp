@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/text.h"
 #include "engine/access.h"
 #include "game/game.h"
 #include "output/number_text.h"
@@ -59,17 +60,6 @@ constexpr std::uint32_t kTwoWordCodes = 1u << 5 | 1u << 17 | 1u << 18 | 1u << 20
 
 bool TakesSecondWord(int code) {
   return ((kTwoWordCodes >> code) & 1u) != 0;
-}
-
-// True when the entry lists "," + core + "#": the core written as a
-// qualifying word. Searches without building the text.
-bool ListsQualifyingWord(std::string_view entry, std::string_view core) {
-  for (std::size_t at = entry.find(core); at != std::string_view::npos;
-       at = entry.find(core, at + 1)) {
-    const std::size_t after = at + core.size();
-    if (at > 0 && entry[at - 1] == ',' && after < entry.size() && entry[after] == '#') return true;
-  }
-  return false;
 }
 
 bool WordsMatch(Game& game, const Evaluation& e, int entry_word, int word) {

@@ -8,6 +8,7 @@
 #include "output/number_text.h"
 #include "output/writer.h"
 #include "pictures/display.h"
+#include "platform/letter_case.h"
 
 namespace korv {
 
@@ -99,8 +100,7 @@ bool StartsWithQuar(const GameState& state) {
 char AskFirstLetter(Game& game) {
   const std::string reply = AskText(game, "");
   if (reply.empty()) return '\0';
-  const char c = reply.front();
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return UpperCaseLetter(reply.front());
 }
 
 bool IsArea(char c) {

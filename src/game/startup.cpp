@@ -14,7 +14,6 @@ namespace korv {
 
 namespace {
 
-constexpr int kWindowTopRow = 21;
 // The memory report measures what is left of a notional 60,000-byte string
 // space once the adventure's texts and actions are loaded.
 constexpr long kStringSpaceBytes = 60000;

@@ -21,10 +21,6 @@ std::string_view PromptName(const GameState& state) {
 
 }  // namespace
 
-void UpperCaseText(std::string& text) {
-  UpperCaseInPlace(text);
-}
-
 void RestIgnored(Game& game) {
   if (game.parser.NextCommandStart != 0) {
     PrintWrapped(game, "The rest of your input was ignored.");

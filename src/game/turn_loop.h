@@ -17,7 +17,5 @@ void TurnLoop(Game& game);
 ScanOutcome RunAutomaticActions(Game& game);
 // Drops the rest of the input line, saying so when something was pending.
 void RestIgnored(Game& game);
-// Capitals for a to z, in place; other bytes stay.
-void UpperCaseText(std::string& text);
 
 }  // namespace korv

@@ -7,8 +7,9 @@ namespace korv {
 
 namespace {
 
-constexpr int kWindowTopRow = 21;
-constexpr int kWindowBlanks = 159;
+// Paging in the text window blanks every cell of it but the last from its
+// top row on: a blank in the last cell would move the cursor on and scroll.
+constexpr int kWindowBlanks = (kLastTextRow - kWindowTopRow + 1) * kWindowColumns - 1;
 constexpr char kPrinterStepBack = 127;
 
 bool PicturesShown(const Game& game) {

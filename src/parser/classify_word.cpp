@@ -22,18 +22,6 @@ constexpr std::string_view kRepeatWords = ",AGAIN,REPEAT,CONTINUE,";
 // Items that share a qualifying word beyond this many are not offered.
 constexpr int kCandidateCapacity = 20;
 
-// True when the entry holds a comma, the word and "#": the word qualifies
-// the entry's noun.
-bool QualifiesNoun(std::string_view entry, std::string_view word) {
-  for (std::size_t at = entry.find(word); at != std::string_view::npos;
-       at = entry.find(word, at + 1)) {
-    if (at >= 1 && entry[at - 1] == ',' && at + word.size() < entry.size() &&
-        entry[at + word.size()] == '#')
-      return true;
-  }
-  return false;
-}
-
 struct Candidate {
   int item = 0;
   bool present = false;
@@ -87,7 +75,7 @@ Int16 LookUpNoun(Game& game, std::string_view word) {
   for (int item = 0; item <= last_item && count < kCandidateCapacity; ++item) {
     const std::string_view entry = TableEntry(state.NounTable, state.HighestNoun,
                                               state.ItemNoun[static_cast<std::size_t>(item)]);
-    if (!QualifiesNoun(entry, word)) continue;
+    if (!ListsQualifyingWord(entry, word)) continue;
     const Int16 location = state.ItemLocation[static_cast<std::size_t>(item)];
     candidates[static_cast<std::size_t>(count++)] = {
         item, location == kCarried || location == state.PlayerRoom()};

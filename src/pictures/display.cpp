@@ -14,11 +14,10 @@ namespace korv {
 
 namespace {
 
-constexpr int kWindowTopRow = 21;
 constexpr std::string_view kPictureExtension = ".PAK";
 
-// Whether the player can see: always when it is not dark, otherwise when an
-// item in the room or carried gives light. Kept in CanSee.
+// The length of the picture data in the buffer, its first word: 0 when no
+// picture is loaded (a picture file that could not be read leaves it 0).
 std::uint16_t BufferedDataLength(const Game& game) {
   return BufferWord(game.pictures.PictureBuffer, 0);
 }

@@ -10,6 +10,10 @@ namespace korv {
 
 constexpr int kScreenRows = 25;
 constexpr int kLastTextRow = 24;  // scrolling moves rows 1 to 24; row 25 is never used
+// With pictures shown, the text window is the rows below the picture area
+// (rows 1 to 20): rows 21 to 24 of the 40 columns.
+constexpr int kWindowTopRow = 21;
+constexpr int kWindowColumns = 40;
 constexpr int kMaxColumns = 80;
 constexpr std::size_t kMaxInputLine = 255;
 

@@ -1,21 +1,18 @@
 #include <cstddef>
 
 #include "platform/file_system.h"
+#include "platform/letter_case.h"
 
 namespace korv {
 
 namespace {
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool MatchPart(std::string_view name, std::string_view pattern, bool last_may_be_missing) {
   if (last_may_be_missing && !pattern.empty() && pattern.back() == '?' &&
       name.size() + 1 == pattern.size())
     pattern.remove_suffix(1);
   if (name.size() != pattern.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i)
-    if (pattern[i] != '?' && Upper(pattern[i]) != Upper(name[i])) return false;
+    if (pattern[i] != '?' && UpperCaseLetter(pattern[i]) != UpperCaseLetter(name[i])) return false;
   return true;
 }
 }  // namespace
@@ -23,7 +20,7 @@ bool MatchPart(std::string_view name, std::string_view pattern, bool last_may_be
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
+    if (UpperCaseLetter(a[i]) != UpperCaseLetter(b[i])) return false;
   return true;
 }
 

@@ -13,13 +13,13 @@ using testing::SetUpSmallWorld;
 using testing::TestHost;
 
 // Remembers every sleep, to check the pauses' length and slicing.
-class SleepLog : public testing::TestSystem {
+class SleepLog : public MemorySystem {
  public:
   std::vector<int> sleeps_ms;
   int interrupt_after_sleeps = -1;
   void Sleep(int duration_ms) override {
     sleeps_ms.push_back(duration_ms);
-    testing::TestSystem::Sleep(duration_ms);
+    MemorySystem::Sleep(duration_ms);
   }
   bool InterruptRequested() override {
     return interrupt_after_sleeps >= 0 &&

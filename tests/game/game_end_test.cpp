@@ -4,12 +4,16 @@
 
 #include "engine/commands.h"
 #include "game/program_exit.h"
+#include "game/startup.h"
+#include "support/adventure_builder.h"
 #include "support/small_world.h"
 #include "support/test_host.h"
+#include "tools/action_encoder.h"
 
 namespace korv {
 namespace {
 
+using testing::AdventureBuilder;
 using testing::SetUpSmallWorld;
 using testing::TestHost;
 
@@ -81,6 +85,46 @@ TEST_F(GameEnd, AnyOtherAnswerPlaysAgain) {
         "The game is now over. Do you want to play again? ? " + std::string(answer);
     EXPECT_EQ(fresh.Row(1), shown.substr(0, shown.find_last_not_of(' ') + 1)) << answer;
   }
+}
+
+// Playing again after the game is over keeps nothing of the finished game:
+// the prompt's name, darkness, flags, counters, items, the save area letter
+// and printer echo all start afresh, on a cleared screen.
+TEST(PlayAgain, StartsAfreshFromTheDatabase) {
+  AdventureBuilder adventure;
+  adventure.verbs = {",", ",DO,", ",END,"};
+  adventure.messages = {"HERO", "OTHER"};
+  adventure.rooms = {{}, {}};
+  adventure.items = {{"nothing", 0, 0, 0}, {"lamp", 1, 0, 0}};
+  // DO: name the player OTHER, darkness, flag 20, counter 20 = 7, carry the
+  // lamp, save. END: the game is over.
+  adventure.actions = tools::EncodeTable(
+      {{1, 0, {}, {{0}}, {119, 1, 56, 58, 20, 99, 7, 20, 74, 1, 71}}, {2, 0, {}, {{0}}, {63}}});
+
+  TestHost host;
+  host.files.AddFile("KRV01.DAT", adventure.Text());
+  host.Type({"80", "pon", "do", "c", "end", "y"});
+  EXPECT_EQ(RunProgram(*host.game), 0);
+
+  const Game& game = *host.game;
+  const GameState& state = game.state;
+  // The finished game had changed all of it: its save begins with the
+  // prompt's name OTHER, and the printer echoed its text.
+  const auto saved = host.files.Contents("SAVEGC.DAT");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->substr(0, 5), " 1 \r\n");
+  EXPECT_NE(host.printer.text.find("OTHER, I WANT YOU TO end"), std::string::npos);
+  EXPECT_EQ(state.PromptNameRef, 0);
+  EXPECT_FALSE(state.FlagSet(flag::kDark));
+  EXPECT_FALSE(state.FlagSet(20));
+  EXPECT_EQ(state.Counter(20), 0);
+  EXPECT_EQ(state.ItemLocation[1], 1);
+  EXPECT_EQ(game.settings.SaveFileName, "SAVEGX.DAT");
+  EXPECT_FALSE(game.parser.PrinterEcho);
+  EXPECT_EQ(game.settings.ScreenWidth, 80);
+  // The screen was cleared; the first prompt of the new game follows the
+  // line end after row 21, column 1.
+  EXPECT_EQ(host.Screen(), std::string(21, '\n') + "HERO, I WANT YOU TO");
 }
 
 }  // namespace

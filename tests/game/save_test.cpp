@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "game/startup.h"
 #include "support/small_world.h"
+#include "support/test_data.h"
 #include "support/test_host.h"
 
 namespace korv {
 namespace {
 
 using testing::SetUpSmallWorld;
+using testing::TestDataFile;
 using testing::TestHost;
 
 std::string Repeat(const std::string& text, int times) {
@@ -239,6 +242,106 @@ TEST(SaveFile, ParsingNeedsTheNumbersOfTheLoadedDatabase) {
   const Result<SavedGame> damaged = ParseSaveFile(" 1 \r\n 2- \r\n", state);
   ASSERT_FALSE(damaged.ok());
   EXPECT_EQ(damaged.error().message, "number 2 of the save file is not a number: 2-");
+}
+
+// Where the area letter of a save stands when the save fails: the letter
+// follows the creation of the file, so a save that cannot even create it
+// shows only the failure message.
+TEST(SaveFailure, TheLetterIsShownOnlyOnceTheFileIsCreated) {
+  struct Case {
+    const char* identifier;
+    bool creates_fail;
+    bool writes_fail;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"SMALL", true, false, {"Saving game. SAVE GAME AREA (A-D) ? b", "Save area not found!"}},
+      {"SMALL", false, true, {"Saving game. SAVE GAME AREA (A-D) ? b", "B Save area not found!"}},
+      {"SMALL", false, false, {"Saving game. SAVE GAME AREA (A-D) ? b", "B"}},
+      {"QUARRY", true, false, {"Saving game. Save area not found!", ""}},
+      {"QUARRY", false, true, {"Saving game. A Save area not found!", ""}},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    host.SetWidth(80);
+    SetUpSmallWorld(*host.game);
+    host.game->state.DatabaseIdentifier = c.identifier;
+    host.files.AddFile("SAVEGB.DAT", "the previous save");
+    host.files.AddFile("SAVEGA.DAT", "the previous save");
+    host.files.SetCreatesFail(c.creates_fail);
+    host.files.SetWritesFail(c.writes_fail);
+    host.Type({"b"});
+    SaveGame(*host.game);
+    EXPECT_EQ(host.Row(1), c.rows[0]) << c.identifier << c.creates_fail << c.writes_fail;
+    EXPECT_EQ(host.Row(2), c.rows[1]) << c.identifier << c.creates_fail << c.writes_fail;
+    const bool failed = c.creates_fail || c.writes_fail;
+    const char* area = c.identifier[0] == 'Q' ? "SAVEGA.DAT" : "SAVEGB.DAT";
+    EXPECT_EQ(host.files.Contents(area) == "the previous save", failed) << c.identifier;
+    EXPECT_EQ(host.game->settings.SaveFileName, area);
+  }
+}
+
+// Restores of damaged save files: every prefix of a good save file, however
+// it is cut, changes nothing unless it holds every number whole.
+TEST(RestoreDamagedSave, EveryPrefixOfASaveFileChangesNothing) {
+  TestHost host;
+  host.SetWidth(80);
+  Game& game = *host.game;
+  SetUpSmallWorld(game);
+  const std::string before = SaveFileText(game.state);
+
+  // The save of a state that differs from the current one in every part,
+  // down to its last number (the description code of the last room).
+  GameState changed = game.state;
+  changed.PromptNameRef = 130;
+  changed.ItemLocation[2] = kCarried;
+  changed.ItemAttributes[1] = -7;
+  changed.Flags[3] = kTrue;
+  changed.Counters[5] = 1234;
+  changed.RoomTable[1][room_column::kNorth] = 3;
+  changed.RoomTable[static_cast<std::size_t>(changed.HighestRoom)][room_column::kDescription] = 299;
+  const std::string file = SaveFileText(changed);
+  ASSERT_EQ(file.substr(file.size() - 7), " 299 \r\n");
+
+  // A prefix holds every number whole once it reaches the blank after the
+  // last one.
+  const std::size_t whole_from = file.size() - 2;
+  for (std::size_t length = 0; length < file.size(); ++length) {
+    host.files.AddFile("SAVEGA.DAT", file.substr(0, length));
+    host.console.Clear();
+    host.Type({"A"});
+    RestoreGame(game);
+    const std::string after = SaveFileText(game.state);
+    if (length < whole_from) {
+      ASSERT_EQ(after, before) << "prefix of " << length << " bytes";
+      ASSERT_NE(host.Screen().find("Save area not found!"), std::string::npos) << length;
+    } else {
+      ASSERT_EQ(after, file) << "prefix of " << length << " bytes";
+      ApplySavedGame(ParseSaveFile(before, game.state).value(), game.state);
+    }
+  }
+}
+
+TEST(RestoreDamagedSave, TheTestSavesAreReadOrRefusedWithTheReason) {
+  // The save files belong to the good test database.
+  TestHost host;
+  host.files.AddFile("KRV01.DAT", TestDataFile("good/KRV01.DAT"));
+  host.Type({"80"});
+  ASSERT_EQ(RunProgram(*host.game), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"good/SAVEGA.DAT", ""},
+      {"malformed/SAVEGB.DAT", "the save file ends"},
+      {"malformed/SAVEGC.DAT", "is not a number: X"},
+      {"malformed/SAVEGD.DAT", "number 1 of the save file"},
+  };
+  for (const auto& [path, reason] : cases) {
+    const std::string file = TestDataFile(path);
+    ASSERT_FALSE(file.empty()) << path;
+    const Result<SavedGame> saved = ParseSaveFile(file, host.game->state);
+    EXPECT_EQ(saved.ok(), *reason == '\0') << path;
+    const std::string why = saved.ok() ? "" : saved.error().message;
+    EXPECT_NE(why.find(reason), std::string::npos) << path << ": " << why;
+  }
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include "game/program_exit.h"
 #include "support/adventure_builder.h"
+#include "support/test_data.h"
 #include "support/test_host.h"
 
 namespace korv {
 namespace {
 
 using testing::AdventureBuilder;
+using testing::TestDataFile;
 using testing::TestHost;
 
 struct StartedGame {
@@ -90,6 +92,63 @@ TEST(Startup, AdventureCodeTexts) {
     } catch (const ProgramExit&) {
     }
     EXPECT_EQ(host.game->settings.DatabaseFileName, name) << code;
+  }
+}
+
+// The start-up dialogue and the memory report: which lines are printed as
+// they stand rather than through the word-wrapping writer.
+TEST(StartupLines, DebugHintIsPrintedAsItStands) {
+  // The hint is 39 characters: through the writer its blank would fill the
+  // 40th column and leave an extra empty row before the question.
+  TestHost host;
+  host.game->settings.DeveloperMode = true;
+  RunProgram(*host.game);  // the input ends at the columns question
+  int hint = 0;
+  for (int row = 1; row <= kLastTextRow; ++row)
+    if (host.Row(row) == "Debug to skip opening commands reply -1") hint = row;
+  ASSERT_NE(hint, 0) << host.Screen();
+  EXPECT_EQ(host.Row(hint + 1), "");
+  EXPECT_EQ(host.Row(hint + 2), "How many columns(40/80)?");
+  EXPECT_EQ(host.console.Row(), hint + 2);
+}
+
+TEST(StartupLines, MemoryReportNeitherPagesNorReachesThePrinter) {
+  // As on a new game after the last one ended on the window's last row,
+  // with pictures shown and the printer echo still on.
+  TestHost host;
+  host.SetWidth(40, true);
+  host.game->parser.PrinterEcho = true;
+  host.console.SetCursor(24, 1);
+  MemoryReport(*host.game);
+  EXPECT_EQ(host.console.key_waits, 0);
+  EXPECT_EQ(host.printer.text, "");
+  EXPECT_EQ(host.Row(23), "Memory/string free 60000");
+  EXPECT_EQ(host.console.Row(), 24);
+  EXPECT_EQ(host.console.Column(), 1);
+}
+
+TEST(Startup, TheTestDatabasesStartOrStopWithAReport) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"good/KRV01.DAT", ""},
+      {"malformed/KRV_SHORT.DAT", "KRV01.DAT"},
+      {"malformed/KRV_CTRL_Z.DAT", "KRV01.DAT"},
+      {"malformed/KRV_ITEMS.DAT", "KRV01.DAT"},
+  };
+  for (const auto& [path, report] : cases) {
+    TestHost host;
+    const std::string file = TestDataFile(path);
+    ASSERT_FALSE(file.empty()) << path;
+    host.files.AddFile("KRV01.DAT", file);
+    host.Type({"80"});
+    const int status = RunProgram(*host.game);
+    if (*report == '\0') {
+      EXPECT_EQ(status, 0) << path;
+      EXPECT_NE(host.Screen().find("PLAYER, I WANT YOU TO"), std::string::npos) << path;
+    } else {
+      EXPECT_EQ(status, 1) << path;
+      ASSERT_EQ(host.system.reports.size(), 1u) << path;
+      EXPECT_NE(host.system.reports[0].find(report), std::string::npos) << host.system.reports[0];
+    }
   }
 }
 

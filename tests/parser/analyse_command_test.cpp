@@ -31,6 +31,9 @@ struct CommandCase {
   std::vector<Slots> commands;
   std::string shown;  // what the analysis of the typed line printed
 };
+void PrintTo(const CommandCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class AnalyseCommandTest : public ParserTest, public ::testing::WithParamInterface<CommandCase> {};
 
@@ -201,7 +204,7 @@ const CommandCase kCommandCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sentences, AnalyseCommandTest, ::testing::ValuesIn(kCommandCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 TEST_F(ParserTest, RepeatLeavesTheSlotsAsTheEngineLeftThem) {
   Parse("cut rope with sword key");

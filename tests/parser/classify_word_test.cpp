@@ -78,6 +78,9 @@ struct QuestionCase {
   Int16 noun;
   std::string shown;
 };
+void PrintTo(const QuestionCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class QuestionTest : public ParserTest, public ::testing::WithParamInterface<QuestionCase> {};
 
@@ -133,8 +136,7 @@ const QuestionCase kQuestionCases[] = {
      "When you say RED do you mean a brick ? N"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Answers, QuestionTest, ::testing::ValuesIn(kQuestionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, QuestionTest, ::testing::ValuesIn(kQuestionCases), CaseName{});
 
 TEST_F(ParserTest, OneAbsentCandidateStillAsked) {
   host.Type({"y"});

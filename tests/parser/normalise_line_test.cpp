@@ -12,6 +12,9 @@ struct NormaliseCase {
   std::string typed;
   std::string normalised;
 };
+void PrintTo(const NormaliseCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class NormaliseLineTest : public ParserTest, public ::testing::WithParamInterface<NormaliseCase> {};
 
@@ -19,7 +22,7 @@ TEST_P(NormaliseLineTest, RewritesTheLine) {
   const NormaliseCase& c = GetParam();
   Substitutions(c.substitutions);
   std::string typed = c.typed;
-  UpperCaseInPlace(typed);
+  UpperCaseText(typed);
   game.parser.CommandLine = typed;
   NormaliseLine(game);
   EXPECT_EQ(game.parser.CommandLine, c.normalised);
@@ -65,7 +68,7 @@ const NormaliseCase kNormaliseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, NormaliseLineTest, ::testing::ValuesIn(kNormaliseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 TEST_F(ParserTest, ElementAppliedAtMost256TimesInOneLine) {
   // Each replacement removes one A; the line of 300 would need 299.

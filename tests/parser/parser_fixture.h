@@ -14,6 +14,16 @@
 
 namespace korv::testing {
 
+// Names the cases of a parameterised test by their name member, and
+// PrintTo(const Case&, std::ostream*) beside each case type shows that name
+// in a failure instead of the case's bytes.
+struct CaseName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return std::string(info.param.name);
+  }
+};
+
 // Word numbers of the fixture's vocabulary.
 namespace verb {
 constexpr Int16 kTake = 1, kDrop = 2, kLook = 3, kCut = 4, kPut = 5, kLight = 6, kWait = 7;
@@ -102,7 +112,7 @@ class ParserTest : public ::testing::Test {
 
   // What the turn loop does with a typed line before the scan.
   void Scan(std::string typed) {
-    UpperCaseInPlace(typed);
+    UpperCaseText(typed);
     game.parser.CommandLine = typed;
     game.parser.CommandRejected = false;
     ScanCommandLine(game);

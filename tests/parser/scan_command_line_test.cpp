@@ -17,6 +17,9 @@ struct WordsCase {
   std::string typed;
   std::vector<Word> words;
 };
+void PrintTo(const WordsCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WordListTest : public ParserTest, public ::testing::WithParamInterface<WordsCase> {};
 
@@ -63,8 +66,7 @@ const WordsCase kWordsCases[] = {
     {"PonWithMoreWordsIsNoSwitch", "pon lamp", {W{kU, 0, "PON"}, W{kN, 1, "LAMP"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, WordListTest, ::testing::ValuesIn(kWordsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, WordListTest, ::testing::ValuesIn(kWordsCases), CaseName{});
 
 TEST_F(ParserTest, PrepositionsBeforeNouns) {
   Scan("look at lamp with sword using");
@@ -101,6 +103,9 @@ struct TableCase {
   std::string typed;
   std::vector<Word> words;
 };
+void PrintTo(const TableCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WordTableTest : public ParserTest, public ::testing::WithParamInterface<TableCase> {};
 
@@ -151,8 +156,7 @@ const TableCase kTableCases[] = {
      {W{kU, 0, "TAKE"}, W{kU, 0, "GET"}, W{kU, 0, "LAMP"}, W{kU, 0, "KEY"}, W{kU, 0, "QUICKLY"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tables, WordTableTest, ::testing::ValuesIn(kTableCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tables, WordTableTest, ::testing::ValuesIn(kTableCases), CaseName{});
 
 std::string Repeated(const std::string& first, const std::string& word, int count) {
   std::string line = first;
@@ -191,6 +195,9 @@ struct RefusedCase {
   std::string typed;
   std::string shown;
 };
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RefusedLineTest : public ParserTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -211,8 +218,7 @@ const RefusedCase kRefusedCases[] = {
      "I'm only your puppet! You must figure things out for yourself!"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, RefusedLineTest, ::testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, RefusedLineTest, ::testing::ValuesIn(kRefusedCases), CaseName{});
 
 TEST_F(ParserTest, WithFirstLeavesTheWordsClassified) {
   Scan("with lamp");

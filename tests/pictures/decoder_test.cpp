@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "picture_support.h"
+#include "support/test_data.h"
 
 namespace korv::testing {
 namespace {
@@ -352,6 +353,24 @@ TEST(PictureEncoder, RefusesWhatTheDecoderCannotHold) {
       << "past the right edge";
   EXPECT_FALSE(EncodePicture({.scan_lines = 3}, std::vector<std::uint8_t>(960)));
   EXPECT_FALSE(EncodePicture({}, std::vector<std::uint8_t>(10)));
+}
+
+TEST_F(ReadPictureFileTest, TheTestPicturesAreReadOrRefusedWithTheReason) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"good/R001.PAK", ""},
+      {"malformed/SHORT.PAK", "shorter than its data length"},
+      {"malformed/OVERSIZE.PAK", "outside 1 to 10002"},
+      {"malformed/NOT_IMAGE.PAK", "first byte is not 0xFD"},
+  };
+  for (const auto& [path, reason] : cases) {
+    const std::string file = TestDataFile(path);
+    ASSERT_FALSE(file.empty()) << path;
+    files.inner.AddFile("R001.PAK", file);
+    const Result<void> read = ReadPictureFile(files, "R001.PAK", buffer);
+    EXPECT_EQ(read.ok(), *reason == '\0') << path;
+    const std::string why = read.ok() ? "" : read.error().message;
+    EXPECT_NE(why.find(reason), std::string::npos) << path << ": " << why;
+  }
 }
 
 }  // namespace

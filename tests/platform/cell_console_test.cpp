@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_host.h"
+#include "platform/memory_host.h"
 
 namespace korv {
 namespace {
-
-using testing::ScriptConsole;
 
 TEST(CellConsole, WritesContinueScrollAndObeyLineBreaksAndTheBell) {
   ScriptConsole console;

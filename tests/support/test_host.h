@@ -1,89 +1,22 @@
 #pragma once
-// An in-memory host for tests: a cell console fed from a script of typed
-// lines, files in memory, a printer into a string, random fractions from a
-// list (or splitmix64), and reports collected in a list.
+// The in-memory host with a game on it, for tests: what the player types,
+// the files, the printer's text, the random fractions and the reports are
+// all in reach (platform/memory_host.h).
 
-#include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "game/game.h"
-#include "platform/cell_console.h"
-#include "platform/memory_file_system.h"
-#include "platform/splitmix_random.h"
+#include "platform/memory_host.h"
 
 namespace korv::testing {
 
-class ScriptConsole : public CellConsole {
- public:
-  std::deque<std::string> lines;  // what the player types, in order
-  int key_waits = 0;
-  int beeps = 0;
-  std::vector<InputKind> waits;
-
- protected:
-  std::optional<std::string> FetchLine(InputKind kind) override {
-    waits.push_back(kind);
-    if (lines.empty()) return std::nullopt;
-    std::string line = std::move(lines.front());
-    lines.pop_front();
-    return line;
-  }
-  void FetchKey() override {
-    waits.push_back(InputKind::kKey);
-    ++key_waits;
-  }
-  bool PollKey() override { return true; }
-  void SoundBeep() override { ++beeps; }
-};
-
-class StringPrinter : public Printer {
- public:
-  std::string text;
-  int width = 0;
-  void Write(std::uint8_t ch) override { text.push_back(static_cast<char>(ch)); }
-  void EndLine() override { text += "\r\n"; }
-  void SetWidth(int columns) override { width = columns; }
-};
-
-class ListRandom : public Random {
- public:
-  std::deque<double> fractions;  // used first, then splitmix64
-  double NextFraction() override {
-    if (fractions.empty()) return fallback.NextFraction();
-    const double f = fractions.front();
-    fractions.pop_front();
-    return f;
-  }
-  SplitMixRandom fallback{1};
-};
-
-class TestSystem : public System {
- public:
-  std::vector<std::string> reports;
-  long slept_ms = 0;
-  bool interrupt = false;
-  void Sleep(int duration_ms) override { slept_ms += duration_ms; }
-  bool InterruptRequested() override { return interrupt; }
-  void ReportLine(std::string_view line) override { reports.emplace_back(line); }
-};
-
-// A whole test host with a game on it.
-struct TestHost {
-  TestHost();
-  ScriptConsole console;
-  MemoryFileSystem files;
-  StringPrinter printer;
-  ListRandom random;
-  TestSystem system;
-  Platform platform{console, console, printer, files, random, system, nullptr};
+struct TestHost : MemoryHost {
   std::unique_ptr<Game> game = std::make_unique<Game>(platform);
 
   // The text of a screen row, trailing blanks removed.
   std::string Row(int row) const { return console.RowText(row); }
-  // All 24 rows joined with line feeds, trailing empty rows dropped.
-  std::string Screen() const;
   // Sets the screen width (and colour mode for 40) without the start-up dialogue.
   void SetWidth(int columns, bool pictures = false);
   void Type(std::initializer_list<std::string> typed) {

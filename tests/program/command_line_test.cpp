@@ -92,5 +92,48 @@ TEST(CommandLine, LongAndBinaryInputIsHarmless) {
   EXPECT_EQ(run.screen_log.find(std::string(81, 'x')), std::string::npos);
 }
 
+TEST(Subcommands, HelpListsEveryTool) {
+  const auto run = RunKorvProgram("--help", "", false);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("usage: korv [OPTIONS] [DIR]\n", 0), 0u) << run.out;
+  for (const char* tool : {"compile", "decompile", "list", "check", "map", "picture", "test"})
+    EXPECT_NE(run.out.find("\n  " + std::string(tool) + " "), std::string::npos) << tool;
+}
+
+TEST(Subcommands, AToolAnswersItsHelpAndRefusesWhatItDoesNotKnow) {
+  const auto help = RunKorvProgram("map --help", "", false);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: korv map [OPTIONS] DIR\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--svg"), std::string::npos);
+
+  const auto unknown = RunKorvProgram("map --bogus adventure", "", false);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err.rfind("korv map: unknown option: --bogus\nusage: korv map", 0), 0u)
+      << unknown.err;
+}
+
+TEST(Subcommands, AToolNotBuiltSaysSoInOneLine) {
+  const auto run = RunKorvProgram("check adventure", "", false);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "korv: check is not built yet\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(Subcommands, OnlyTheFirstArgumentNamesATool) {
+  // A game directory named like a tool is played when given as ./check, or
+  // after an option.
+  const std::string top = ScratchDirectory("named-like-a-tool");
+  std::filesystem::create_directory(top + "/check");
+  AdventureBuilder b;
+  b.messages = {"HERO"};
+  std::ofstream(top + "/check/KRV01.DAT", std::ios::binary) << b.Text();
+  std::filesystem::current_path(top);
+  for (const char* arguments : {"./check", "--seed 1 check"}) {
+    const auto run = RunKorvProgram(arguments, "80\n", false);
+    EXPECT_EQ(run.status, 0) << arguments << run.err;
+    EXPECT_NE(run.out.find("HERO, I WANT YOU TO"), std::string::npos) << arguments;
+  }
+}
+
 }  // namespace
 }  // namespace korv

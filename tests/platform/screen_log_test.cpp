@@ -16,7 +16,7 @@ namespace {
 using testing::TestHost;
 
 std::string LoggedRun(bool developer, std::initializer_list<std::string> typed) {
-  const std::string path = testing::ScratchDirectory("screen-log-audit") + "/log";
+  const std::string path = testing::ScratchDirectory("screen-log") + "/log";
   {
     TestHost host;
     ScreenLog log(host.console, host.console);
