@@ -220,7 +220,7 @@ BENCHMARK(BM_ComposeTextScreen80);
 
 // The graphics screen: a decoded picture with every cell of text over it.
 void BM_ComposeGraphicsScreen(benchmark::State& state) {
-  SilentConsole screen;
+  ScriptConsole screen;
   screen.SwitchToGraphics();
   DecodePicture(FullScreenPicture(), screen);
   const ScreenText text = FullText(40);
