@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "authoring/picture_command.h"
 #include "hosts/command_line.h"
 #include "hosts/run_host.h"
 
@@ -34,7 +35,9 @@ const std::array kSubcommands{
     Subcommand{"list", "DIR", "list the action table entry by entry", {}},
     Subcommand{"check", "DIR", "look for mistakes in an adventure", {}},
     Subcommand{"map", "DIR", "draw the rooms and exits as a Graphviz graph", kMapOptions},
-    Subcommand{"picture", "FILE [FILE]", "convert between PNG and picture files", {}},
+    Subcommand{"picture", authoring::kPictureOperands,
+               "convert between PNG and picture files, or summarise a picture file",
+               authoring::kPictureToolOptions, authoring::RunPictureTool},
     Subcommand{"test", "FILE...", "play walkthroughs and check the responses", {}},
 };
 

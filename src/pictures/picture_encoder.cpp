@@ -1,5 +1,6 @@
 #include "pictures/picture_encoder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "pictures/picture_file.h"
@@ -16,35 +17,48 @@ void AppendWord(std::vector<std::uint8_t>& out, unsigned value) {
   out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
 
-std::size_t SameBytesFrom(std::span<const std::uint8_t> bytes, std::size_t at) {
-  std::size_t n = 1;
-  while (at + n < bytes.size() && n < kLongestRun && bytes[at + n] == bytes[at]) ++n;
-  return n;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeRuns(std::span<const std::uint8_t> bytes) {
-  std::vector<std::uint8_t> runs;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t same = SameBytesFrom(bytes, at);
-    if (same >= 2) {
-      runs.push_back(static_cast<std::uint8_t>(128 + same - 1));
-      runs.push_back(bytes[at]);
-      at += same;
-      continue;
+  // Shortest encoding by dynamic programming over the suffixes: step[i]
+  // holds the cost of the best encoding of bytes i to the end and the run
+  // that starts it. That cost never grows as the suffix shrinks (dropping
+  // the first byte of an encoding's first run keeps it valid and no
+  // longer), so of the repeat runs from i only the longest need be tried;
+  // literal runs are tried at every length.
+  struct Step {
+    std::uint32_t cost = 0;
+    std::uint8_t length = 0;  // bytes of the run starting here, 1 to 128
+    bool repeat = false;
+  };
+  const std::size_t n = bytes.size();
+  std::vector<Step> step(n + 1);
+  std::size_t same = 0;  // identical bytes from i on, counted from the end
+  for (std::size_t i = n; i-- > 0;) {
+    same = (i + 1 < n && bytes[i + 1] == bytes[i]) ? same + 1 : 1;
+    const std::size_t repeat = std::min(same, kLongestRun);
+    Step best{static_cast<std::uint32_t>(2 + step[i + repeat].cost),
+              static_cast<std::uint8_t>(repeat), true};
+    const std::size_t longest = std::min(n - i, kLongestRun);
+    for (std::size_t length = 1; length <= longest; ++length) {
+      const auto cost = static_cast<std::uint32_t>(1 + length + step[i + length].cost);
+      if (cost < best.cost) best = {cost, static_cast<std::uint8_t>(length), false};
     }
-    // A literal run goes on until two identical bytes follow, which a repeat
-    // run holds more cheaply.
-    std::size_t length = 1;
-    while (at + length < bytes.size() && length < kLongestRun &&
-           SameBytesFrom(bytes, at + length) < 2)
-      ++length;
-    runs.push_back(static_cast<std::uint8_t>(length - 1));
-    runs.insert(runs.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
-    at += length;
+    step[i] = best;
+  }
+
+  std::vector<std::uint8_t> runs;
+  runs.reserve(step[0].cost);
+  for (std::size_t at = 0; at < n; at += step[at].length) {
+    const Step& run = step[at];
+    if (run.repeat) {
+      runs.push_back(static_cast<std::uint8_t>(128 + run.length - 1));
+      runs.push_back(bytes[at]);
+    } else {
+      runs.push_back(static_cast<std::uint8_t>(run.length - 1));
+      runs.insert(runs.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at + run.length));
+    }
   }
   return runs;
 }
@@ -82,7 +96,9 @@ Result<std::vector<std::uint8_t>> EncodePicture(const PictureLayout& layout,
   const std::vector<std::uint8_t> runs = EncodeRuns(data);
   const std::size_t end = kPictureHeaderBytes + runs.size();
   if (end > kPictureBufferBytes)
-    return Error{"picture data of " + std::to_string(end) + " bytes exceeds 10002"};
+    return Error{"picture data of " + std::to_string(end) + " bytes (" +
+                 std::to_string(runs.size()) +
+                 " of them run-length data) is more than the 10,002 bytes a picture holds"};
 
   std::vector<std::uint8_t> file;
   file.reserve(kImageFileHeaderBytes + end);

@@ -22,9 +22,10 @@ struct PictureLayout {
   bool double_width = false;  // each data byte is drawn twice as wide
 };
 
-// The run-length data of the bytes: repeat runs (control byte 128 + n - 1
-// and the byte) for runs of identical bytes, literal runs (control byte
-// n - 1 and the n bytes) for the rest, at most 128 bytes a run.
+// The shortest run-length data of the bytes over every split into repeat
+// runs (control byte 128 + n - 1 and the byte, for n identical bytes) and
+// literal runs (control byte n - 1 and the n bytes), at most 128 bytes a
+// run.
 std::vector<std::uint8_t> EncodeRuns(std::span<const std::uint8_t> bytes);
 
 // The whole picture file for pixels (values 0 to 3, row by row from the top):

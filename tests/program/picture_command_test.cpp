@@ -1,0 +1,95 @@
+// `korv picture` through the real executable: a PNG to a picture file and
+// back, the header summary, and the refusals with their exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/cga_colours.h"
+#include "platform/images/png_file.h"
+#include "support/run_program.h"
+#include "support/test_data.h"
+
+namespace korv {
+namespace {
+
+using testing::RunKorvProgram;
+using testing::ScratchDirectory;
+
+// A 16 by 6 palette image of palette 1 on blue, index = pixel value.
+PngIndexed Overlay() {
+  PngIndexed image{16, 6, {}, {}};
+  for (const RgbColour& colour : PixelColours(1, 1)) image.palette.push_back(colour.Packed());
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 16; ++x) image.indices.push_back(static_cast<std::uint8_t>((x + y) % 4));
+  return image;
+}
+
+TEST(PictureCommand, PngToPictureAndBack) {
+  const std::string dir = ScratchDirectory("picture-command");
+  ASSERT_TRUE(WritePngIndexed(dir + "/in.png", Overlay()));
+
+  const auto made =
+      RunKorvProgram("picture " + dir + "/in.png " + dir + "/B001.PAK --at 40,10", "", false);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string summary = dir +
+                              "/B001.PAK: 35 bytes, 16x6 at (40, 10), palette 1 (cyan, magenta, "
+                              "white), background 1 blue, single width, DataLength 36, 12 bytes "
+                              "of runs\n";
+  EXPECT_EQ(made.out, summary);
+  EXPECT_EQ(RunKorvProgram("picture " + dir + "/B001.PAK", "", false).out, summary);
+
+  const auto back = RunKorvProgram("picture " + dir + "/B001.PAK " + dir + "/back.png", "", false);
+  ASSERT_EQ(back.status, 0) << back.err;
+  const Result<PngIndexed> read = ReadPngIndexed(dir + "/back.png");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read.value().indices, Overlay().indices);
+  EXPECT_EQ(read.value().palette, Overlay().palette);
+
+  // On its base, the whole screen.
+  ASSERT_EQ(RunKorvProgram(
+                "picture " + dir + "/B001.PAK " + dir + "/screen.png --base " + dir + "/B001.PAK",
+                "", false)
+                .status,
+            0);
+  EXPECT_EQ(ReadPngIndexed(dir + "/screen.png").value().width_px, 320);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PictureCommand, Refusals) {
+  const std::string dir = ScratchDirectory("picture-refusals");
+  ASSERT_TRUE(WritePngIndexed(dir + "/in.png", Overlay()));
+  const std::string bad =
+      std::filesystem::path(KORV_SOURCE_DIR) / "tests/data/malformed/NOT_IMAGE.PAK";
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string error;
+  };
+  const std::string png = dir + "/in.png", pak = dir + "/out.PAK";
+  const std::vector<Case> cases = {
+      {"", 2, "give a picture file to summarise"},
+      {png + " " + pak + " extra", 2, "give a picture file to summarise"},
+      {png, 2, "a PNG file; give the picture file to write"},
+      {png + " " + pak + " --at 4", 2, "--at takes 2 whole numbers separated by commas, not '4'"},
+      {png + " " + pak + " --palette one", 2, "--palette takes a whole number, not 'one'"},
+      {png + " " + pak + " --find --rectangle 0,0,16,6", 2, "exclude each other"},
+      {png + " " + pak + " --double-width --single-width", 2, "exclude each other"},
+      {png + " " + pak + " --screen", 2, "--screen goes with a picture file made into a PNG"},
+      {bad + " " + dir + "/x.png --find", 2, "--find goes with a PNG made into a picture file"},
+      {png + " " + pak + " --at 310,0", 1, "reaches past the 320x200 screen"},
+      {png + " " + pak + " --nearest", 1, "needs a palette (0 or 1) and a background"},
+      {dir + "/missing.png " + pak, 1, "missing.png: No such file or directory"},
+      {bad, 1, "first byte is not 0xFD"},
+  };
+  for (const Case& c : cases) {
+    const auto run = RunKorvProgram("picture " + c.arguments, "", false);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.err.rfind("korv picture: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(pak)) << c.arguments;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace korv
