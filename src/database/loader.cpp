@@ -112,6 +112,12 @@ Result<void> ReadDatabaseTables(FieldReader& reader, GameState& state) {
   return {};
 }
 
+Result<void> ReadDatabase(InputFile& file, GameState& state) {
+  FieldReader reader(file);
+  KORV_TRY(ReadDatabaseHeader(reader, state));
+  return ReadDatabaseTables(reader, state);
+}
+
 std::string VersionNumberText(Int16 version) {
   std::string text = version < 0 ? "-" : " ";
   const int magnitude = std::abs(static_cast<int>(version));

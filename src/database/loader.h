@@ -15,6 +15,8 @@ namespace korv {
 Result<void> ReadDatabaseHeader(FieldReader& reader, GameState& state);
 // Reads blocks 2 to 12, each table from index 0 up to its highest index.
 Result<void> ReadDatabaseTables(FieldReader& reader, GameState& state);
+// Reads a whole database file: the header, then the tables.
+Result<void> ReadDatabase(InputFile& file, GameState& state);
 // The version line's number: DatabaseVersion / 100 in the shortest decimal
 // form, a blank (or "-") before it and a blank after it (210 gives " 2.1 ").
 std::string VersionNumberText(Int16 version);
