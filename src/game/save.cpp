@@ -183,19 +183,18 @@ Result<SavedGame> ParseSaveFile(std::string_view text, const GameState& state) {
     into = value.value();
     return {};
   };
-  Result<void> ok = read(saved.PromptNameRef);
-  for (int i = 0; ok && i < ItemsOf(state); ++i) {
-    ok = read(saved.ItemLocation[static_cast<std::size_t>(i)]);
-    if (ok) ok = read(saved.ItemAttributes[static_cast<std::size_t>(i)]);
+  KORV_TRY(read(saved.PromptNameRef));
+  for (int i = 0; i < ItemsOf(state); ++i) {
+    KORV_TRY(read(saved.ItemLocation[static_cast<std::size_t>(i)]));
+    KORV_TRY(read(saved.ItemAttributes[static_cast<std::size_t>(i)]));
   }
-  for (int slot = 0; ok && slot < kFlagCount; ++slot) {
-    ok = read(saved.Flags[static_cast<std::size_t>(slot)]);
-    if (ok) ok = read(saved.Counters[static_cast<std::size_t>(slot)]);
+  for (int slot = 0; slot < kFlagCount; ++slot) {
+    KORV_TRY(read(saved.Flags[static_cast<std::size_t>(slot)]));
+    KORV_TRY(read(saved.Counters[static_cast<std::size_t>(slot)]));
   }
-  for (int r = 0; ok && r < RoomsOf(state); ++r)
-    for (int column = 0; ok && column < kSavedRoomColumns; ++column)
-      ok = read(saved.Rooms[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)]);
-  if (!ok) return ok.error();
+  for (int r = 0; r < RoomsOf(state); ++r)
+    for (int column = 0; column < kSavedRoomColumns; ++column)
+      KORV_TRY(read(saved.Rooms[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)]));
   return saved;
 }
 
