@@ -21,6 +21,23 @@ bool SetTable(std::array<T, N>& table, Int16& highest, const Values& values) {
   highest = static_cast<Int16>(static_cast<int>(values.size()) - 1);
   return true;
 }
+// Fills the four item tables from records with a name, location, noun and
+// attributes, and sets HighestItem. False, changing nothing, when they do
+// not fit.
+template <typename Items>
+bool SetItems(GameState& state, const Items& items) {
+  if (items.size() > static_cast<std::size_t>(kItemCapacity)) return false;
+  std::size_t i = 0;
+  for (const auto& item : items) {
+    state.ItemName[i] = item.name;
+    state.ItemLocation[i] = item.location;
+    state.ItemNoun[i] = item.noun;
+    state.ItemAttributes[i] = item.attributes;
+    ++i;
+  }
+  state.HighestItem = static_cast<Int16>(static_cast<int>(i) - 1);
+  return true;
+}
 
 // The text of the database file for the state's header values and tables
 // up to their highest indices. Fails, naming the field, on what a database

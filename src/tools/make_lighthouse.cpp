@@ -327,14 +327,6 @@ std::vector<std::array<Int16, korv::kRoomColumns>> RoomCells() {
 korv::Result<std::string> LighthouseDatabase() {
   std::vector<Int16> actions;
   for (const Entry& entry : Entries()) AppendEntry(actions, entry);
-  std::vector<std::string> names;
-  std::vector<Int16> locations, nouns, attributes;
-  for (const ItemRecord& item : kItems) {
-    names.push_back(item.name);
-    locations.push_back(item.location);
-    nouns.push_back(item.noun);
-    attributes.push_back(item.attributes);
-  }
   std::vector<korv::OverlayEntry> overlays;
   for (const auto& overlay : kOverlays) overlays.push_back({overlay[0], overlay[1], overlay[2]});
 
@@ -345,16 +337,12 @@ korv::Result<std::string> LighthouseDatabase() {
   s.StartRoom = kRock;
   s.TreasureRoomStart = 0;
   s.DatabaseVersion = 210;  // version 2.1
-  Int16 highest_item = 0;
   const bool fits = korv::SetTable(s.ActionTable, s.HighestAction, actions) &&
                     korv::SetTable(s.VerbTable, s.HighestVerb, kVerbs) &&
                     korv::SetTable(s.NounTable, s.HighestNoun, kNouns) &&
                     korv::SetTable(s.RoomTable, s.HighestRoom, RoomCells()) &&
                     korv::SetTable(s.Messages, s.HighestMessage, kMessages) &&
-                    korv::SetTable(s.ItemName, s.HighestItem, names) &&
-                    korv::SetTable(s.ItemLocation, highest_item, locations) &&
-                    korv::SetTable(s.ItemNoun, highest_item, nouns) &&
-                    korv::SetTable(s.ItemAttributes, highest_item, attributes) &&
+                    korv::SetItems(s, kItems) &&
                     korv::SetTable(s.AdverbTable, s.HighestAdverb, kAdverbs) &&
                     korv::SetTable(s.PrepositionTable, s.HighestPreposition, kPrepositions) &&
                     korv::SetTable(s.SubstitutionTable, s.HighestSubstitution, kSubstitutions) &&

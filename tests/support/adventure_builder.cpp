@@ -26,24 +26,11 @@ std::string AdventureBuilder::Text() const {
     EXPECT_EQ(o.size(), 3u) << "an overlay has a room, an item and a picture";
     overlay_entries.push_back({o.at(0), o.at(1), o.at(2)});
   }
-  std::vector<std::string> names;
-  std::vector<Int16> locations, item_nouns, attributes;
-  for (const BuiltItem& i : items) {
-    names.push_back(i.name);
-    locations.push_back(i.location);
-    item_nouns.push_back(i.noun);
-    attributes.push_back(i.attributes);
-  }
-  Int16 highest_item = 0;
   const bool fits = SetTable(s.ActionTable, s.HighestAction, actions) &&
                     SetTable(s.VerbTable, s.HighestVerb, verbs) &&
                     SetTable(s.NounTable, s.HighestNoun, nouns) &&
                     SetTable(s.RoomTable, s.HighestRoom, room_cells) &&
-                    SetTable(s.Messages, s.HighestMessage, messages) &&
-                    SetTable(s.ItemName, s.HighestItem, names) &&
-                    SetTable(s.ItemLocation, highest_item, locations) &&
-                    SetTable(s.ItemNoun, highest_item, item_nouns) &&
-                    SetTable(s.ItemAttributes, highest_item, attributes) &&
+                    SetTable(s.Messages, s.HighestMessage, messages) && SetItems(s, items) &&
                     SetTable(s.AdverbTable, s.HighestAdverb, adverbs) &&
                     SetTable(s.PrepositionTable, s.HighestPreposition, prepositions) &&
                     SetTable(s.SubstitutionTable, s.HighestSubstitution, substitutions) &&
