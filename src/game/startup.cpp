@@ -49,6 +49,18 @@ void PrintLine(Game& game, std::string_view text) {
 
 }  // namespace
 
+void LoadDatabase(Game& game, InputFile& file, const std::string& file_name) {
+  FieldReader reader(file);
+  if (auto header = ReadDatabaseHeader(reader, game.state); !header)
+    Fatal(file_name + ": " + header.error().message);
+  WriteDirect(game, "Database version:");
+  WriteDirect(game, VersionNumberText(game.state.DatabaseVersion));
+  WriteDirect(game, "now loading!");
+  EndLineDirect(game);
+  if (auto tables = ReadDatabaseTables(reader, game.state); !tables)
+    Fatal(file_name + ": " + tables.error().message);
+}
+
 void MemoryReport(Game& game) {
   // Printed directly, the number in the number output form: it is neither
   // echoed to the printer nor pages the picture window.
