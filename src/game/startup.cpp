@@ -179,18 +179,24 @@ void StartGame(Game& game) {
   game.platform.console.SetCursor(kWindowTopRow, 1);
 }
 
-int RunProgram(Game& game) {
-  try {
-    StartupDialogue(game);
-    for (;;) {
+void PlayGames(Game& game, bool resumed) {
+  for (;; resumed = false) {
+    if (!resumed) {
       StartGame(game);
       if (game.settings.DebugLevel == 4) {
         game.settings.DebugLevel = 2;
       } else if (RunAutomaticActions(game) == ScanOutcome::kGameRestarted) {
         continue;
       }
-      TurnLoop(game);
     }
+    TurnLoop(game);
+  }
+}
+
+int RunProgram(Game& game) {
+  try {
+    StartupDialogue(game);
+    PlayGames(game, false);
   } catch (const ProgramExit& exit) {
     if (!exit.report.empty()) game.platform.system.ReportLine(exit.report);
     return exit.status;

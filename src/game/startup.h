@@ -22,6 +22,11 @@ void LoadDatabase(Game& game, InputFile& file, const std::string& file_name);
 // Prints "Memory/string free" and a measure of free memory straight to the
 // console, then ends the line.
 void MemoryReport(Game& game);
+// The games of a run, after the start-up dialogue: starts a game, runs its
+// automatic actions and its turns, and again for every new game; only a
+// ProgramExit leaves. resumed: the first game is started already and goes
+// straight to its turns (a front-end that resumed it from its own record).
+[[noreturn]] void PlayGames(Game& game, bool resumed);
 // The whole run: the dialogue, then games until the program ends. Returns
 // the exit status; every ProgramExit is caught here.
 int RunProgram(Game& game);
