@@ -313,7 +313,7 @@ class Parser {
       decl.number.emplace();
       if (!ParseNumber(*decl.number, &decl.number_where)) return false;
       decl.text.emplace();
-      return ParseText(*decl.text);
+      return ParseText(*decl.text) && ParseImagePosition(decl);
     }
     if (k == "highest") {
       decl.kind = DeclKind::kHighest;
@@ -439,10 +439,23 @@ class Parser {
     }
     if (Peek().kind == TokenKind::kText) {
       decl.picture_file.emplace();
-      return ParseText(*decl.picture_file);
+      return ParseText(*decl.picture_file) && ParseImagePosition(decl);
     }
     if (!decl.picture) return Expected("a picture number or the name of a picture file");
     return true;
+  }
+
+  // `at X, Y` after the name of an image: where its top-left pixel lies on
+  // the screen.
+  bool ParseImagePosition(Decl& decl) {
+    if (!Peek().IsName("at") || Peek(1).kind != TokenKind::kNumber) return true;
+    Next();
+    auto& at = decl.picture_at.emplace();
+    at[0].where = Peek().where;
+    if (!ParseNumber(at[0].number)) return false;
+    if (!AcceptSign(",")) return Expected("a comma and the picture's y position");
+    at[1].where = Peek().where;
+    return ParseNumber(at[1].number);
   }
 
   bool ParseRoom(Decl& decl) {
