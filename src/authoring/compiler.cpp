@@ -27,8 +27,8 @@ std::string GamePicture::FileName() const {
 namespace {
 
 constexpr int kMostIncludeDepth = 32;
-constexpr int kMostActionNumber = 32767;
-constexpr int kMostConditionArgument = 1023;
+constexpr int kMostActionNumber = action_format::kLargestNumber;
+constexpr int kMostConditionArgument = action_format::kLargestConditionArgument;
 constexpr std::string_view kDirections[] = {"north", "south", "east", "west", "up", "down"};
 
 struct Symbol {
