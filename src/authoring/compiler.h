@@ -16,10 +16,13 @@ namespace korv::authoring {
 // A picture file the adventure uses: a room picture ("R"), an overlay ("B")
 // or a special picture ("S"), with the source image the program named for
 // it, if any.
-struct PictureFile {
+struct GamePicture {
   char kind = 'R';
   int number = 0;
   std::string source;  // a path relative to the directory of the main file; empty if none
+  // Where the source image's top-left pixel lies on the screen.
+  int at_x_px = 0;
+  int at_y_px = 0;
   SourceLocation where;
   // "R001.PAK" and the like.
   std::string FileName() const;
@@ -28,7 +31,7 @@ struct PictureFile {
 struct CompileResult {
   std::unique_ptr<GameState> state = std::make_unique<GameState>();
   Diagnostics diagnostics;
-  std::vector<PictureFile> pictures;  // in the order kind, number
+  std::vector<GamePicture> pictures;  // in the order kind, number
   bool ok() const { return !diagnostics.HasErrors(); }
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "authoring/compile_command.h"
 #include "authoring/picture_command.h"
 #include "hosts/command_line.h"
 #include "hosts/run_host.h"
@@ -18,8 +19,6 @@ constexpr int kUsageStatus = 2;
 // Where the summaries start in the list of the tools.
 constexpr std::size_t kSummaryColumn = 14;
 
-constexpr std::array kCompileOptions{
-    ToolOption{"-o", "DIR", "the directory to write the database and pictures to"}};
 constexpr std::array kDecompileOptions{
     ToolOption{"-o", "FILE", "write the source to FILE (default: standard output)"}};
 constexpr std::array kMapOptions{ToolOption{"--svg", "", "render the map as SVG through Graphviz"},
@@ -28,8 +27,9 @@ constexpr std::array kMapOptions{ToolOption{"--svg", "", "render the map as SVG 
 // The author's tools. A tool plugs in here by its run function; until then
 // it answers that it is not built yet.
 const std::array kSubcommands{
-    Subcommand{"compile", "SRC", "compile an adventure's source into its database",
-               kCompileOptions},
+    Subcommand{"compile", authoring::kCompileOperands,
+               "compile an adventure's source into its database", authoring::kCompileToolOptions,
+               authoring::RunCompileTool},
     Subcommand{"decompile", "DIR|FILE", "write an adventure's database as source",
                kDecompileOptions},
     Subcommand{"list", "DIR", "list the action table entry by entry", {}},

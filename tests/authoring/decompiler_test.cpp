@@ -174,7 +174,7 @@ TEST(Decompiler, DocumentedExampleCompilesCleanlyAndComesBack) {
   ASSERT_TRUE(first.ok()) << first.diagnostics.Format();
   EXPECT_EQ(first.diagnostics.Format(), "");
   std::vector<std::string> pictures;
-  for (const PictureFile& p : first.pictures) pictures.push_back(p.FileName() + " " + p.source);
+  for (const GamePicture& p : first.pictures) pictures.push_back(p.FileName() + " " + p.source);
   EXPECT_EQ(pictures,
             (std::vector<std::string>{"B001.PAK art/key.png", "R001.PAK ",
                                       "R002.PAK art/passage.png", "R003.PAK ", "S000.PAK "}));
