@@ -6,6 +6,7 @@
 
 #include "authoring/compile_command.h"
 #include "authoring/picture_command.h"
+#include "authoring/walkthrough_command.h"
 #include "hosts/command_line.h"
 #include "hosts/run_host.h"
 
@@ -38,7 +39,8 @@ const std::array kSubcommands{
     Subcommand{"picture", authoring::kPictureOperands,
                "convert between PNG and picture files, or summarise a picture file",
                authoring::kPictureToolOptions, authoring::RunPictureTool},
-    Subcommand{"test", "FILE...", "play walkthroughs and check the responses", {}},
+    Subcommand{"test", authoring::kTestOperands, "play walkthroughs and check the responses",
+               authoring::kTestToolOptions, authoring::RunTestTool},
 };
 
 std::string Usage(const Subcommand& tool) {

@@ -38,9 +38,10 @@ TEST(CommandLine, DemoPlaysFromACopyInTheDataDirectory) {
   ::setenv("XDG_DATA_HOME", data.c_str(), 1);
   const auto run = RunKorvProgram("--demo --no-pause", "80\nN\nSAVE\nC\n");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("lighthouse"), std::string::npos) << run.out;
-  EXPECT_TRUE(std::filesystem::exists(data + "/korv/lighthouse/KRV01.DAT"));
-  EXPECT_TRUE(std::filesystem::exists(data + "/korv/lighthouse/SAVEGC.DAT"));
+  EXPECT_NE(run.out.find("Hollin House"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(data + "/korv/demo/KRV01.DAT"));
+  EXPECT_TRUE(std::filesystem::exists(data + "/korv/demo/R001.PAK"));
+  EXPECT_TRUE(std::filesystem::exists(data + "/korv/demo/SAVEGC.DAT"));
   std::filesystem::remove_all(data);
 }
 
