@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <regex>
 
 #include "authoring/vocabulary.h"
 
@@ -70,6 +71,13 @@ bool Compare(Int16 left, Comparison comparison, Int16 right) {
       return left >= right;
   }
   return false;
+}
+
+// The check's regular expression; throws std::regex_error when it cannot be
+// read.
+std::regex Pattern(const WalkthroughCheck& check) {
+  return std::regex(check.text, check.ignore_case ? std::regex::ECMAScript | std::regex::icase
+                                                  : std::regex::ECMAScript);
 }
 
 class Reader {
@@ -184,15 +192,15 @@ class Reader {
         Fail("a regular expression is written /PATTERN/ or /PATTERN/i");
         return false;
       }
+      check.kind = Kind::kPattern;
+      check.text = FlowedText(body);
+      check.ignore_case = ignore_case;
       try {
-        auto flags = std::regex::ECMAScript;
-        if (ignore_case) flags |= std::regex::icase;
-        check.pattern = std::regex(FlowedText(body), flags);
+        Pattern(check);
       } catch (const std::regex_error& error) {
         Fail(std::string("the regular expression cannot be read: ") + error.what());
         return false;
       }
-      check.kind = Kind::kPattern;
       return true;
     }
     if (line.empty()) {
@@ -282,7 +290,7 @@ std::optional<std::string> CheckResponse(const WalkthroughCheck& check, const Re
       const bool found =
           check.kind == Kind::kText
               ? response.text.find(check.text) != std::string_view::npos
-              : std::regex_search(response.text.begin(), response.text.end(), check.pattern);
+              : std::regex_search(response.text.begin(), response.text.end(), Pattern(check));
       if (found == check.negated)
         return std::string(check.negated ? "found in the response" : "not in the response");
       return std::nullopt;

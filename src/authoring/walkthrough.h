@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +30,10 @@ struct WalkthroughCheck {
   Kind kind = Kind::kText;
   bool negated = false;  // "!": the text or pattern must not appear
   int line = 0;
-  std::string source;  // the check as written, for the report
-  std::string text;    // kText: flowed; kVideo: the fields written
-  std::regex pattern;  // kPattern
-  int slot = 0;        // kFlag, kCounter
+  std::string source;        // the check as written, for the report
+  std::string text;          // kText: flowed; kPattern: the expression; kVideo: the fields
+  bool ignore_case = false;  // kPattern
+  int slot = 0;              // kFlag, kCounter
   bool flag_set = true;
   Comparison comparison = Comparison::kEqual;
   Int16 value = 0;
