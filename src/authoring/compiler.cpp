@@ -68,6 +68,7 @@ class Compiler {
     AllocateSlots();
     for (Decl& decl : decls_) Define(decl);
     Finish();
+    MapSource();
   }
 
  private:
@@ -182,6 +183,7 @@ class Compiler {
       return -1;
     }
     CheckText(text, where, "this text");
+    result_.source_map.messages[static_cast<int>(messages_.size())] = where;
     messages_.push_back(text);
     return static_cast<int>(messages_.size()) - 1;
   }
@@ -1020,6 +1022,7 @@ class Compiler {
       actions_full_ = true;
       return;
     }
+    result_.source_map.entries[static_cast<int>(actions_.size())] = where;
     actions_.insert(actions_.end(), elements.begin(), elements.end());
   }
 
@@ -1121,6 +1124,24 @@ class Compiler {
                 if (a.kind != b.kind) return a.kind < b.kind;
                 return a.number < b.number;
               });
+  }
+
+  // The places of the named rooms, items, flags, counters and words; the
+  // messages and entries are mapped as they are made.
+  void MapSource() {
+    SourceMap& map = result_.source_map;
+    const auto copy = [](const Symbols& names, std::map<int, SourceLocation>& to) {
+      for (const auto& [name, symbol] : names)
+        if (symbol.where.file >= 0) to.emplace(symbol.number, symbol.where);
+    };
+    copy(rooms_, map.rooms);
+    copy(items_, map.items);
+    copy(flags_, map.flags);
+    copy(counters_, map.counters);
+    copy(verbs_.names, map.verbs);
+    copy(nouns_.names, map.nouns);
+    for (const auto& [name, symbol] : message_names_)
+      if (symbol.where.file >= 0) map.messages[symbol.number] = symbol.where;
   }
 
   FileReader& files_;

@@ -2,6 +2,7 @@
 // Compiles an adventure's source files into the game state: every table by
 // number, the action table encoded, with every error and warning of the run.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,10 +29,18 @@ struct GamePicture {
   std::string FileName() const;
 };
 
+// Where the source declares what the tables hold, by number, for the
+// reports of the tools that read a compiled game.
+struct SourceMap {
+  std::map<int, SourceLocation> entries;  // by the element index of each entry's header
+  std::map<int, SourceLocation> rooms, items, messages, flags, counters, verbs, nouns;
+};
+
 struct CompileResult {
   std::unique_ptr<GameState> state = std::make_unique<GameState>();
   Diagnostics diagnostics;
   std::vector<GamePicture> pictures;  // in the order kind, number
+  SourceMap source_map;
   bool ok() const { return !diagnostics.HasErrors(); }
 };
 

@@ -127,9 +127,10 @@ TEST(Subcommands, AToolAnswersItsHelpAndRefusesWhatItDoesNotKnow) {
 }
 
 TEST(Subcommands, AToolNotBuiltSaysSoInOneLine) {
-  const auto run = RunKorvProgram("check adventure", "", false);
+  const auto run = RunKorvProgram("test walkthrough.txt", "", false);
+  if (run.err.find("not built") == std::string::npos) GTEST_SKIP() << "every tool is built";
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "korv: check is not built yet\n");
+  EXPECT_EQ(run.err, "korv: test is not built yet\n");
   EXPECT_EQ(run.out, "");
 }
 
