@@ -15,6 +15,9 @@ namespace korv {
 
 // The 64-bit FNV-1a hash of the picture plane.
 std::uint64_t HashVideoMemory(const VideoMemory& video);
+// The line of a block in colour mode: "@@ video HASH palette P background B
+// pictures 0|1", without its line end.
+std::string VideoLine(const Graphics& graphics, bool pictures_shown);
 
 class ScreenLog : public InputWatcher {
  public:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "authoring/action_encoding.h"
 #include "authoring/compiler.h"
 #include "authoring/state_compare.h"
@@ -174,7 +177,7 @@ TEST(Decompiler, DocumentedExampleCompilesCleanlyAndComesBack) {
   ASSERT_TRUE(first.ok()) << first.diagnostics.Format();
   EXPECT_EQ(first.diagnostics.Format(), "");
   std::vector<std::string> pictures;
-  for (const PictureFile& p : first.pictures) pictures.push_back(p.FileName() + " " + p.source);
+  for (const GamePicture& p : first.pictures) pictures.push_back(p.FileName() + " " + p.source);
   EXPECT_EQ(pictures,
             (std::vector<std::string>{"B001.PAK art/key.png", "R001.PAK ",
                                       "R002.PAK art/passage.png", "R003.PAK ", "S000.PAK "}));
@@ -234,6 +237,34 @@ TEST(Decompiler, TablesAtCapacityComeBack) {
   ASSERT_TRUE(second.ok()) << second.diagnostics.Format();
   EXPECT_EQ(TableDifference(*second.state, *first.state), "");
   EXPECT_EQ(source.find("raw "), std::string::npos);
+}
+
+// Compiling and decompiling a game at every table's capacity: each well
+// under 20 ms in an optimised build (the figures are printed).
+TEST(CompileTool, CompileAndDecompileAtCapacityAreFast) {
+  const std::string source = SourceAtCapacity();
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  double compile_ms = 1e9, decompile_ms = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const auto t0 = Clock::now();
+    const CompileResult compiled = CompileText(source);
+    const auto t1 = Clock::now();
+    ASSERT_TRUE(compiled.ok()) << compiled.diagnostics.Format();
+    ASSERT_GT(compiled.state->HighestAction, 7900);
+    const std::string again = Decompile(*compiled.state);
+    const auto t2 = Clock::now();
+    ASSERT_FALSE(again.empty());
+    compile_ms = std::min(compile_ms, ms(t1 - t0));
+    decompile_ms = std::min(decompile_ms, ms(t2 - t1));
+  }
+  std::printf("compile %.2f ms, decompile %.2f ms at capacity\n", compile_ms, decompile_ms);
+#if defined(NDEBUG) && !defined(KORV_ASSERTIONS)
+  EXPECT_LT(compile_ms, 20.0);
+  EXPECT_LT(decompile_ms, 20.0);
+#endif
 }
 
 }  // namespace

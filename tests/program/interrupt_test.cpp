@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/program_exit.h"
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
-#include "tools/action_encoder.h"
 
 namespace korv {
 namespace {
@@ -88,8 +88,8 @@ TEST(Interrupt, EndlessAutomaticLoopEndsWithStatus130) {
     AdventureBuilder b;
     b.messages = {"LOOPER", "round and round"};
     std::vector<Int16> actions;
-    tools::AppendEntry(actions, tools::Entry{0, 100, {}, {{0, 0}}, {112}});
-    tools::AppendEntry(actions, tools::Entry{0, 0, {}, {{0, 0}}, c.body});
+    testing::AppendEntry(actions, action_format::Entry{0, 100, {}, {{0, 0}}, {112}});
+    testing::AppendEntry(actions, action_format::Entry{0, 0, {}, {{0, 0}}, c.body});
     b.actions = actions;
     const std::string dir = ScratchDirectory(c.name);
     std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << b.Text();
