@@ -132,7 +132,7 @@ std::optional<std::string> ReadSaveFile(Game& game) {
   if (!found) return std::nullopt;
   std::unique_ptr<InputFile> file = files.Open(*found);
   if (!file) {
-    ReportRefusedRestore(game, "the file cannot be opened");
+    ReportRefusedRestore(game, files.OpenProblem());
     return std::nullopt;
   }
   std::string text;
