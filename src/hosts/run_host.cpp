@@ -120,8 +120,8 @@ int RunKorv(const std::vector<std::string>& arguments) {
   if (!options.screen_log.empty()) {
     if (!log.Open(Absolute(options.screen_log))) {
       const std::string why = std::strerror(errno);
-      std::fprintf(stderr, "korv: cannot write the screen log %s: %s\n", options.screen_log.c_str(),
-                   why.c_str());
+      std::fprintf(stderr, "korv: cannot write the screen log %s: %s\n%s",
+                   options.screen_log.c_str(), why.c_str(), Usage(built).c_str());
       return front_end->Finish(kUsageStatus);
     }
     platform.watcher = &log;
