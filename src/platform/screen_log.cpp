@@ -1,6 +1,8 @@
 #include "platform/screen_log.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 namespace korv {
 
@@ -29,12 +31,13 @@ ScreenLog::~ScreenLog() {
 }
 
 bool ScreenLog::Open(const std::string& path) {
+  path_ = path;
   file_ = std::fopen(path.c_str(), "wb");
   return file_ != nullptr;
 }
 
 void ScreenLog::BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) {
-  if (!file_) return;
+  if (!file_ || !failure_.empty()) return;
   const char* kind_name = kind == InputKind::kLine     ? "line"
                           : kind == InputKind::kAnswer ? "answer"
                                                        : "key";
@@ -56,7 +59,8 @@ void ScreenLog::BeforeInput(InputKind kind, bool colour_mode, bool pictures_show
     std::fwrite(video.data(), 1, video.size(), file_);
     std::fputc('\n', file_);
   }
-  std::fflush(file_);
+  if (std::fflush(file_) != 0 || std::ferror(file_))
+    failure_ = "cannot write the screen log " + path_ + ": " + std::strerror(errno);
 }
 
 }  // namespace korv

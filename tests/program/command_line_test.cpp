@@ -150,5 +150,22 @@ TEST(Subcommands, OnlyTheFirstArgumentNamesATool) {
   }
 }
 
+TEST(CommandLine, TwoDashesEndTheOptions) {
+  // A game directory whose name begins with "-" is given after "--".
+  const std::string top = ScratchDirectory("dash-directory");
+  std::filesystem::create_directory(top + "/-game");
+  AdventureBuilder b;
+  b.messages = {"HERO"};
+  std::ofstream(top + "/-game/KRV01.DAT", std::ios::binary) << b.Text();
+  std::filesystem::current_path(top);
+  const auto played = RunKorvProgram("--seed 1 -- -game", "80\n", false);
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(played.out.find("HERO, I WANT YOU TO"), std::string::npos) << played.out;
+  const auto refused = RunKorvProgram("-game", "80\n", false);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err.rfind("korv: unknown option: -game\n", 0), 0u) << refused.err;
+  EXPECT_EQ(RunKorvProgram("-- -game --seed", "80\n", false).status, 2);  // one directory only
+}
+
 }  // namespace
 }  // namespace korv

@@ -106,5 +106,33 @@ TEST(Interrupt, EndlessAutomaticLoopEndsWithStatus130) {
   }
 }
 
+TEST(Interrupt, EndsARunOfLinesThatNeverReachTheScan) {
+  // Three million lines of an unknown word, then empty lines, come through
+  // a pipe as fast as the program takes them: it is busy all the time and
+  // never waits for input, and Ctrl+C must still end it.
+  constexpr int kLines = 3'000'000;
+  for (const std::string line : {"XYZZY\n", "\n"}) {
+    const std::string dir = ScratchDirectory("unknown-words");
+    std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << AdventureBuilder{}.Text();
+    ChildProcess child({dir}, dir + "/out", dir + "/err");
+    // The lines are written by a thread, in blocks, until the program ends
+    // (the write then fails).
+    std::thread writer([&child, &line] {
+      child.Write("80\n");
+      std::string block;
+      for (int i = 0; i < 4096; ++i) block += line;
+      for (int written = 0; written < kLines; written += 4096) child.Write(block);
+    });
+    // The program is well into the lines once its output has come.
+    EXPECT_TRUE(WaitForFileText(dir + "/out", "I WANT YOU TO", kStartTimeoutMs));
+    child.Signal(SIGINT);
+    const testing::ChildExit exit = child.Wait(kInterruptTimeoutMs);
+    writer.join();
+    EXPECT_FALSE(exit.timed_out);
+    EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
+    EXPECT_EQ(exit.status, kInterruptStatus) << testing::ReadFileText(dir + "/err");
+  }
+}
+
 }  // namespace
 }  // namespace korv
