@@ -7,6 +7,7 @@
 
 #include "authoring/action_encoding.h"
 #include "authoring/compiler.h"
+#include "authoring/game_tools.h"
 #include "authoring/state_compare.h"
 
 namespace korv::authoring {
@@ -150,6 +151,8 @@ TEST(Decompiler, RandomTablesCompileBackToTheSameTables) {
     RandomTables random(seed);
     auto state = std::make_unique<GameState>();
     random.Fill(*state);
+    // The listing takes any table, stray elements and all.
+    EXPECT_FALSE(ListTable(*state).empty() && state->HighestAction >= 0);
     const std::string source = Decompile(*state);
     const CompileResult again = CompileText(source);
     ASSERT_TRUE(again.ok()) << "seed " << seed << "\n" << again.diagnostics.Format() << source;
