@@ -19,6 +19,8 @@ inline constexpr std::array kDecompileToolOptions{
 int RunDecompileTool(const ToolArguments& arguments);
 
 inline constexpr std::string_view kListOperands = "DIR";
+inline constexpr std::array kListToolOptions{
+    ToolOption{"-o", "FILE", "write the listing to FILE (default: standard output)"}};
 // The action table entry by entry, each part with its element index; the
 // entry lines carry the "CMD:" trace the interpreter prints for the entry.
 std::string ListTable(const GameState& state);

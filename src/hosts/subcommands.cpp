@@ -31,7 +31,7 @@ const std::array kSubcommands{
                "write an adventure's database as source", authoring::kDecompileToolOptions,
                authoring::RunDecompileTool},
     Subcommand{"list", authoring::kListOperands, "list the action table entry by entry",
-               authoring::kDecompileToolOptions, authoring::RunListTool},
+               authoring::kListToolOptions, authoring::RunListTool},
     Subcommand{"check",
                authoring::kCheckOperands,
                "look for mistakes in an adventure",
