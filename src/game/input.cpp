@@ -22,10 +22,14 @@ void LeaveUnlessReady(InputStatus status) {
   if (status == InputStatus::kInterrupted) throw ProgramExit{kInterruptStatus, ""};
 }
 
-std::string ReadInput(Game& game, InputKind kind) {
+void ReadInput(Game& game, InputKind kind, std::string& line) {
   TellWatcher(game, kind);
-  std::string line;
   LeaveUnlessReady(game.platform.console.ReadLine(kind, line));
+}
+
+std::string ReadInput(Game& game, InputKind kind) {
+  std::string line;
+  ReadInput(game, kind, line);
   return line;
 }
 
@@ -45,6 +49,10 @@ void Refuse(Game& game) {
 
 std::string ReadCommandLine(Game& game) {
   return ReadInput(game, InputKind::kLine);
+}
+
+void ReadCommandLine(Game& game, std::string& line) {
+  ReadInput(game, InputKind::kLine, line);
 }
 
 void WaitForKeyPress(Game& game) {

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "hosts/posix/posix_system.h"
 
@@ -17,13 +19,39 @@ PlainConsole::PlainConsole(int input_fd, std::FILE* output) : input_fd_(input_fd
   input_is_terminal_ = ::isatty(input_fd_) != 0;
 }
 
+PlainConsole::~PlainConsole() {
+  FlushOutput();
+}
+
+void PlainConsole::Emit(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (output_size_ == sizeof output_buffer_) FlushOutput();
+    const std::size_t part = std::min(bytes.size(), sizeof output_buffer_ - output_size_);
+    std::memcpy(output_buffer_ + output_size_, bytes.data(), part);
+    output_size_ += part;
+    bytes.remove_prefix(part);
+  }
+}
+
+void PlainConsole::EmitBlanks(int count) {
+  static constexpr char kBlanks[] = "                ";
+  constexpr int kRun = sizeof kBlanks - 1;
+  for (; count > 0; count -= kRun) Emit({kBlanks, static_cast<std::size_t>(std::min(count, kRun))});
+}
+
+void PlainConsole::FlushOutput() {
+  if (output_size_ != 0) std::fwrite(output_buffer_, 1, output_size_, output_);
+  output_size_ = 0;
+  std::fflush(output_);
+}
+
 int PlainConsole::NextByte() {
   if (ended_) return kEndOfInput;
   while (at_ == size_) {
     // Everything shown so far goes out before a read that may wait, and
     // only then: whoever types the next line sees the prompt first, and
     // lines already read ahead cost no write each.
-    std::fflush(output_);
+    FlushOutput();
     const ssize_t got = ::read(input_fd_, buffer_, sizeof buffer_);
     if (got > 0) {
       size_ = static_cast<std::size_t>(got);
@@ -70,7 +98,7 @@ InputStatus PlainConsole::FetchLine(InputKind, std::string& line) {
 
 void PlainConsole::Show(std::string_view text, int from) {
   if (static_cast<std::size_t>(from) < text.size())
-    std::fwrite(text.data() + from, 1, text.size() - static_cast<std::size_t>(from), output_);
+    Emit(text.substr(static_cast<std::size_t>(from)));
 }
 
 void PlainConsole::Finish() {
@@ -78,19 +106,21 @@ void PlainConsole::Finish() {
   const std::string_view text = RowView(row);
   if (shown_[row] == 0 && text.empty()) return;
   Show(text, shown_[row]);
-  std::fputc('\n', output_);
+  Emit("\n");
   shown_[row] = 0;
-  std::fflush(output_);
+  FlushOutput();
 }
 
 void PlainConsole::ShowPrompt() {
   const int row = Row();
   const std::string_view text = RowView(row);
   const int upto = Column() - 1;
-  for (int c = shown_[row]; c < upto; ++c)
-    std::fputc(c < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(c)] : ' ',
-               output_);
-  if (upto > shown_[row]) shown_[row] = upto;
+  if (upto <= shown_[row]) return;
+  // The cells before the cursor: the row's text, then the blanks up to it.
+  const int text_end = std::min(upto, static_cast<int>(text.size()));
+  Show(text.substr(0, static_cast<std::size_t>(std::max(text_end, shown_[row]))), shown_[row]);
+  EmitBlanks(upto - std::max(text_end, shown_[row]));
+  shown_[row] = upto;
 }
 
 void PlainConsole::LineEchoed() {
@@ -110,7 +140,7 @@ void PlainConsole::EmitRow(int row, bool line_break) {
   }
   if (!line_break && !dirty_[row]) return;
   Show(RowView(row), shown_[row]);
-  std::fputc('\n', output_);
+  Emit("\n");
   shown_[row] = 0;
   dirty_[row] = false;
 }

@@ -15,6 +15,9 @@ class PlainConsole : public CellConsole {
   // A read that Ctrl+C breaks off ends the wait as interrupted (the SIGINT
   // handler of PosixSystem must be installed for that).
   PlainConsole(int input_fd, std::FILE* output);
+  ~PlainConsole() override;
+  PlainConsole(const PlainConsole&) = delete;
+  PlainConsole& operator=(const PlainConsole&) = delete;
   // Shows what is left of the cursor's row when the program ends.
   void Finish();
 
@@ -35,9 +38,17 @@ class PlainConsole : public CellConsole {
   void ShowPrompt();
   // Writes the text from column from + 1 on to the stream.
   void Show(std::string_view text, int from);
+  // The one place where bytes leave for the stream: into the output
+  // buffer, which goes out when full, before every read that may wait and
+  // when the program ends.
+  void Emit(std::string_view bytes);
+  void EmitBlanks(int count);
+  void FlushOutput();
 
   int input_fd_;
   std::FILE* output_;
+  char output_buffer_[16384];
+  std::size_t output_size_ = 0;
   bool input_is_terminal_ = false;
   unsigned char buffer_[4096];
   std::size_t size_ = 0;
