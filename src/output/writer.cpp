@@ -30,6 +30,13 @@ void StepBack(Game& game) {
   // At row 1, column 1 there is no cell before the cursor: it stays.
 }
 
+// Whether two blanks stand side by side (the writer prints them as one).
+bool HasDoubleBlank(std::string_view text) {
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (text[i] == ' ' && text[i - 1] == ' ') return true;
+  return false;
+}
+
 // Writes a word with each back-quote shown as a double quote.
 void WriteQuoted(Console& console, std::string_view word) {
   if (word.find('`') == std::string_view::npos) return console.WriteText(word);
@@ -73,7 +80,7 @@ void PrintWrapped(Game& game, std::string_view text) {
       std::size_t after_blank = std::min(end - 1, p + static_cast<std::size_t>(room)) + 1;
       while (after_blank > p && text[after_blank - 1] != ' ') --after_blank;
       const std::string_view run = text.substr(p, after_blank - p);
-      if (!run.empty() && run.find("  ") == std::string_view::npos) {
+      if (!run.empty() && !HasDoubleBlank(run)) {
         console.WriteText(run);
         p = after_blank;
         while (p <= end && (p == end || text[p] == ' ')) ++p;
