@@ -23,14 +23,18 @@ void LeaveUnlessReady(InputStatus status) {
   if (status == InputStatus::kInterrupted) throw ProgramExit{kInterruptStatus, ""};
 }
 
-std::string ReadInput(Game& game, InputKind kind) {
+void ReadInput(Game& game, InputKind kind, std::string& line) {
   TellWatcher(game, kind);
-  std::string line;
   LeaveUnlessReady(game.platform.console.ReadLine(kind, line));
   // Lines may come faster than they are answered (a script, a paste): an
   // interrupt is looked for after every one, also after lines that never
   // reach the action scan (empty lines, unknown words).
   LeaveIfInterrupted(game);
+}
+
+std::string ReadInput(Game& game, InputKind kind) {
+  std::string line;
+  ReadInput(game, kind, line);
   return line;
 }
 
@@ -54,6 +58,10 @@ void LeaveIfInterrupted(Game& game) {
 
 std::string ReadCommandLine(Game& game) {
   return ReadInput(game, InputKind::kLine);
+}
+
+void ReadCommandLine(Game& game, std::string& line) {
+  ReadInput(game, InputKind::kLine, line);
 }
 
 void WaitForKeyPress(Game& game) {

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "hosts/posix/posix_system.h"
 #include "platform/cp437.h"
@@ -14,19 +16,6 @@ namespace {
 constexpr int kEndOfInput = -1;
 constexpr int kInterruptedRead = -2;
 constexpr int kOutputFailed = -3;
-
-// Writes one cell's byte as people and terminals should see it: printable
-// ASCII as it stands, everything else (control bytes, bytes above 127) as
-// the UTF-8 of its code page 437 glyph, so that a game's text can never
-// move the cursor, retitle the window or make the terminal answer.
-void PutVisible(std::uint8_t byte, std::FILE* output) {
-  if (byte >= 0x20 && byte < 0x7F) {
-    std::fputc(byte, output);
-    return;
-  }
-  const std::string_view glyph = Cp437Utf8(byte).View();
-  std::fwrite(glyph.data(), 1, glyph.size(), output);
-}
 
 // Waits until the input can be read or Ctrl+C is pressed; false for the
 // interrupt. The interrupt's pipe wakes the wait however the signal falls
@@ -48,9 +37,46 @@ PlainConsole::PlainConsole(int input_fd, std::FILE* output) : input_fd_(input_fd
   input_is_terminal_ = ::isatty(input_fd_) != 0;
 }
 
+PlainConsole::~PlainConsole() {
+  FlushOutput();
+}
+
+void PlainConsole::Emit(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (output_size_ == sizeof output_buffer_) FlushOutput();
+    const std::size_t part = std::min(bytes.size(), sizeof output_buffer_ - output_size_);
+    std::memcpy(output_buffer_ + output_size_, bytes.data(), part);
+    output_size_ += part;
+    bytes.remove_prefix(part);
+  }
+}
+
+// Printable ASCII as it stands, everything else (control bytes, bytes above
+// 127) as the UTF-8 of its code page 437 glyph, so that a game's text can
+// never move the cursor, retitle the window or make the terminal answer.
+void PlainConsole::EmitVisible(std::uint8_t byte) {
+  if (byte >= 0x20 && byte < 0x7F && output_size_ < sizeof output_buffer_) {
+    output_buffer_[output_size_++] = static_cast<char>(byte);
+    return;
+  }
+  if (byte >= 0x20 && byte < 0x7F) {
+    const char plain = static_cast<char>(byte);
+    Emit({&plain, 1});
+    return;
+  }
+  Emit(Cp437Utf8(byte).View());
+}
+
 bool PlainConsole::FlushOutput() {
-  if (output_error_ != 0) return false;
-  if (std::fflush(output_) != 0 || std::ferror(output_)) output_error_ = errno != 0 ? errno : EIO;
+  if (output_error_ != 0) {
+    output_size_ = 0;
+    return false;
+  }
+  if (output_size_ != 0 && std::fwrite(output_buffer_, 1, output_size_, output_) != output_size_)
+    output_error_ = errno != 0 ? errno : EIO;
+  output_size_ = 0;
+  if (output_error_ == 0 && (std::fflush(output_) != 0 || std::ferror(output_)))
+    output_error_ = errno != 0 ? errno : EIO;
   return output_error_ == 0;
 }
 
@@ -120,7 +146,7 @@ void PlainConsole::ShowCells(int row, int first, int last) {
   for (int c = first; c <= last; ++c) {
     const auto at = static_cast<std::size_t>(c - 1);
     const bool fresh = at < text.size() && fresh_[row].test(at);
-    PutVisible(fresh ? static_cast<std::uint8_t>(text[at]) : ' ', output_);
+    EmitVisible(fresh ? static_cast<std::uint8_t>(text[at]) : ' ');
   }
 }
 
@@ -129,7 +155,7 @@ void PlainConsole::Finish() {
   const int last = LastFreshColumn(row);
   if (shown_[row] == 0 && last == 0) return;
   ShowCells(row, shown_[row] + 1, last);
-  std::fputc('\n', output_);
+  Emit("\n");
   shown_[row] = 0;
   fresh_[row].reset();
   FlushOutput();
@@ -162,7 +188,7 @@ void PlainConsole::EmitRow(int row, bool line_break) {
   const int last = LastFreshColumn(row);
   if (!line_break && last == 0) return;
   ShowCells(row, shown_[row] + 1, last);
-  std::fputc('\n', output_);
+  Emit("\n");
   shown_[row] = 0;
   fresh_[row].reset();
 }

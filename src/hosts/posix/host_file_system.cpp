@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "hosts/posix/posix_system.h"
+#include "hosts/posix/signals_deferred.h"
 
 namespace korv {
 
