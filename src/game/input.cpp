@@ -44,7 +44,24 @@ void Refuse(Game& game) {
 }  // namespace
 
 std::string ReadCommandLine(Game& game) {
-  return ReadInput(game, InputKind::kLine);
+  std::string line;
+  for (;;) {
+    TellWatcher(game, InputKind::kLine);
+    TakeTurnSnapshot(game);
+    if (game.turn_watcher) game.turn_watcher->AtCommandPrompt(game);
+    const InputStatus status = game.platform.console.ReadLine(InputKind::kLine, line);
+    if (status == InputStatus::kUndoRequested) {
+      UndoLastLine(game);
+      continue;
+    }
+    LeaveUnlessReady(status);
+    // An empty line changes nothing worth taking back.
+    if (!line.empty()) {
+      game.undo.Pending().line.assign(line);
+      game.undo.KeepPending();
+    }
+    return line;
+  }
 }
 
 void WaitForKeyPress(Game& game) {

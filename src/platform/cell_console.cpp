@@ -19,6 +19,10 @@ CellConsole::CellConsole(KeySource* keys) : keys_(keys) {
 void CellConsole::SetCursor(int row, int column) {
   row = std::clamp(row, 1, kScreenRows);
   column = std::clamp(column, 1, width_);
+  // A jump up, other than the step back to the last cell of the row above,
+  // pages the rows below it away: they are written over from here.
+  if (!observers_.empty() && row < row_ && (row != row_ - 1 || column != width_))
+    TellRowsLeaving(row, kLastTextRow, RowExit::kPaged);
   if (row != row_) LeavingRow(row_, false);
   row_ = row;
   column_ = column;
@@ -28,6 +32,7 @@ void CellConsole::NextRow(bool line_break) {
   LeavingRow(row_, line_break);
   column_ = 1;
   if (row_ >= kLastTextRow) {
+    if (!observers_.empty()) TellRowsLeaving(1, 1, RowExit::kScrolled);
     BeforeScroll();
     for (int r = 1; r < kLastTextRow; ++r)
       cells_[static_cast<std::size_t>(r - 1)] = cells_[static_cast<std::size_t>(r)];
@@ -56,6 +61,8 @@ void CellConsole::Write(std::uint8_t ch) {
 }
 
 void CellConsole::Clear() {
+  if (!observers_.empty()) TellRowsLeaving(1, kLastTextRow, RowExit::kCleared);
+  notice_shown_ = false;
   for (auto& row : cells_) row.fill(kBlank);
   if (graphics_) {
     video_.fill(0);
@@ -95,10 +102,57 @@ std::string CellConsole::RowText(int row) const {
   return std::string(RowView(row));
 }
 
+void CellConsole::TellRowsLeaving(int first_row, int last_row, RowExit how) {
+  for (RowObserver* observer : observers_) observer->RowsLeaving(*this, first_row, last_row, how);
+}
+
+void CellConsole::RemoveRowObserver(RowObserver& observer) {
+  std::erase(observers_, &observer);
+}
+
+ScreenCells CellConsole::CopyCells() const {
+  ScreenCells screen;
+  screen.width = width_;
+  screen.row = row_;
+  screen.column = column_;
+  screen.cells = cells_;
+  return screen;
+}
+
+void CellConsole::RestoreCells(const ScreenCells& screen) {
+  width_ = std::clamp(screen.width, 1, kMaxColumns);
+  row_ = std::clamp(screen.row, 1, kScreenRows);
+  column_ = std::clamp(screen.column, 1, width_);
+  cells_ = screen.cells;
+  notice_shown_ = false;
+  Restored();
+  for (RowObserver* observer : observers_) observer->ScreenRestored(*this);
+}
+
+void CellConsole::ShowNotice(std::string_view text) {
+  auto& cells = cells_[kScreenRows - 1];
+  cells.fill(kBlank);
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(width_));
+  std::memcpy(cells.data(), text.data(), length);
+  notice_shown_ = true;
+  NoticeShown(text.substr(0, length));
+  for (RowObserver* observer : observers_) observer->NoticeShown(text.substr(0, length));
+}
+
 InputStatus CellConsole::ReadLine(InputKind kind, std::string& line) {
+  const InputStatus status = ReadAndEcho(kind, line);
+  if (notice_shown_) {
+    cells_[kScreenRows - 1].fill(kBlank);
+    notice_shown_ = false;
+  }
+  return status;
+}
+
+InputStatus CellConsole::ReadAndEcho(InputKind kind, std::string& line) {
   if (keys_) return editor_.ReadLine(*this, *keys_, kind, line);
   const InputStatus status = FetchLine(kind, line);
   if (status != InputStatus::kReady) return status;
+  if (kind == InputKind::kLine && line == kUndoLine) return InputStatus::kUndoRequested;
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   // The echo is written like any other characters: a carriage return or a
   // line feed in the typed text moves to the next row, a bell beeps.

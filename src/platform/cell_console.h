@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -34,6 +35,30 @@
 #include "platform/line_editor.h"
 
 namespace korv {
+
+class CellConsole;
+
+// How rows leave the screen for good.
+enum class RowExit {
+  kScrolled,  // row 1, as rows 1 to 24 move up
+  kCleared,   // every row, as the screen is cleared
+  kPaged,     // the rows from the cursor's new row down, as the cursor jumps up to
+              // page the text window (a step back to the row above is no jump)
+};
+
+// Told about rows that leave the screen and about screens put back: the
+// scroll-back and the transcript are such. Calls come from the console's
+// own calls and must not write to it.
+class RowObserver {
+ public:
+  virtual ~RowObserver() = default;
+  // Rows first_row to last_row, still holding their text, are about to go.
+  virtual void RowsLeaving(const CellConsole& console, int first_row, int last_row,
+                           RowExit how) = 0;
+  // The whole screen has been put back (undo, resume).
+  virtual void ScreenRestored(const CellConsole& console) { (void)console; }
+  virtual void NoticeShown(std::string_view text) { (void)text; }
+};
 
 class CellConsole : public Console, public Graphics {
  public:
@@ -53,6 +78,14 @@ class CellConsole : public Console, public Graphics {
   InputStatus WaitKey() override { return FetchKey(); }
   bool KeyPressed() override { return PollKey(); }
   void Beep() override { SoundBeep(); }
+  ScreenCells CopyCells() const override;
+  void RestoreCells(const ScreenCells& screen) override;
+  void ShowNotice(std::string_view text) override;
+
+  // Observers are told in the order they were added; each must outlive
+  // the console or be removed first.
+  void AddRowObserver(RowObserver& observer) { observers_.push_back(&observer); }
+  void RemoveRowObserver(RowObserver& observer);
 
   void SwitchToGraphics() override;
   bool GraphicsActive() const override { return graphics_; }
@@ -87,12 +120,20 @@ class CellConsole : public Console, public Graphics {
   virtual void Cleared() {}
   // The echoed whole line has been written; the cursor is still on its row.
   virtual void LineEchoed() {}
+  // The screen has been put back by RestoreCells.
+  virtual void Restored() {}
+  // The notice of ShowNotice is on row 25.
+  virtual void NoticeShown(std::string_view text) { (void)text; }
 
  private:
   void NextRow(bool line_break);
+  InputStatus ReadAndEcho(InputKind kind, std::string& line);
+  void TellRowsLeaving(int first_row, int last_row, RowExit how);
 
   KeySource* keys_ = nullptr;
   LineEditor editor_;
+  std::vector<RowObserver*> observers_;
+  bool notice_shown_ = false;
 
   std::array<std::array<std::uint8_t, kMaxColumns>, kScreenRows> cells_{};
   VideoMemory video_{};

@@ -40,7 +40,7 @@ int PlainConsole::NextByte() {
   return buffer_[at_++];
 }
 
-InputStatus PlainConsole::FetchLine(InputKind, std::string& line) {
+InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
   ShowPrompt();
   line.clear();
   bool any = false;
@@ -65,7 +65,39 @@ InputStatus PlainConsole::FetchLine(InputKind, std::string& line) {
     line.pop_back();
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   echo_shown_by_terminal_ = input_is_terminal_;
+  prompt_open_ = kind == InputKind::kLine && line == kUndoLine;
   return InputStatus::kReady;
+}
+
+void PlainConsole::Restored() {
+  // The stream has shown these rows before. The typed request ends the
+  // prompt's line (a terminal has shown it already), and the prompt of the
+  // screen put back is shown again at the next read.
+  if (prompt_open_ && !input_is_terminal_) {
+    Show(kUndoLine, 0);
+    std::fputc('\n', output_);
+  }
+  prompt_open_ = false;
+  echo_shown_by_terminal_ = false;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    shown_[r] = r == Row() ? 0 : Width();
+    dirty_[r] = false;
+  }
+}
+
+void PlainConsole::NoticeShown(std::string_view text) {
+  if (prompt_open_) {
+    // Nothing was put back (nothing to undo): the prompt's line is ended
+    // here and the prompt shown again.
+    if (!input_is_terminal_) {
+      Show(kUndoLine, 0);
+      std::fputc('\n', output_);
+    }
+    prompt_open_ = false;
+    shown_[Row()] = 0;
+  }
+  Show(text, 0);
+  std::fputc('\n', output_);
 }
 
 void PlainConsole::Show(std::string_view text, int from) {

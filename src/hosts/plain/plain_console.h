@@ -27,6 +27,8 @@ class PlainConsole : public CellConsole {
   void BeforeScroll() override;
   void Cleared() override;
   void LineEchoed() override;
+  void Restored() override;
+  void NoticeShown(std::string_view text) override;
 
  private:
   // The next byte of the input, or kEndOfInput, or kInterruptedRead.
@@ -48,6 +50,7 @@ class PlainConsole : public CellConsole {
   int shown_[kScreenRows + 1] = {};
   bool dirty_[kScreenRows + 1] = {};
   bool echo_shown_by_terminal_ = false;
+  bool prompt_open_ = false;  // the prompt is shown and its line not ended
 };
 
 }  // namespace korv
