@@ -19,13 +19,9 @@ std::shared_ptr<const Block> Shared(const Block& now, const std::shared_ptr<cons
 }  // namespace
 
 void UndoHistory::KeepPending() {
-  if (ring_.size() < kLevels) {
+  if (size_ == ring_.size() && ring_.size() < kLevels) {
     ring_.emplace_back();
-    std::swap(ring_.back(), pending_);
-    ++size_;
-    return;
-  }
-  if (size_ == kLevels) {
+  } else if (size_ == kLevels) {
     first_ = Slot(1);
     --size_;
   }
