@@ -28,6 +28,7 @@ std::string VersionText() {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLineOptions options;
+  std::string why;
   bool have_directory = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -64,6 +65,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.version = true;
     } else if (a == "--demo") {
       options.demo = true;
+    } else if (const OptionMatch comfort = ParseComfortOption(arguments, i, options.comforts, why);
+               comfort != OptionMatch::kNotMine) {
+      if (comfort == OptionMatch::kBad) return {std::nullopt, why};
     } else if (!a.empty() && a[0] == '-') {
       return {std::nullopt, "unknown option: " + a};
     } else if (have_directory) {

@@ -141,6 +141,9 @@ void CellConsole::ShowNotice(std::string_view text) {
 
 InputStatus CellConsole::ReadLine(InputKind kind, std::string& line) {
   const InputStatus status = ReadAndEcho(kind, line);
+  if (status == InputStatus::kReady || status == InputStatus::kUndoRequested)
+    for (RowObserver* observer : observers_)
+      observer->LineRead(kind, status == InputStatus::kReady ? std::string_view(line) : kUndoLine);
   if (notice_shown_) {
     cells_[kScreenRows - 1].fill(kBlank);
     notice_shown_ = false;

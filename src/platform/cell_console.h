@@ -58,6 +58,8 @@ class RowObserver {
   // The whole screen has been put back (undo, resume).
   virtual void ScreenRestored(const CellConsole& console) { (void)console; }
   virtual void NoticeShown(std::string_view text) { (void)text; }
+  // A line was read (kUndoLine for a request to undo).
+  virtual void LineRead(InputKind kind, std::string_view line) { (void)kind, (void)line; }
 };
 
 class CellConsole : public Console, public Graphics {
