@@ -33,17 +33,18 @@ std::string FindOnPath(std::string_view name) {
 
 }  // namespace
 
-std::unique_ptr<Speech> Speech::Start(std::string& why) {
+std::unique_ptr<Speech> Speech::Start(const CellConsole& console, std::string& why) {
   std::string program = FindOnPath("espeak-ng");
   if (program.empty()) {
     why = "espeak-ng is not installed (the Debian package espeak-ng); the game is not read aloud";
     return nullptr;
   }
-  return std::unique_ptr<Speech>(new Speech(std::move(program)));
+  return std::unique_ptr<Speech>(new Speech(console, std::move(program)));
 }
 
-Speech::Speech(std::string program) : program_(std::move(program)) {
+Speech::Speech(const CellConsole& console, std::string program) : program_(std::move(program)) {
   memory_ = open_memstream(&text_, &text_size_);
+  transcript_ = std::make_unique<Transcript>(console, memory_, Transcript::Form::kText);
 }
 
 Speech::~Speech() {
@@ -53,23 +54,16 @@ Speech::~Speech() {
   std::free(text_);
 }
 
-void Speech::Attach(const CellConsole& console) {
-  if (!transcript_)
-    transcript_ = std::make_unique<Transcript>(console, memory_, Transcript::Form::kText);
-}
-
 void Speech::RowsLeaving(const CellConsole& console, int first_row, int last_row, RowExit how) {
-  Attach(console);
   transcript_->RowsLeaving(console, first_row, last_row, how);
 }
 
 void Speech::ScreenRestored(const CellConsole& console) {
-  Attach(console);
   transcript_->ScreenRestored(console);
 }
 
 void Speech::NoticeShown(std::string_view text) {
-  if (transcript_) transcript_->NoticeShown(text);
+  transcript_->NoticeShown(text);
 }
 
 void Speech::LineRead(InputKind, std::string_view) {
@@ -80,7 +74,6 @@ void Speech::LineRead(InputKind, std::string_view) {
 }
 
 void Speech::BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) {
-  if (!transcript_) return;
   transcript_->BeforeInput(kind, colour_mode, pictures_shown);
   std::fflush(memory_);
   if (text_size_ <= spoken_) return;

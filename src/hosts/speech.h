@@ -20,7 +20,7 @@ namespace korv {
 class Speech : public RowObserver, public InputWatcher {
  public:
   // Nothing, with the reason, when espeak-ng is not installed.
-  static std::unique_ptr<Speech> Start(std::string& why);
+  static std::unique_ptr<Speech> Start(const CellConsole& console, std::string& why);
   ~Speech() override;
   Speech(const Speech&) = delete;
   Speech& operator=(const Speech&) = delete;
@@ -32,8 +32,7 @@ class Speech : public RowObserver, public InputWatcher {
   void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override;
 
  private:
-  explicit Speech(std::string program);
-  void Attach(const CellConsole& console);
+  Speech(const CellConsole& console, std::string program);
   void Say(const std::string& text);
   void Stop();
 
