@@ -12,6 +12,7 @@
 #include "game/startup.h"
 #include "hosts/command_line.h"
 #include "hosts/comforts.h"
+#include "hosts/config.h"
 #include "hosts/demo.h"
 #include "hosts/front_end.h"
 #include "hosts/posix/host_file_system.h"
@@ -57,12 +58,16 @@ std::string Absolute(const std::string& path) {
 
 int RunKorv(const std::vector<std::string>& arguments) {
   const std::span<const FrontEndEntry> built = BuiltFrontEnds();
-  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  const ParsedCommandLine parsed = WithConfiguration(arguments, ParseCommandLine(arguments));
   if (!parsed.options) {
     std::fprintf(stderr, "korv: %s\n%s", parsed.error.c_str(), Usage(built).c_str());
     return kUsageStatus;
   }
   const CommandLineOptions& options = *parsed.options;
+  if (options.comforts.config_path) {
+    std::printf("%s\n", ConfigPath().c_str());
+    return 0;
+  }
   if (options.help) {
     std::fputs(Usage(built).c_str(), stdout);
     return 0;
