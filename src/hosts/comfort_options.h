@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace korv {
+#include "platform/presentation.h"
 
-// How the window and terminal front-ends present the composed screen; the
-// composed screen itself (snapshots, tests) never changes.
-struct PresentationOptions {
-  bool high_intensity = false;  // the palettes' bright colours
-  enum class Monochrome { kOff, kGreen, kAmber } monochrome = Monochrome::kOff;
-  bool smooth = false;  // smooth scaling instead of whole pixels
-  bool scan_lines = false;
-};
+namespace korv {
 
 struct ComfortOptions {
   std::string transcript;  // FILE, .html for the page form
