@@ -126,6 +126,9 @@ class CellConsole : public Console, public Graphics {
   virtual void Restored() {}
   // The notice of ShowNotice is on row 25.
   virtual void NoticeShown(std::string_view text) { (void)text; }
+  // A character has just been stored in the cell (not called for the
+  // carriage return, the line feed and the bell, which take no cell).
+  virtual void CellWritten(int row, int column) { (void)row, (void)column; }
 
  private:
   void NextRow(bool line_break);
