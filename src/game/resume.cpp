@@ -3,10 +3,10 @@
 #include <cstring>
 #include <map>
 
+#include "database/loader.h"
 #include "game/game.h"
 #include "game/program_exit.h"
 #include "game/startup.h"
-#include "database/loader.h"
 
 namespace korv {
 
@@ -36,7 +36,8 @@ class In {
   bool Int(std::int64_t& v) {
     if (bytes_.size() < 8) return Fail();
     std::uint64_t u = 0;
-    for (int i = 0; i < 8; ++i) u |= std::uint64_t{static_cast<unsigned char>(bytes_[i])} << (8 * i);
+    for (int i = 0; i < 8; ++i)
+      u |= std::uint64_t{static_cast<unsigned char>(bytes_[i])} << (8 * i);
     bytes_.remove_prefix(8);
     v = static_cast<std::int64_t>(u);
     return true;

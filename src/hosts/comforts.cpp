@@ -69,8 +69,7 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
     // The game is named from the recording's own directory, as korv test
     // reads it.
     std::error_code error;
-    const auto record_directory =
-        std::filesystem::absolute(options.record, error).parent_path();
+    const auto record_directory = std::filesystem::absolute(options.record, error).parent_path();
     const std::string game = std::filesystem::relative(game_directory, record_directory, error);
     std::vector<std::string> settings = {"game " + (game.empty() ? game_directory : game),
                                          "seed " + std::to_string(seed)};
@@ -78,8 +77,8 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
     recorder_ = std::make_unique<WalkthroughRecorder>(console, record_file_, settings);
     console.AddRowObserver(*recorder_);
   }
-  const bool autosave = options.resume || options.autosave ||
-                        (autosave_by_default && !options.no_autosave);
+  const bool autosave =
+      options.resume || options.autosave || (autosave_by_default && !options.no_autosave);
   if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory);
   if (options.speak) {
     std::string why;

@@ -21,10 +21,10 @@ struct Known {
   bool valued;
 };
 constexpr Known kKnown[] = {
-    {"ui", true},          {"screen-log", true}, {"seed", true},        {"printer", true},
-    {"transcript", true},  {"record", true},     {"palette", true},     {"monochrome", true},
-    {"scaling", true},     {"developer", false}, {"no-pause", false},   {"strict", false},
-    {"autosave", false},   {"speak", false},     {"scan-lines", false},
+    {"ui", true},         {"screen-log", true}, {"seed", true},        {"printer", true},
+    {"transcript", true}, {"record", true},     {"palette", true},     {"monochrome", true},
+    {"scaling", true},    {"developer", false}, {"no-pause", false},   {"strict", false},
+    {"autosave", false},  {"speak", false},     {"scan-lines", false},
 };
 
 std::string_view Trimmed(std::string_view text) {
@@ -78,7 +78,8 @@ std::vector<ConfigLine> ParseConfig(std::string_view text, std::string_view path
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
-      const std::string_view inside = Trimmed(line.substr(1, line.size() - 1 - (line.back() == ']')));
+      const std::string_view inside =
+          Trimmed(line.substr(1, line.size() - 1 - (line.back() == ']')));
       if (line.back() != ']' || !inside.starts_with("game ") || Trimmed(inside.substr(5)).empty()) {
         report("a section reads [game IDENTIFIER]; the lines up to the next section are ignored");
         section = "\n";  // matches no identifier
@@ -89,7 +90,8 @@ std::vector<ConfigLine> ParseConfig(std::string_view text, std::string_view path
     }
     const std::size_t equals = line.find('=');
     const std::string name(Trimmed(line.substr(0, equals)));
-    const std::string value(equals == std::string_view::npos ? "" : Trimmed(line.substr(equals + 1)));
+    const std::string value(equals == std::string_view::npos ? ""
+                                                             : Trimmed(line.substr(equals + 1)));
     const Known* known = Find(name);
     if (!known) {
       report("unknown key " + name + " (ignored)");
@@ -106,7 +108,8 @@ std::vector<ConfigLine> ParseConfig(std::string_view text, std::string_view path
       // Only autosave has a way back to off; the others are off already.
       if (name != "autosave") continue;
       parsed.arguments = {"--no-autosave"};
-    } else if (!value.empty() && value != "yes" && value != "on" && value != "true" && value != "1") {
+    } else if (!value.empty() && value != "yes" && value != "on" && value != "true" &&
+               value != "1") {
       report(name + " is yes or no (ignored)");
       continue;
     }

@@ -20,7 +20,7 @@ std::string ConfigPath();
 
 struct ConfigLine {
   int line = 0;
-  std::string section;  // the game identifier, or empty for every game
+  std::string section;                 // the game identifier, or empty for every game
   std::vector<std::string> arguments;  // as on the command line
 };
 

@@ -59,7 +59,8 @@ void ResumeWriter::AtCommandPrompt(const Game& game) {
     std::ifstream in(base + kBackups[0], std::ios::binary);
     if (in) {
       const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      files_.WriteWhole(kBackups[1], {reinterpret_cast<const std::uint8_t*>(old.data()), old.size()});
+      files_.WriteWhole(kBackups[1],
+                        {reinterpret_cast<const std::uint8_t*>(old.data()), old.size()});
     }
   }
   const WriteOutcome outcome = files_.WriteWhole(

@@ -12,8 +12,8 @@
 
 #include "game/game.h"
 #include "game/startup.h"
-#include "hosts/command_line.h"
 #include "hosts/comforts.h"
+#include "hosts/command_line.h"
 #include "hosts/config.h"
 #include "hosts/demo.h"
 #include "hosts/front_end.h"

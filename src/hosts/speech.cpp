@@ -1,8 +1,8 @@
 #include "hosts/speech.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -22,7 +22,9 @@ std::uint32_t Monochrome(std::uint32_t pixel, PresentationOptions::Monochrome ti
   // The phosphor's colour at full brightness, scaled by the level.
   const std::uint32_t phosphor =
       tint == PresentationOptions::Monochrome::kGreen ? 0x33FF66 : 0xFFB000;
-  const auto channel = [&](int shift) { return ((phosphor >> shift & 0xFF) * level / 255) << shift; };
+  const auto channel = [&](int shift) {
+    return ((phosphor >> shift & 0xFF) * level / 255) << shift;
+  };
   return channel(16) | channel(8) | channel(0);
 }
 

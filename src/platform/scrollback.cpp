@@ -5,7 +5,8 @@
 
 namespace korv {
 
-Scrollback::Scrollback(std::size_t capacity_rows) : rows_(std::max<std::size_t>(capacity_rows, 1)) {}
+Scrollback::Scrollback(std::size_t capacity_rows)
+    : rows_(std::max<std::size_t>(capacity_rows, 1)) {}
 
 std::string_view Scrollback::Row(std::size_t i) const {
   if (i >= size_) return {};

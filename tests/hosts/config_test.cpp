@@ -63,8 +63,8 @@ TEST(Config, IsFoundWhereThePathSaysAndTheCommandLineWins) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "korv: " + home + "/korv/korv.conf:2: unknown key frobnicate (ignored)\n");
   // The game's own section applies; the command line wins over it.
-  std::ofstream(home + "/korv/korv.conf") << "[game LIGHTHOUSE]\ntranscript = " << home
-                                          << "/from-config.txt\n";
+  std::ofstream(home + "/korv/korv.conf")
+      << "[game LIGHTHOUSE]\ntranscript = " << home << "/from-config.txt\n";
   ASSERT_EQ(testing::RunKorvProgram("--no-pause " + game, "80\nn\n", false).status, 0);
   EXPECT_TRUE(std::filesystem::exists(home + "/from-config.txt"));
   std::filesystem::remove(home + "/from-config.txt");

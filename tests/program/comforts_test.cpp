@@ -28,7 +28,8 @@ std::string GameCopy(const std::string& name, const char* source = "/examples/li
   const std::string dir = ScratchDirectory(name);
   const std::filesystem::path from = std::string(KORV_SOURCE_DIR) + source;
   for (const auto& file : std::filesystem::directory_iterator(from))
-    std::filesystem::copy_file(file.path(), dir / file.path().filename());
+    if (file.is_regular_file())
+      std::filesystem::copy_file(file.path(), dir / file.path().filename());
   return dir;
 }
 
@@ -117,18 +118,20 @@ TEST(Record, WritesTheTypedLinesWithTheirAnswersAsAWalkthrough) {
   EXPECT_NE(walk.find("> get lamp\nOK.\n> \\undo\n> inventory\nI'm carrying nothing at all.\n"),
             std::string::npos)
       << walk;
+  // korv test plays it back, the undo included.
+  const auto replayed = RunKorvProgram("test " + path, "", false);
+  EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
   std::filesystem::remove_all(dir);
 }
 
 TEST(Resume, GoesOnWithTheScreenAndTheUndoHistory) {
   const std::string dir = GameCopy("resume");
-  const auto first = RunKorvProgram("--no-pause --seed 1 --autosave " + dir,
-                                    "80\nn\nget lamp\ntake key\n");
+  const auto first =
+      RunKorvProgram("--no-pause --seed 1 --autosave " + dir, "80\nn\nget lamp\ntake key\n");
   ASSERT_EQ(first.status, 0) << first.err;
   for (const char* name : {"korv-resume.dat", "korv-resume.1.dat", "korv-resume.2.dat"})
     EXPECT_TRUE(std::filesystem::exists(dir + "/" + name)) << name;
-  const auto resumed =
-      RunKorvProgram("--no-pause --resume " + dir, "\\undo\n\\undo\ninventory\n");
+  const auto resumed = RunKorvProgram("--no-pause --resume " + dir, "\\undo\n\\undo\ninventory\n");
   ASSERT_EQ(resumed.status, 0) << resumed.err;
   // The first wait shows the screen of the last one before.
   const std::string last_block = first.screen_log.substr(first.screen_log.rfind("@@ "));
@@ -171,8 +174,8 @@ TEST(Resume, SurvivesAKillAtARandomMoment) {
       ASSERT_TRUE(std::filesystem::exists(dir + "/korv-resume.dat"));
       // Lines keep coming, a few milliseconds apart, while the kill falls
       // at some moment among them: in a turn, in a write, between them.
-      const auto kill_at = std::chrono::steady_clock::now() +
-                           std::chrono::microseconds(random() % 300000);
+      const auto kill_at =
+          std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 300000);
       for (int i = 0; std::chrono::steady_clock::now() < kill_at; ++i) {
         child.Write(i % 2 ? "look\n" : "inventory\n");
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
@@ -228,16 +231,16 @@ TEST(Speech, HandsEachNewTextToEspeakNgAndSaysWhenItIsMissing) {
   std::filesystem::create_directory(bin);
   // A stand-in that keeps what it was asked to say.
   // It finishes even when the next line cuts the speech off.
-  std::ofstream(bin + "/espeak-ng") << "#!/bin/sh\ntrap '' TERM\nshift\nprintf '%s\\n--\\n' \"$1\" >> " << dir
-                                    << "/spoken\n";
+  std::ofstream(bin + "/espeak-ng")
+      << "#!/bin/sh\ntrap '' TERM\nshift\nprintf '%s\\n--\\n' \"$1\" >> " << dir << "/spoken\n";
   std::filesystem::permissions(bin + "/espeak-ng", std::filesystem::perms::owner_all);
   // Typed slowly, so that each speech has begun before the next line cuts
   // it off.
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
   ::setenv("PATH", (bin + ":" + path).c_str(), 1);
   {
-    ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", "--speak", dir},
-                       dir + "/out", dir + "/err");
+    ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", "--speak", dir}, dir + "/out",
+                       dir + "/err");
     for (const char* line : {"80\n", "n\n", "get lamp\n"}) {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       child.Write(line);

@@ -42,7 +42,8 @@ std::string GameCopy(const std::string& name) {
   const std::string dir = ScratchDirectory(name);
   const std::filesystem::path examples = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
   for (const auto& file : std::filesystem::directory_iterator(examples))
-    std::filesystem::copy_file(file.path(), dir / file.path().filename());
+    if (file.is_regular_file())
+      std::filesystem::copy_file(file.path(), dir / file.path().filename());
   return dir;
 }
 

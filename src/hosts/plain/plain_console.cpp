@@ -123,7 +123,12 @@ void PlainConsole::Restored() {
   echo_shown_by_terminal_ = false;
   for (int r = 1; r <= kScreenRows; ++r) {
     shown_[r] = r == Row() ? 0 : Width();
-    fresh_[r].reset();
+    // The prompt's cells count as written, to be shown again.
+    if (r == Row()) {
+      fresh_[r].set();
+    } else {
+      fresh_[r].reset();
+    }
   }
 }
 
@@ -137,6 +142,7 @@ void PlainConsole::NoticeShown(std::string_view text) {
     }
     prompt_open_ = false;
     shown_[Row()] = 0;
+    fresh_[Row()].set();
   }
   PutText(text);
   std::fputc('\n', output_);
