@@ -200,7 +200,7 @@ bool ReadSnapshot(In& in, ReadBlocks& blocks, TurnSnapshot& s) {
     auto& block = blocks.stores[static_cast<std::size_t>(store)];
     if (!block) {
       auto words = std::make_shared<std::vector<std::uint16_t>>(bytes.size() / 2);
-      std::memcpy(words->data(), bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(words->data(), bytes.data(), bytes.size());
       block = std::move(words);
     }
     s.PictureStore = block;

@@ -26,7 +26,7 @@ void Scrollback::Keep(std::string_view text) {
     first_ = (first_ + 1) % rows_.size();
   }
   slot->length = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), kMaxColumns));
-  std::memcpy(slot->text.data(), text.data(), slot->length);
+  if (slot->length > 0) std::memcpy(slot->text.data(), text.data(), slot->length);
 }
 
 void Scrollback::RowsLeaving(const CellConsole& console, int first_row, int last_row, RowExit how) {
