@@ -56,12 +56,31 @@ void LeaveIfInterrupted(Game& game) {
   if (game.platform.system.InterruptRequested()) throw ProgramExit{kInterruptStatus, ""};
 }
 
-std::string ReadCommandLine(Game& game) {
-  return ReadInput(game, InputKind::kLine);
+void ReadCommandLine(Game& game, std::string& line) {
+  for (;;) {
+    TellWatcher(game, InputKind::kLine);
+    TakeTurnSnapshot(game);
+    if (game.turn_watcher) game.turn_watcher->AtCommandPrompt(game);
+    const InputStatus status = game.platform.console.ReadLine(InputKind::kLine, line);
+    if (status == InputStatus::kUndoRequested) {
+      UndoLastLine(game);
+      continue;
+    }
+    LeaveUnlessReady(status);
+    LeaveIfInterrupted(game);
+    // An empty line changes nothing worth taking back.
+    if (!line.empty()) {
+      game.undo.Pending().line.assign(line);
+      game.undo.KeepPending();
+    }
+    return;
+  }
 }
 
-void ReadCommandLine(Game& game, std::string& line) {
-  ReadInput(game, InputKind::kLine, line);
+std::string ReadCommandLine(Game& game) {
+  std::string line;
+  ReadCommandLine(game, line);
+  return line;
 }
 
 void WaitForKeyPress(Game& game) {

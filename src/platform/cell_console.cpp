@@ -29,6 +29,10 @@ void CellConsole::BlankSlot(std::size_t slot) {
 void CellConsole::SetCursor(int row, int column) {
   row = std::clamp(row, 1, kScreenRows);
   column = std::clamp(column, 1, width_);
+  // A jump up, other than the step back to the last cell of the row above,
+  // pages the rows below it away: they are written over from here.
+  if (!observers_.empty() && row < row_ && (row != row_ - 1 || column != width_))
+    TellRowsLeaving(row, kLastTextRow, RowExit::kPaged);
   if (row != row_) LeavingRow(row_, false);
   row_ = row;
   column_ = column;
@@ -38,6 +42,7 @@ void CellConsole::NextRow(bool line_break) {
   LeavingRow(row_, line_break);
   column_ = 1;
   if (row_ >= kLastTextRow) {
+    if (!observers_.empty()) TellRowsLeaving(1, 1, RowExit::kScrolled);
     BeforeScroll();
     // The old row 1 becomes the new, blank row 24.
     BlankSlot(top_slot_);
@@ -106,6 +111,8 @@ void CellConsole::WriteText(std::string_view text) {
 }
 
 void CellConsole::Clear() {
+  if (!observers_.empty()) TellRowsLeaving(1, kLastTextRow, RowExit::kCleared);
+  notice_shown_ = false;
   for (std::size_t slot = 0; slot < cells_.size(); ++slot) BlankSlot(slot);
   top_slot_ = 0;
   if (graphics_) {
@@ -140,10 +147,66 @@ std::string CellConsole::RowText(int row) const {
   return std::string(RowView(row));
 }
 
+void CellConsole::TellRowsLeaving(int first_row, int last_row, RowExit how) {
+  for (RowObserver* observer : observers_) observer->RowsLeaving(*this, first_row, last_row, how);
+}
+
+void CellConsole::RemoveRowObserver(RowObserver& observer) {
+  std::erase(observers_, &observer);
+}
+
+ScreenCells CellConsole::CopyCells() const {
+  ScreenCells screen;
+  screen.width = width_;
+  screen.row = row_;
+  screen.column = column_;
+  for (int row = 1; row <= kScreenRows; ++row)
+    screen.cells[static_cast<std::size_t>(row - 1)] = cells_[SlotOf(row)];
+  return screen;
+}
+
+void CellConsole::RestoreCells(const ScreenCells& screen) {
+  width_ = std::clamp(screen.width, 1, kMaxColumns);
+  row_ = std::clamp(screen.row, 1, kScreenRows);
+  column_ = std::clamp(screen.column, 1, width_);
+  // The rows go back in order, the ring starting again at its first slot.
+  top_slot_ = 0;
+  cells_ = screen.cells;
+  written_.fill(static_cast<std::uint8_t>(kMaxColumns));
+  notice_shown_ = false;
+  Restored();
+  for (RowObserver* observer : observers_) observer->ScreenRestored(*this);
+}
+
+void CellConsole::ShowNotice(std::string_view text) {
+  const std::size_t slot = SlotOf(kScreenRows);
+  auto& cells = cells_[slot];
+  cells.fill(kBlank);
+  written_[slot] = static_cast<std::uint8_t>(kMaxColumns);
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(width_));
+  std::memcpy(cells.data(), text.data(), length);
+  notice_shown_ = true;
+  NoticeShown(text.substr(0, length));
+  for (RowObserver* observer : observers_) observer->NoticeShown(text.substr(0, length));
+}
+
 InputStatus CellConsole::ReadLine(InputKind kind, std::string& line) {
+  const InputStatus status = ReadAndEcho(kind, line);
+  if (status == InputStatus::kReady || status == InputStatus::kUndoRequested)
+    for (RowObserver* observer : observers_)
+      observer->LineRead(kind, status == InputStatus::kReady ? std::string_view(line) : kUndoLine);
+  if (notice_shown_) {
+    BlankSlot(SlotOf(kScreenRows));
+    notice_shown_ = false;
+  }
+  return status;
+}
+
+InputStatus CellConsole::ReadAndEcho(InputKind kind, std::string& line) {
   if (keys_) return editor_.ReadLine(*this, *keys_, kind, line);
   const InputStatus status = FetchLine(kind, line);
   if (status != InputStatus::kReady) return status;
+  if (kind == InputKind::kLine && line == kUndoLine) return InputStatus::kUndoRequested;
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   // The echo is written like any other characters: a carriage return or a
   // line feed in the typed text moves to the next row, a bell beeps.

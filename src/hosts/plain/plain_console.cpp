@@ -102,7 +102,7 @@ int PlainConsole::NextByte() {
   return buffer_[at_++];
 }
 
-InputStatus PlainConsole::FetchLine(InputKind, std::string& line) {
+InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
   if (InterruptSeen()) return InputStatus::kInterrupted;
   ShowPrompt();
   line.clear();
@@ -129,7 +129,49 @@ InputStatus PlainConsole::FetchLine(InputKind, std::string& line) {
     line.pop_back();
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   echo_shown_by_terminal_ = input_is_terminal_;
+  prompt_open_ = kind == InputKind::kLine && line == kUndoLine;
   return InputStatus::kReady;
+}
+
+void PlainConsole::PutText(std::string_view text) {
+  for (char c : text) EmitVisible(static_cast<std::uint8_t>(c));
+}
+
+void PlainConsole::Restored() {
+  // The stream has shown these rows before. The typed request ends the
+  // prompt's line (a terminal has shown it already), and the prompt of the
+  // screen put back is shown again at the next read.
+  if (prompt_open_ && !input_is_terminal_) {
+    PutText(kUndoLine);
+    Emit("\n");
+  }
+  prompt_open_ = false;
+  echo_shown_by_terminal_ = false;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    shown_[r] = r == Row() ? 0 : Width();
+    // The prompt's cells count as written, to be shown again.
+    if (r == Row()) {
+      fresh_[r].set();
+    } else {
+      fresh_[r].reset();
+    }
+  }
+}
+
+void PlainConsole::NoticeShown(std::string_view text) {
+  if (prompt_open_) {
+    // Nothing was put back (nothing to undo): the prompt's line is ended
+    // here and the prompt shown again.
+    if (!input_is_terminal_) {
+      PutText(kUndoLine);
+      Emit("\n");
+    }
+    prompt_open_ = false;
+    shown_[Row()] = 0;
+    fresh_[Row()].set();
+  }
+  PutText(text);
+  Emit("\n");
 }
 
 int PlainConsole::LastFreshColumn(int row) const {

@@ -43,6 +43,10 @@ class PlainConsole : public CellConsole {
     for (int c = first_column; c <= last_column; ++c)
       fresh_[row].set(static_cast<std::size_t>(c - 1));
   }
+  void Restored() override;
+  // Writes text of the front-end's own (the undo request and notice).
+  void PutText(std::string_view text);
+  void NoticeShown(std::string_view text) override;
 
  private:
   // The next byte of the input, or kEndOfInput, or kInterruptedRead.
@@ -79,6 +83,7 @@ class PlainConsole : public CellConsole {
   int shown_[kScreenRows + 1] = {};
   std::bitset<kMaxColumns> fresh_[kScreenRows + 1] = {};
   bool echo_shown_by_terminal_ = false;
+  bool prompt_open_ = false;  // the prompt is shown and its line not ended
   int output_error_ = 0;
 };
 

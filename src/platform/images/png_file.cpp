@@ -84,12 +84,12 @@ int SourceRow(int row, int height_px) {
   return (2 * row + 1) * kScreenImageHeightPx / (2 * height_px);
 }
 
-Result<void> WritePng(const std::string& path, const RgbImage& image, PngAspect aspect) {
+namespace {
+
+// The image's rows as libpng takes them, the header of `png` set to match.
+std::vector<std::uint8_t> RgbRows(const RgbImage& image, PngAspect aspect, PngImage& png) {
   const int height_px =
       aspect == PngAspect::kUnscaled ? image.height_px : FourByThreeHeight(image.width_px);
-  const Result<const PngFunctions*> functions = Functions(path);
-  if (!functions) return functions.error();
-  PngImage png(*functions.value());
   png.image.width = static_cast<png_uint_32>(image.width_px);
   png.image.height = static_cast<png_uint_32>(height_px);
   png.image.format = PNG_FORMAT_RGB;
@@ -105,7 +105,32 @@ Result<void> WritePng(const std::string& path, const RgbImage& image, PngAspect 
       *out++ = static_cast<std::uint8_t>(pixel);
     }
   }
+  return rgb;
+}
+
+}  // namespace
+
+Result<void> WritePng(const std::string& path, const RgbImage& image, PngAspect aspect) {
+  const Result<const PngFunctions*> functions = Functions(path);
+  if (!functions) return functions.error();
+  PngImage png(*functions.value());
+  const std::vector<std::uint8_t> rgb = RgbRows(image, aspect, png);
   return WriteImage(path, png, rgb.data(), nullptr);
+}
+
+Result<std::string> PngBytes(const RgbImage& image, PngAspect aspect) {
+  const Result<const PngFunctions*> functions = Functions("PNG");
+  if (!functions) return functions.error();
+  PngImage png(*functions.value());
+  const std::vector<std::uint8_t> rgb = RgbRows(image, aspect, png);
+  png_alloc_size_t size = 0;
+  if (!png.png.image_write_to_memory(&png.image, nullptr, &size, 0, rgb.data(), 0, nullptr))
+    return Error{png.image.message};
+  std::string bytes(size, '\0');
+  if (!png.png.image_write_to_memory(&png.image, bytes.data(), &size, 0, rgb.data(), 0, nullptr))
+    return Error{png.image.message};
+  bytes.resize(size);
+  return bytes;
 }
 
 Result<PngRgb> ReadPngRgb(const std::string& path) {

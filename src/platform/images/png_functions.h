@@ -16,6 +16,7 @@ struct PngFunctions {
   decltype(&png_image_write_to_stdio) image_write_to_stdio = nullptr;
   decltype(&png_image_begin_read_from_stdio) image_begin_read_from_stdio = nullptr;
   decltype(&png_image_finish_read) image_finish_read = nullptr;
+  decltype(&png_image_write_to_memory) image_write_to_memory = nullptr;
 };
 
 // The functions, or nothing with the reason in why.
