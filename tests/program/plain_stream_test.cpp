@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
-#include "support/action_table.h"
 
 namespace korv {
 namespace {
@@ -74,7 +74,7 @@ AdventureBuilder NewsAdventure() {
   b.verbs = {",", ",SAVE,", ",RESTORE,"};
   b.messages = {"PLAYER"};
   std::vector<action_format::Entry> entries = {{1, 0, {}, {{0, 0}}, {71}},
-                                       {2, 0, {}, {{0, 0}}, {110, 1, 0}}};
+                                               {2, 0, {}, {{0, 0}}, {110, 1, 0}}};
   for (int m = 1; m <= kMessages; ++m) {
     b.verbs.push_back(",W" + std::to_string(m) + ",");
     std::string text;
@@ -133,6 +133,19 @@ TEST(PlainStream, APagedWindowIn80ColumnsShowsEveryTextOnceAndInOrder) {
     ASSERT_NE(run.screen_log.find(" key 24,"), std::string::npos) << run.screen_log;
     EXPECT_EQ(NumberedWords(run.out), expected) << run.out;
   }
+}
+
+TEST(PlainStream, TextShownAtAKeyWaitIsNotLostWhenTheWindowIsPagedOverIt) {
+  // In the demo, the answer to the clarifying question ("OK.") stands alone
+  // in the picture window's first row when the next prompt pages the window.
+  const std::filesystem::path demo =
+      std::filesystem::path(KORV_EXECUTABLE).parent_path() / "examples" / "demo";
+  const std::string dir = ScratchDirectory("paged-at-key");
+  for (const auto& entry : std::filesystem::directory_iterator(demo))
+    std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+  const auto run = RunKorvProgram(dir + " --seed 1", "40\nN\nE\nTAKE LANTERN\nTAKE KEY\nY\nLOOK\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Thank-you!\nOK.\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

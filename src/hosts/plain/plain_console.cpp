@@ -41,6 +41,11 @@ PlainConsole::~PlainConsole() {
   FlushOutput();
 }
 
+void PlainConsole::EndLine() {
+  Emit("\n");
+  open_row_ = 0;
+}
+
 void PlainConsole::Emit(std::string_view bytes) {
   while (!bytes.empty()) {
     if (output_size_ == sizeof output_buffer_) FlushOutput();
@@ -143,7 +148,7 @@ void PlainConsole::Restored() {
   // screen put back is shown again at the next read.
   if (prompt_open_ && !input_is_terminal_) {
     PutText(kUndoLine);
-    Emit("\n");
+    EndLine();
   }
   prompt_open_ = false;
   echo_shown_by_terminal_ = false;
@@ -164,14 +169,14 @@ void PlainConsole::NoticeShown(std::string_view text) {
     // here and the prompt shown again.
     if (!input_is_terminal_) {
       PutText(kUndoLine);
-      Emit("\n");
+      EndLine();
     }
     prompt_open_ = false;
     shown_[Row()] = 0;
     fresh_[Row()].set();
   }
   PutText(text);
-  Emit("\n");
+  EndLine();
 }
 
 int PlainConsole::LastFreshColumn(int row) const {
@@ -184,12 +189,16 @@ int PlainConsole::LastFreshColumn(int row) const {
 }
 
 void PlainConsole::ShowCells(int row, int first, int last) {
+  if (first > last) return;
+  // The stream's line holds another row's text: that line ends first.
+  if (open_row_ != 0 && open_row_ != row) EndLine();
   const std::string_view text = RowView(row);
   for (int c = first; c <= last; ++c) {
     const auto at = static_cast<std::size_t>(c - 1);
     const bool fresh = at < text.size() && fresh_[row].test(at);
     EmitVisible(fresh ? static_cast<std::uint8_t>(text[at]) : ' ');
   }
+  open_row_ = row;
 }
 
 void PlainConsole::Finish() {
@@ -197,10 +206,35 @@ void PlainConsole::Finish() {
   const int last = LastFreshColumn(row);
   if (shown_[row] == 0 && last == 0) return;
   ShowCells(row, shown_[row] + 1, last);
-  Emit("\n");
+  EndLine();
   shown_[row] = 0;
   fresh_[row].reset();
   FlushOutput();
+}
+
+void PlainConsole::CellsWritten(int row, int first_column, int last_column) {
+  // Text written over cells that have gone out already (the window paged
+  // over a row shown at a key wait, a text joined onto the one before) is
+  // new: the line shown so far ends, and the row goes on from here.
+  if (first_column <= shown_[row]) {
+    if (open_row_ == row) EndLine();
+    shown_[row] = first_column - 1;
+  }
+  for (int c = first_column; c <= last_column; ++c)
+    fresh_[row].set(static_cast<std::size_t>(c - 1));
+}
+
+InputStatus PlainConsole::FetchKey() {
+  // A key wait reads nothing, but the player has seen the screen: text of
+  // the cursor's row that has not gone out yet goes out now, before the
+  // window is paged over it.
+  const int row = Row();
+  const int last = LastFreshColumn(row);
+  if (last != 0) {
+    ShowCells(row, shown_[row] + 1, last);
+    shown_[row] = last;
+  }
+  return InputStatus::kReady;
 }
 
 void PlainConsole::ShowPrompt() {
@@ -213,6 +247,7 @@ void PlainConsole::ShowPrompt() {
 void PlainConsole::LineEchoed() {
   if (echo_shown_by_terminal_) {
     // The terminal has shown the typed text and its Enter already.
+    open_row_ = 0;
     shown_[Row()] = Width();
     fresh_[Row()].reset();
   }
@@ -230,7 +265,7 @@ void PlainConsole::EmitRow(int row, bool line_break) {
   const int last = LastFreshColumn(row);
   if (!line_break && last == 0) return;
   ShowCells(row, shown_[row] + 1, last);
-  Emit("\n");
+  EndLine();
   shown_[row] = 0;
   fresh_[row].reset();
 }
@@ -240,6 +275,11 @@ void PlainConsole::LeavingRow(int row, bool line_break) {
 }
 
 void PlainConsole::BeforeScroll() {
+  // A line left open by row 1 stays open, but no row goes on with it.
+  if (open_row_ == 1)
+    open_row_ = kNoRow;
+  else if (open_row_ > 1)
+    --open_row_;
   for (int r = 1; r < kLastTextRow; ++r) {
     shown_[r] = shown_[r + 1];
     fresh_[r] = fresh_[r + 1];
@@ -249,6 +289,7 @@ void PlainConsole::BeforeScroll() {
 }
 
 void PlainConsole::Cleared() {
+  if (open_row_ != 0) open_row_ = kNoRow;
   for (int r = 0; r <= kScreenRows; ++r) {
     shown_[r] = 0;
     fresh_[r].reset();

@@ -32,17 +32,14 @@ class PlainConsole : public CellConsole {
 
  protected:
   InputStatus FetchLine(InputKind kind, std::string& line) override;
-  InputStatus FetchKey() override { return InputStatus::kReady; }
+  InputStatus FetchKey() override;
   bool PollKey() override { return true; }
   void SoundBeep() override {}
   void LeavingRow(int row, bool line_break) override;
   void BeforeScroll() override;
   void Cleared() override;
   void LineEchoed() override;
-  void CellsWritten(int row, int first_column, int last_column) override {
-    for (int c = first_column; c <= last_column; ++c)
-      fresh_[row].set(static_cast<std::size_t>(c - 1));
-  }
+  void CellsWritten(int row, int first_column, int last_column) override;
   void Restored() override;
   // Writes text of the front-end's own (the undo request and notice).
   void PutText(std::string_view text);
@@ -63,6 +60,8 @@ class PlainConsole : public CellConsole {
   // which goes out when full, before every read that may wait and when the
   // program ends.
   void Emit(std::string_view bytes);
+  // Ends the stream's line.
+  void EndLine();
   // One cell's byte as people and terminals should see it (see Emit).
   void EmitVisible(std::uint8_t byte);
   // Writes the buffer, flushes the stream and notes its first failure;
@@ -83,6 +82,10 @@ class PlainConsole : public CellConsole {
   int shown_[kScreenRows + 1] = {};
   std::bitset<kMaxColumns> fresh_[kScreenRows + 1] = {};
   bool echo_shown_by_terminal_ = false;
+  // The row whose text the stream's unfinished line holds: 0 when the line
+  // is finished, kNoRow when the row has scrolled away or been cleared.
+  static constexpr int kNoRow = -1;
+  int open_row_ = 0;
   bool prompt_open_ = false;  // the prompt is shown and its line not ended
   int output_error_ = 0;
 };
