@@ -34,6 +34,13 @@ install(FILES ${PROJECT_BINARY_DIR}/korv.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR
 install(FILES dist/korv.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME korv COMPONENT korv)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT korv)
+# The desktop entry starts the demo in the window front-end; its icon is
+# the house of the demo's title picture.
+if(KORV_WINDOW)
+  install(FILES dist/korv.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT korv)
+  install(FILES dist/korv.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
+          COMPONENT korv)
+endif()
 # A Debian package states its licence in copyright (below) instead.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 
