@@ -86,7 +86,9 @@ int RunKorv(const std::vector<std::string>& arguments) {
                                        : Absolute(options.printer);
 
   std::string why;
-  const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(why);
+  FrontEndOptions front_end_options;
+  front_end_options.pictures = options.pictures;
+  const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);
   if (!front_end) {
     std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
     return kFatalStatus;
@@ -98,8 +100,10 @@ int RunKorv(const std::vector<std::string>& arguments) {
   Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
   if (!options.screen_log.empty()) {
     if (!log.Open(Absolute(options.screen_log))) {
+      // The terminal is given back first, so the line is seen.
+      const int status = front_end->Finish(kUsageStatus);
       std::fprintf(stderr, "korv: cannot write the screen log %s\n", options.screen_log.c_str());
-      return front_end->Finish(kUsageStatus);
+      return status;
     }
     platform.watcher = &log;
   }
