@@ -95,6 +95,7 @@ void KeyDecoder::AddSequence(std::string_view bytes, Key key) {
 }
 
 void KeyDecoder::Feed(std::string_view bytes) {
+  if (bytes.empty()) return;
   flushing_ = false;
   if (at_ > 0 && at_ == pending_.size()) {
     pending_.clear();

@@ -16,8 +16,10 @@
 
 namespace korv {
 
+// A terminal that does not tell its size is taken to have room for the
+// whole screen.
 struct TerminalSize {
-  int rows = 24;
+  int rows = 25;
   int columns = 80;
   // The size of a cell in pixels, 0 when the terminal does not say.
   int cell_width_px = 0;

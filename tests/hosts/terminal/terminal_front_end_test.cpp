@@ -3,6 +3,11 @@
 // read back with capture-pane. The screen must equal the screen log's block
 // at every input wait of a whole playthrough in 80 and in 40 columns.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -447,6 +452,51 @@ TEST(TerminalFrontEnd, AFatalErrorGivesTheTerminalBackAndIsShownThere) {
   EXPECT_EQ(session.Status(), 1);
   EXPECT_EQ(session.Format("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "0 1 1");
   EXPECT_TRUE(PaneShows(session, "no database file"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TerminalFrontEnd, LosingTheTerminalEndsWithStatus129) {
+  const std::string dir = AdventureCopy("terminal-hangup");
+  int master = -1, slave = -1;
+  winsize size{kPaneRows, kPaneColumns, 0, 0};
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  const std::string executable = KORV_EXECUTABLE, game = dir + "/game";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The pseudo-terminal becomes the child's controlling terminal, so
+    // closing its other end hangs it up.
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0), dup2(slave, 1), dup2(slave, 2);
+    close(master);
+    setenv("TERM", "xterm-256color", 1);
+    execl(executable.c_str(), executable.c_str(), "--ui", "terminal", "--pictures", "none",
+          game.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
+  std::string shown;
+  const bool asked = WaitUntil([&] {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 10) > 0) {
+      char bytes[4096];
+      const ssize_t got = read(master, bytes, sizeof bytes);
+      if (got > 0) shown.append(bytes, static_cast<std::size_t>(got));
+    }
+    return shown.find("How many columns(40/80)?") != std::string::npos;
+  });
+  EXPECT_TRUE(asked);
+  close(master);
+  int status = 0;
+  const bool ended = WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 129);
   std::filesystem::remove_all(dir);
 }
 
