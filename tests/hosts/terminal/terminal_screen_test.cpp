@@ -169,18 +169,27 @@ void ShowRoom(CellConsole& console) {
   Print(console, 22, 1, "KEEPER, I WANT YOU TO ");
 }
 
+// The first frame on an 80 by 25 terminal, whose one image must start at
+// the picture area's top left cell.
+FakeTerminal FirstFrame(CellConsole& console, TerminalScreen& screen, std::string& out) {
+  screen.Render(console, console, true, out);
+  FakeTerminal terminal(25, 80);
+  terminal.Read(out);
+  for (const FakeTerminal::Image& image : terminal.images) {
+    EXPECT_EQ(image.row, 1);
+    EXPECT_EQ(image.column, 21);
+  }
+  return terminal;
+}
+
 TEST(TerminalScreen, SendsASixelPictureOnlyWhenItChanged) {
   CellConsole console;
   ShowRoom(console);
   TerminalScreen screen(Capabilities(PictureMethod::kSixel));
   screen.Resize({25, 80, 10, 20});
   std::string out;
-  screen.Render(console, console, true, out);
-  FakeTerminal terminal(25, 80);
-  terminal.Read(out);
+  const FakeTerminal terminal = FirstFrame(console, screen, out);
   ASSERT_EQ(terminal.images.size(), 1u);
-  EXPECT_EQ(terminal.images[0].row, 1);
-  EXPECT_EQ(terminal.images[0].column, 21);
   EXPECT_TRUE(terminal.images[0].body.starts_with("0;1;0q\"1;1;320;320")) << "scaled to the cells";
   EXPECT_EQ(terminal.Row(22, 21, 21), "KEEPER, I WANT YOU TO");
 
@@ -213,12 +222,8 @@ TEST(TerminalScreen, KittyPicturesLieUnderTheTextAndAreDeletedById) {
   TerminalScreen screen(Capabilities(PictureMethod::kKitty));
   screen.Resize({25, 80});
   std::string out;
-  screen.Render(console, console, true, out);
-  FakeTerminal terminal(25, 80);
-  terminal.Read(out);
+  const FakeTerminal terminal = FirstFrame(console, screen, out);
   ASSERT_EQ(terminal.images.size(), 1u);
-  EXPECT_EQ(terminal.images[0].row, 1);
-  EXPECT_EQ(terminal.images[0].column, 21);
   EXPECT_NE(terminal.images[0].body.find("i=4711,c=40,r=20,z=-1,C=1,q=2"), std::string::npos);
 
   const std::string kDelete = "\x1b_Ga=d,d=I,i=4711,q=2\x1b\\";
