@@ -48,6 +48,7 @@ void CellConsole::Write(std::uint8_t ch) {
     return;
   }
   cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = ch;
+  CellWritten(row_, column_);
   if (column_ >= width_) {
     NextRow(false);
   } else {

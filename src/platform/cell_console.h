@@ -87,6 +87,9 @@ class CellConsole : public Console, public Graphics {
   virtual void Cleared() {}
   // The echoed whole line has been written; the cursor is still on its row.
   virtual void LineEchoed() {}
+  // A character has just been stored in the cell (not called for the
+  // carriage return, the line feed and the bell, which take no cell).
+  virtual void CellWritten(int row, int column) { (void)row, (void)column; }
 
  private:
   void NextRow(bool line_break);

@@ -40,7 +40,8 @@ std::string AdventureCopy(const std::string& name) {
   const std::filesystem::path examples = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
   std::filesystem::create_directories(dir + "/game");
   for (const auto& file : std::filesystem::directory_iterator(examples))
-    std::filesystem::copy_file(file.path(), dir + "/game/" + file.path().filename().string());
+    if (file.is_regular_file())
+      std::filesystem::copy_file(file.path(), dir + "/game/" + file.path().filename().string());
   return dir;
 }
 
@@ -390,7 +391,8 @@ TEST(TerminalFrontEnd, HalfBlocksShowOnlyThePalettesColoursInTheirPlaces) {
   TestHost host;
   const std::filesystem::path examples = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
   for (const auto& file : std::filesystem::directory_iterator(examples))
-    host.files.AddFile(file.path().filename().string(), ReadWhole(file.path()));
+    if (file.is_regular_file())
+      host.files.AddFile(file.path().filename().string(), ReadWhole(file.path()));
   host.game->settings.NoPause = true;
   host.Type({"40", "n"});
   EXPECT_EQ(RunProgram(*host.game), 0);
