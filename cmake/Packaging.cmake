@@ -7,6 +7,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS korv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT korv)
+install(TARGETS korv_png LIBRARY DESTINATION ${KORV_MODULE_INSTALL_DIR} COMPONENT korv)
 
 # The example adventures, the demo among them; files that playing one in
 # place may have left beside it are not installed.

@@ -8,8 +8,8 @@ _korv() {
   _init_completion || return
 
   # Options that take no value, and those that take one.
-  local flags="--demo --developer --no-pause --strict --help --version"
-  local valued="--ui --screen-log --seed --printer --pictures"
+  local flags="--demo --developer --no-pause --strict --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
+  local valued="--ui --screen-log --seed --printer --transcript --record --palette --monochrome --scaling --pictures"
   # Subcommands: a first word that is one of these is not a directory.
   local subcommands="compile decompile list check map picture test"
   # Front-ends for --ui.
@@ -20,7 +20,19 @@ _korv() {
     mapfile -t COMPREPLY < <(compgen -W "$front_ends" -- "$cur")
     return
     ;;
-  --screen-log | --printer)
+  --palette)
+    mapfile -t COMPREPLY < <(compgen -W "low high" -- "$cur")
+    return
+    ;;
+  --monochrome)
+    mapfile -t COMPREPLY < <(compgen -W "green amber off" -- "$cur")
+    return
+    ;;
+  --scaling)
+    mapfile -t COMPREPLY < <(compgen -W "sharp smooth" -- "$cur")
+    return
+    ;;
+  --screen-log | --printer | --transcript | --record)
     _filedir
     return
     ;;

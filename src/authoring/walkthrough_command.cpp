@@ -34,22 +34,18 @@ class ScreenTranscript : public CellConsole {
       if (dirty_[row]) Take(row);
   }
 
-  void Write(std::uint8_t ch) override {
-    if (ch >= ' ') {
-      // Text written over cells already taken is new from here on.
-      const int row = Row();
-      taken_[row] = std::min(taken_[row], Column() - 1);
-      dirty_[row] = true;
-    }
-    CellConsole::Write(ch);
-  }
-
   void Clear() override {
     TakeAll();
     CellConsole::Clear();
   }
 
  protected:
+  // Text written over cells already taken is new from here on.
+  void CellsWritten(int row, int first_column, int last_column) override {
+    (void)last_column;
+    taken_[row] = std::min(taken_[row], first_column - 1);
+    dirty_[row] = true;
+  }
   InputStatus FetchKey() override {
     TakeAll();
     return InputStatus::kReady;

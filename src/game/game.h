@@ -8,12 +8,23 @@
 #include "engine/scan_state.h"
 #include "game/adventure_errors.h"
 #include "game/settings.h"
+#include "game/undo.h"
 #include "output/output_state.h"
 #include "parser/parser_state.h"
 #include "pictures/picture_state.h"
 #include "platform/platform.h"
 
 namespace korv {
+
+struct Game;
+
+// Told at every command prompt, once the prompt's undo snapshot is taken
+// (game.undo.Pending()): the automatic resume snapshot is written there.
+class TurnWatcher {
+ public:
+  virtual ~TurnWatcher() = default;
+  virtual void AtCommandPrompt(const Game& game) = 0;
+};
 
 struct Game {
   explicit Game(Platform& host) : platform(host) {}
@@ -29,6 +40,8 @@ struct Game {
   PictureState pictures;
   AdventureErrors errors;
   FileReports file_reports;
+  UndoHistory undo;
+  TurnWatcher* turn_watcher = nullptr;
 };
 
 // Reports an adventure error at the current entry (see AdventureErrors).

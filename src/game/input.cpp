@@ -23,14 +23,18 @@ void LeaveUnlessReady(InputStatus status) {
   if (status == InputStatus::kInterrupted) throw ProgramExit{kInterruptStatus, ""};
 }
 
-std::string ReadInput(Game& game, InputKind kind) {
+void ReadInput(Game& game, InputKind kind, std::string& line) {
   TellWatcher(game, kind);
-  std::string line;
   LeaveUnlessReady(game.platform.console.ReadLine(kind, line));
   // Lines may come faster than they are answered (a script, a paste): an
   // interrupt is looked for after every one, also after lines that never
   // reach the action scan (empty lines, unknown words).
   LeaveIfInterrupted(game);
+}
+
+std::string ReadInput(Game& game, InputKind kind) {
+  std::string line;
+  ReadInput(game, kind, line);
   return line;
 }
 
@@ -52,8 +56,31 @@ void LeaveIfInterrupted(Game& game) {
   if (game.platform.system.InterruptRequested()) throw ProgramExit{kInterruptStatus, ""};
 }
 
+void ReadCommandLine(Game& game, std::string& line) {
+  for (;;) {
+    TellWatcher(game, InputKind::kLine);
+    TakeTurnSnapshot(game);
+    if (game.turn_watcher) game.turn_watcher->AtCommandPrompt(game);
+    const InputStatus status = game.platform.console.ReadLine(InputKind::kLine, line);
+    if (status == InputStatus::kUndoRequested) {
+      UndoLastLine(game);
+      continue;
+    }
+    LeaveUnlessReady(status);
+    LeaveIfInterrupted(game);
+    // An empty line changes nothing worth taking back.
+    if (!line.empty()) {
+      game.undo.Pending().line.assign(line);
+      game.undo.KeepPending();
+    }
+    return;
+  }
+}
+
 std::string ReadCommandLine(Game& game) {
-  return ReadInput(game, InputKind::kLine);
+  std::string line;
+  ReadCommandLine(game, line);
+  return line;
 }
 
 void WaitForKeyPress(Game& game) {

@@ -16,6 +16,8 @@ struct Game;
 
 // Reads the command line of the turn loop (at most 255 characters, echoed).
 std::string ReadCommandLine(Game& game);
+// The same into `line`, whose storage is reused from turn to turn.
+void ReadCommandLine(Game& game, std::string& line);
 // Waits for a key press.
 void WaitForKeyPress(Game& game);
 // Ends the program with the interrupt status when the player has pressed

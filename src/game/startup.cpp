@@ -49,14 +49,16 @@ void PrintLine(Game& game, std::string_view text) {
 
 }  // namespace
 
-void LoadDatabase(Game& game, InputFile& file, const std::string& file_name) {
+void LoadDatabase(Game& game, InputFile& file, const std::string& file_name, GameStart start) {
   FieldReader reader(file);
   if (auto header = ReadDatabaseHeader(reader, game.state); !header)
     Fatal(file_name + ": " + header.error().message);
-  WriteDirect(game, "Database version:");
-  WriteDirect(game, VersionNumberText(game.state.DatabaseVersion));
-  WriteDirect(game, "now loading!");
-  EndLineDirect(game);
+  if (start == GameStart::kShown) {
+    WriteDirect(game, "Database version:");
+    WriteDirect(game, VersionNumberText(game.state.DatabaseVersion));
+    WriteDirect(game, "now loading!");
+    EndLineDirect(game);
+  }
   if (auto tables = ReadDatabaseTables(reader, game.state); !tables)
     Fatal(file_name + ": " + tables.error().message);
 }
@@ -135,7 +137,7 @@ void StartupDialogue(Game& game) {
   }
 }
 
-void StartGame(Game& game) {
+void StartGame(Game& game, GameStart start) {
   RunSettings& settings = game.settings;
   GameState& state = game.state;
   FileSystem& files = game.platform.files;
@@ -159,9 +161,9 @@ void StartGame(Game& game) {
   state.Counters.fill(0);
   if (settings.ColourMode) state.SetFlag(flag::kPicture, true);
 
-  LoadDatabase(game, *file, *found);
+  LoadDatabase(game, *file, *found, start);
   file.reset();
-  MemoryReport(game);
+  if (start == GameStart::kShown) MemoryReport(game);
   files.ChangeDirectory(settings.PictureDirectory);
 
   state.SetCounter(counter::kItemCount, state.HighestItem);
@@ -177,12 +179,13 @@ void StartGame(Game& game) {
   game.parser.PrinterEcho = false;
   ClearPictureStore(game);
 
+  if (start == GameStart::kQuiet) return;
   game.platform.console.Clear();
   game.platform.console.SetCursor(kWindowTopRow, 1);
 }
 
-void PlayGames(Game& game, bool resumed) {
-  for (;; resumed = false) {
+void PlayGames(Game& game, bool resumed, bool at_prompt) {
+  for (;; resumed = false, at_prompt = false) {
     if (!resumed) {
       StartGame(game);
       if (game.settings.DebugLevel == 4) {
@@ -191,7 +194,7 @@ void PlayGames(Game& game, bool resumed) {
         continue;
       }
     }
-    TurnLoop(game);
+    TurnLoop(game, at_prompt);
   }
 }
 

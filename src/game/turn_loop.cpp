@@ -37,13 +37,16 @@ ScanOutcome RunAutomaticActions(Game& game) {
   return outcome;
 }
 
-void TurnLoop(Game& game) {
+void TurnLoop(Game& game, bool at_prompt) {
   ParserState& parser = game.parser;
   std::string& lead_in = game.output.LeadInText;
   std::string line;
+  line.reserve(kMaxInputLine + 1);  // the longest line read, so no turn allocates for it
   for (;;) {
     parser.CommandRejected = false;
-    if (parser.NextCommandStart == 0 && game.state.FlagSet(flag::kPicture)) {
+    if (at_prompt) {
+      // The screen put back shows the prompt.
+    } else if (parser.NextCommandStart == 0 && game.state.FlagSet(flag::kPicture)) {
       PageWindow(game);
     } else {
       NewLine(game);
@@ -52,11 +55,14 @@ void TurnLoop(Game& game) {
     lead_in.append(", ");
     ClipText(lead_in);
     if (parser.NextCommandStart == 0) {
-      line.assign(lead_in);
-      line.append("I WANT YOU TO ");
-      ClipText(line);
-      PrintWrapped(game, line);
-      line = ReadCommandLine(game);
+      if (!at_prompt) {
+        line.assign(lead_in);
+        line.append("I WANT YOU TO ");
+        ClipText(line);
+        PrintWrapped(game, line);
+      }
+      at_prompt = false;
+      ReadCommandLine(game, line);
       if (parser.PrinterEcho) {
         for (char c : line) game.platform.printer.Write(static_cast<std::uint8_t>(c));
         game.platform.printer.Write(' ');

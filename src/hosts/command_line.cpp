@@ -30,6 +30,7 @@ std::string VersionText() {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLineOptions options;
+  std::string why;
   bool have_directory = false;
   bool options_ended = false;  // after "--" every word is the directory
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -81,6 +82,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.version = true;
     } else if (a == "--demo") {
       options.demo = true;
+    } else if (const OptionMatch comfort = ParseComfortOption(arguments, i, options.comforts, why);
+               comfort != OptionMatch::kNotMine) {
+      if (comfort == OptionMatch::kBad) return {std::nullopt, why};
     } else {
       return {std::nullopt, "unknown option: " + a};
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/comfort_options.h"
+
 namespace korv {
 
 struct CommandLineOptions {
@@ -21,6 +23,7 @@ struct CommandLineOptions {
   bool help = false;
   bool version = false;
   bool demo = false;  // play the demo adventure installed with the program
+  ComfortOptions comforts;
 };
 
 struct ParsedCommandLine {

@@ -12,13 +12,16 @@
 
 #include "game/game.h"
 #include "game/startup.h"
+#include "hosts/comforts.h"
 #include "hosts/command_line.h"
+#include "hosts/config.h"
 #include "hosts/demo.h"
 #include "hosts/front_end.h"
 #include "hosts/posix/host_file_system.h"
 #include "platform/file_printer.h"
 #include "platform/screen_log.h"
 #include "platform/splitmix_random.h"
+#include "platform/watcher_fan_out.h"
 
 namespace korv {
 
@@ -35,6 +38,7 @@ std::uint64_t EntropySeed() {
 // The usage text and the front-ends of this build, the default marked.
 std::string Usage(std::span<const FrontEndEntry> built) {
   std::string text = UsageText();
+  text += ComfortUsageText();
   text += "front-ends of this build (default here: ";
   text += DefaultFrontEnd(CurrentSurroundings(), built);
   text += "):\n";
@@ -56,12 +60,16 @@ std::string Absolute(const std::string& path) {
 
 int RunKorv(const std::vector<std::string>& arguments) {
   const std::span<const FrontEndEntry> built = BuiltFrontEnds();
-  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  const ParsedCommandLine parsed = WithConfiguration(arguments, ParseCommandLine(arguments));
   if (!parsed.options) {
     std::fprintf(stderr, "korv: %s\n%s", parsed.error.c_str(), Usage(built).c_str());
     return kUsageStatus;
   }
   const CommandLineOptions& options = *parsed.options;
+  if (options.comforts.config_path) {
+    std::printf("%s\n", ConfigPath().c_str());
+    return 0;
+  }
   if (options.help) {
     std::fputs(Usage(built).c_str(), stdout);
     return 0;
@@ -116,8 +124,10 @@ int RunKorv(const std::vector<std::string>& arguments) {
   }
   CellConsole& console = front_end->Screen();
   FilePrinter printer(printer_path, &front_end->Host());
-  SplitMixRandom random(options.seed ? *options.seed : EntropySeed());
+  const std::uint64_t seed = options.seed ? *options.seed : EntropySeed();
+  SplitMixRandom random(seed);
   ScreenLog log(console, console);
+  WatcherFanOut watchers;
   Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
   if (!options.screen_log.empty()) {
     if (!log.Open(Absolute(options.screen_log))) {
@@ -128,14 +138,22 @@ int RunKorv(const std::vector<std::string>& arguments) {
                    options.screen_log.c_str(), why.c_str(), Usage(built).c_str());
       return status;
     }
-    platform.watcher = &log;
+    watchers.Add(log);
   }
+  Comforts comforts;
+  if (!comforts.Open(options.comforts, ui != "plain", console, files.CurrentDirectory(), seed,
+                     options.developer))
+    return front_end->Finish(kUsageStatus);
+  comforts.Watch(watchers);
+  if (!watchers.Empty()) platform.watcher = &watchers;
 
   auto game = std::make_unique<Game>(platform);
   game->settings.DeveloperMode = options.developer;
   game->settings.NoPause = options.no_pause;
   game->settings.Strict = options.strict;
-  return front_end->Finish(RunProgram(*game));
+  const int status = comforts.Run(*game);
+  comforts.Finish();
+  return front_end->Finish(status);
 }
 
 }  // namespace korv

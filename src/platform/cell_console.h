@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -34,6 +35,32 @@
 #include "platform/line_editor.h"
 
 namespace korv {
+
+class CellConsole;
+
+// How rows leave the screen for good.
+enum class RowExit {
+  kScrolled,  // row 1, as rows 1 to 24 move up
+  kCleared,   // every row, as the screen is cleared
+  kPaged,     // the rows from the cursor's new row down, as the cursor jumps up to
+              // page the text window (a step back to the row above is no jump)
+};
+
+// Told about rows that leave the screen and about screens put back: the
+// scroll-back and the transcript are such. Calls come from the console's
+// own calls and must not write to it.
+class RowObserver {
+ public:
+  virtual ~RowObserver() = default;
+  // Rows first_row to last_row, still holding their text, are about to go.
+  virtual void RowsLeaving(const CellConsole& console, int first_row, int last_row,
+                           RowExit how) = 0;
+  // The whole screen has been put back (undo, resume).
+  virtual void ScreenRestored(const CellConsole& console) { (void)console; }
+  virtual void NoticeShown(std::string_view text) { (void)text; }
+  // A line was read (kUndoLine for a request to undo).
+  virtual void LineRead(InputKind kind, std::string_view line) { (void)kind, (void)line; }
+};
 
 class CellConsole : public Console, public Graphics {
  public:
@@ -45,6 +72,7 @@ class CellConsole : public Console, public Graphics {
   int Column() const override { return column_; }
   void SetCursor(int row, int column) override;
   void Write(std::uint8_t ch) override;
+  void WriteText(std::string_view text) override;
   void Clear() override;
   void SetWidth(int columns) override;
   int Width() const override { return width_; }
@@ -53,6 +81,14 @@ class CellConsole : public Console, public Graphics {
   InputStatus WaitKey() override { return FetchKey(); }
   bool KeyPressed() override { return PollKey(); }
   void Beep() override { SoundBeep(); }
+  ScreenCells CopyCells() const override;
+  void RestoreCells(const ScreenCells& screen) override;
+  void ShowNotice(std::string_view text) override;
+
+  // Observers are told in the order they were added; each must outlive
+  // the console or be removed first.
+  void AddRowObserver(RowObserver& observer) { observers_.push_back(&observer); }
+  void RemoveRowObserver(RowObserver& observer);
 
   void SwitchToGraphics() override;
   bool GraphicsActive() const override { return graphics_; }
@@ -65,8 +101,7 @@ class CellConsole : public Console, public Graphics {
 
   // The text of a row with its trailing blanks removed.
   std::string RowText(int row) const;
-  // The same without a copy: valid until the cells next change.
-  std::string_view RowView(int row) const;
+  std::string_view RowView(int row) const override;
 
  protected:
   // Whole-line input: the line typed by the player into line (it is cut to
@@ -87,17 +122,42 @@ class CellConsole : public Console, public Graphics {
   virtual void Cleared() {}
   // The echoed whole line has been written; the cursor is still on its row.
   virtual void LineEchoed() {}
-  // A character has just been stored in the cell (not called for the
-  // carriage return, the line feed and the bell, which take no cell).
-  virtual void CellWritten(int row, int column) { (void)row, (void)column; }
+  // The screen has been put back by RestoreCells.
+  virtual void Restored() {}
+  // The notice of ShowNotice is on row 25.
+  virtual void NoticeShown(std::string_view text) { (void)text; }
+  // Characters have just been stored in the cells of columns first to last
+  // of the row (not called for the carriage return, the line feed and the
+  // bell, which take no cell).
+  virtual void CellsWritten(int row, int first_column, int last_column) {
+    (void)row, (void)first_column, (void)last_column;
+  }
 
  private:
+  using RowCells = std::array<std::uint8_t, kMaxColumns>;
+
   void NextRow(bool line_break);
+  // Where row `row` (1 to 25) is kept in cells_.
+  std::size_t SlotOf(int row) const {
+    return row == kScreenRows ? kLastTextRow
+                              : (top_slot_ + static_cast<std::size_t>(row - 1)) % kLastTextRow;
+  }
+  void BlankSlot(std::size_t slot);
+  InputStatus ReadAndEcho(InputKind kind, std::string& line);
+  void TellRowsLeaving(int first_row, int last_row, RowExit how);
 
   KeySource* keys_ = nullptr;
   LineEditor editor_;
+  std::vector<RowObserver*> observers_;
+  bool notice_shown_ = false;
 
-  std::array<std::array<std::uint8_t, kMaxColumns>, kScreenRows> cells_{};
+  // Rows 1 to 24 are a ring that starts at top_slot_, so that scrolling
+  // blanks one row instead of moving 23; row 25 is the last slot.
+  std::array<RowCells, kScreenRows> cells_{};
+  std::size_t top_slot_ = 0;
+  // Per slot: every cell from this many on is blank (it may be less), so
+  // that finding a row's end rarely looks at the blanks after the text.
+  std::array<std::uint8_t, kScreenRows> written_{};
   VideoMemory video_{};
   int width_ = 40;
   int row_ = 1;

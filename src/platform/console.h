@@ -10,8 +10,10 @@
 // (a line, a key, the end of the input, an interrupt) and the core decides
 // what that means for the program.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korv {
 
@@ -32,6 +34,22 @@ enum class InputStatus {
   kReady,        // a line was read, a key pressed
   kEnded,        // the input has ended (standard input closed, a script used up)
   kInterrupted,  // the player asked to leave (Ctrl+C, a closed window)
+  // Only at a command line: the player asked to take the last command line
+  // back (Ctrl+Z, or a line that is exactly kUndoLine). Nothing is echoed.
+  kUndoRequested,
+};
+
+// The typed line that asks for undo in a front-end of whole lines.
+constexpr std::string_view kUndoLine = "\\undo";
+
+// Every cell of the screen with its width and the cursor: what undo and
+// resume put back.
+struct ScreenCells {
+  int width = 40;
+  int row = 1;
+  int column = 1;
+  std::array<std::array<std::uint8_t, kMaxColumns>, kScreenRows> cells{};
+  bool operator==(const ScreenCells&) const = default;
 };
 
 class Console {
@@ -47,6 +65,11 @@ class Console {
   // scrolls rows 1 to 24 up by one. The bell character beeps and takes no
   // cell.
   virtual void Write(std::uint8_t ch) = 0;
+  // Writes the characters in turn, exactly as Write would one by one; a
+  // console may place a run of them at once.
+  virtual void WriteText(std::string_view text) {
+    for (char c : text) Write(static_cast<std::uint8_t>(c));
+  }
   // Blanks every cell (and, on the graphics screen, the picture plane) and
   // puts the cursor at row 1, column 1.
   virtual void Clear() = 0;
@@ -55,6 +78,9 @@ class Console {
   virtual int Width() const = 0;
   // The byte in a cell; a blank for a cell never written.
   virtual std::uint8_t Cell(int row, int column) const = 0;
+  // The cells of a row up to the width, its trailing blanks removed; valid
+  // until the cells next change.
+  virtual std::string_view RowView(int row) const = 0;
 
   // A wait: reads one line of at most 255 characters into line, echoed at
   // the cursor, then moves to column 1 of the next row. The line is only
@@ -66,6 +92,15 @@ class Console {
   virtual bool KeyPressed() = 0;
   // An 800 Hz beep.
   virtual void Beep() = 0;
+
+  // The whole screen, and putting it back as it was (undo, resume): the
+  // rows put back count as shown already, so a front-end that streams rows
+  // does not show them again.
+  virtual ScreenCells CopyCells() const = 0;
+  virtual void RestoreCells(const ScreenCells& screen) = 0;
+  // A line of the front-end's own in row 25, which the game never writes
+  // (the undo notice): shown at once and gone when the next line is read.
+  virtual void ShowNotice(std::string_view text) = 0;
 };
 
 }  // namespace korv

@@ -134,6 +134,13 @@ InputStatus LineEditor::ReadLine(Console& console, KeySource& keys, InputKind ki
     }
     if (key.Has(key_modifier::kAlt)) continue;
     if (key.code == KeyCode::kCharacter) {
+      if (key.Has(key_modifier::kCtrl) && key.character == 'Z') {
+        // The core takes the last command line back and puts the screen
+        // back as it was, so the typed text is left as it stands.
+        if (!command_line) continue;
+        line.clear();
+        return InputStatus::kUndoRequested;
+      }
       if (key.Has(key_modifier::kCtrl)) {
         CtrlLetter(console, line, key.character);
       } else if (key.character >= kFirstPrintable) {

@@ -12,7 +12,8 @@
 // from the cursor on, Ctrl+U everything before it, Ctrl+W the word before
 // it; Up and Down step through the command lines typed before (only at a
 // command line: answers to questions are neither kept nor offered); Enter
-// ends the line. Other keys, and keys with Alt, are ignored.
+// ends the line. Ctrl+Z at a command line ends the wait with
+// kUndoRequested. Other keys, and keys with Alt, are ignored.
 //
 // The line may wrap over several rows (up to seven in 40 columns) and may
 // scroll the screen; the editor follows its first row through that.

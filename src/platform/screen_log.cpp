@@ -43,15 +43,17 @@ void ScreenLog::BeforeInput(InputKind kind, bool colour_mode, bool pictures_show
                                                        : "key";
   ++waits_;
   std::fprintf(file_, "@@ %ld %s %d,%d\n", waits_, kind_name, console_.Row(), console_.Column());
-  char row_text[kMaxColumns + 1];
+  // Each row with its trailing blanks removed, the rows joined into one
+  // write.
+  char rows[kLastTextRow * (kMaxColumns + 1)];
+  std::size_t size = 0;
   for (int row = 1; row <= kLastTextRow; ++row) {
-    int length = 0;
-    for (int column = 1; column <= console_.Width(); ++column)
-      row_text[length++] = static_cast<char>(console_.Cell(row, column));
-    while (length > 0 && row_text[length - 1] == ' ') --length;
-    std::fwrite(row_text, 1, static_cast<std::size_t>(length), file_);
-    std::fputc('\n', file_);
+    const std::string_view text = console_.RowView(row);
+    std::memcpy(rows + size, text.data(), text.size());
+    size += text.size();
+    rows[size++] = '\n';
   }
+  std::fwrite(rows, 1, size, file_);
   // In colour mode the picture plane follows; before the graphics screen is
   // switched on it is all zero and palette and background read 0.
   if (colour_mode) {

@@ -38,7 +38,7 @@ while IFS='|' read -r line expected; do
 done <<'CASES'
 korv --ui |plain terminal window
 korv --ui w|window
-korv --s|--screen-log --seed --strict
+korv --s|--scaling --scan-lines --screen-log --seed --speak --strict
 korv --v|--version
 korv --d|--demo --developer
 korv |cellar check compile decompile list map picture test tower

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "hosts/posix/posix_system.h"
 #include "platform/cp437.h"
@@ -14,19 +16,6 @@ namespace {
 constexpr int kEndOfInput = -1;
 constexpr int kInterruptedRead = -2;
 constexpr int kOutputFailed = -3;
-
-// Writes one cell's byte as people and terminals should see it: printable
-// ASCII as it stands, everything else (control bytes, bytes above 127) as
-// the UTF-8 of its code page 437 glyph, so that a game's text can never
-// move the cursor, retitle the window or make the terminal answer.
-void PutVisible(std::uint8_t byte, std::FILE* output) {
-  if (byte >= 0x20 && byte < 0x7F) {
-    std::fputc(byte, output);
-    return;
-  }
-  const std::string_view glyph = Cp437Utf8(byte).View();
-  std::fwrite(glyph.data(), 1, glyph.size(), output);
-}
 
 // Waits until the input can be read or Ctrl+C is pressed; false for the
 // interrupt. The interrupt's pipe wakes the wait however the signal falls
@@ -48,9 +37,46 @@ PlainConsole::PlainConsole(int input_fd, std::FILE* output) : input_fd_(input_fd
   input_is_terminal_ = ::isatty(input_fd_) != 0;
 }
 
+PlainConsole::~PlainConsole() {
+  FlushOutput();
+}
+
+void PlainConsole::Emit(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (output_size_ == sizeof output_buffer_) FlushOutput();
+    const std::size_t part = std::min(bytes.size(), sizeof output_buffer_ - output_size_);
+    std::memcpy(output_buffer_ + output_size_, bytes.data(), part);
+    output_size_ += part;
+    bytes.remove_prefix(part);
+  }
+}
+
+// Printable ASCII as it stands, everything else (control bytes, bytes above
+// 127) as the UTF-8 of its code page 437 glyph, so that a game's text can
+// never move the cursor, retitle the window or make the terminal answer.
+void PlainConsole::EmitVisible(std::uint8_t byte) {
+  if (byte >= 0x20 && byte < 0x7F && output_size_ < sizeof output_buffer_) {
+    output_buffer_[output_size_++] = static_cast<char>(byte);
+    return;
+  }
+  if (byte >= 0x20 && byte < 0x7F) {
+    const char plain = static_cast<char>(byte);
+    Emit({&plain, 1});
+    return;
+  }
+  Emit(Cp437Utf8(byte).View());
+}
+
 bool PlainConsole::FlushOutput() {
-  if (output_error_ != 0) return false;
-  if (std::fflush(output_) != 0 || std::ferror(output_)) output_error_ = errno != 0 ? errno : EIO;
+  if (output_error_ != 0) {
+    output_size_ = 0;
+    return false;
+  }
+  if (output_size_ != 0 && std::fwrite(output_buffer_, 1, output_size_, output_) != output_size_)
+    output_error_ = errno != 0 ? errno : EIO;
+  output_size_ = 0;
+  if (output_error_ == 0 && (std::fflush(output_) != 0 || std::ferror(output_)))
+    output_error_ = errno != 0 ? errno : EIO;
   return output_error_ == 0;
 }
 
@@ -76,7 +102,7 @@ int PlainConsole::NextByte() {
   return buffer_[at_++];
 }
 
-InputStatus PlainConsole::FetchLine(InputKind, std::string& line) {
+InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
   if (InterruptSeen()) return InputStatus::kInterrupted;
   ShowPrompt();
   line.clear();
@@ -103,7 +129,49 @@ InputStatus PlainConsole::FetchLine(InputKind, std::string& line) {
     line.pop_back();
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   echo_shown_by_terminal_ = input_is_terminal_;
+  prompt_open_ = kind == InputKind::kLine && line == kUndoLine;
   return InputStatus::kReady;
+}
+
+void PlainConsole::PutText(std::string_view text) {
+  for (char c : text) EmitVisible(static_cast<std::uint8_t>(c));
+}
+
+void PlainConsole::Restored() {
+  // The stream has shown these rows before. The typed request ends the
+  // prompt's line (a terminal has shown it already), and the prompt of the
+  // screen put back is shown again at the next read.
+  if (prompt_open_ && !input_is_terminal_) {
+    PutText(kUndoLine);
+    Emit("\n");
+  }
+  prompt_open_ = false;
+  echo_shown_by_terminal_ = false;
+  for (int r = 1; r <= kScreenRows; ++r) {
+    shown_[r] = r == Row() ? 0 : Width();
+    // The prompt's cells count as written, to be shown again.
+    if (r == Row()) {
+      fresh_[r].set();
+    } else {
+      fresh_[r].reset();
+    }
+  }
+}
+
+void PlainConsole::NoticeShown(std::string_view text) {
+  if (prompt_open_) {
+    // Nothing was put back (nothing to undo): the prompt's line is ended
+    // here and the prompt shown again.
+    if (!input_is_terminal_) {
+      PutText(kUndoLine);
+      Emit("\n");
+    }
+    prompt_open_ = false;
+    shown_[Row()] = 0;
+    fresh_[Row()].set();
+  }
+  PutText(text);
+  Emit("\n");
 }
 
 int PlainConsole::LastFreshColumn(int row) const {
@@ -120,7 +188,7 @@ void PlainConsole::ShowCells(int row, int first, int last) {
   for (int c = first; c <= last; ++c) {
     const auto at = static_cast<std::size_t>(c - 1);
     const bool fresh = at < text.size() && fresh_[row].test(at);
-    PutVisible(fresh ? static_cast<std::uint8_t>(text[at]) : ' ', output_);
+    EmitVisible(fresh ? static_cast<std::uint8_t>(text[at]) : ' ');
   }
 }
 
@@ -129,7 +197,7 @@ void PlainConsole::Finish() {
   const int last = LastFreshColumn(row);
   if (shown_[row] == 0 && last == 0) return;
   ShowCells(row, shown_[row] + 1, last);
-  std::fputc('\n', output_);
+  Emit("\n");
   shown_[row] = 0;
   fresh_[row].reset();
   FlushOutput();
@@ -162,7 +230,7 @@ void PlainConsole::EmitRow(int row, bool line_break) {
   const int last = LastFreshColumn(row);
   if (!line_break && last == 0) return;
   ShowCells(row, shown_[row] + 1, last);
-  std::fputc('\n', output_);
+  Emit("\n");
   shown_[row] = 0;
   fresh_[row].reset();
 }

@@ -21,6 +21,9 @@ class PlainConsole : public CellConsole {
   // A read that Ctrl+C breaks off ends the wait as interrupted (the SIGINT
   // handler of PosixSystem must be installed for that).
   PlainConsole(int input_fd, std::FILE* output);
+  ~PlainConsole() override;
+  PlainConsole(const PlainConsole&) = delete;
+  PlainConsole& operator=(const PlainConsole&) = delete;
   // Shows what is left of the cursor's row when the program ends.
   void Finish();
   // The reason (an errno value) the stream could first not be written, or 0.
@@ -36,7 +39,14 @@ class PlainConsole : public CellConsole {
   void BeforeScroll() override;
   void Cleared() override;
   void LineEchoed() override;
-  void CellWritten(int row, int column) override { fresh_[row].set(column - 1); }
+  void CellsWritten(int row, int first_column, int last_column) override {
+    for (int c = first_column; c <= last_column; ++c)
+      fresh_[row].set(static_cast<std::size_t>(c - 1));
+  }
+  void Restored() override;
+  // Writes text of the front-end's own (the undo request and notice).
+  void PutText(std::string_view text);
+  void NoticeShown(std::string_view text) override;
 
  private:
   // The next byte of the input, or kEndOfInput, or kInterruptedRead.
@@ -49,11 +59,20 @@ class PlainConsole : public CellConsole {
   // Writes the cells of columns first to last to the stream; a cell not
   // written since the row last went out shows as a blank.
   void ShowCells(int row, int first, int last);
-  // Flushes the stream and notes its first failure; false once it failed.
+  // The one place where bytes leave for the stream: into the output buffer,
+  // which goes out when full, before every read that may wait and when the
+  // program ends.
+  void Emit(std::string_view bytes);
+  // One cell's byte as people and terminals should see it (see Emit).
+  void EmitVisible(std::uint8_t byte);
+  // Writes the buffer, flushes the stream and notes its first failure;
+  // false once it failed.
   bool FlushOutput();
 
   int input_fd_;
   std::FILE* output_;
+  char output_buffer_[16384];
+  std::size_t output_size_ = 0;
   bool input_is_terminal_ = false;
   unsigned char buffer_[4096];
   std::size_t size_ = 0;
@@ -64,6 +83,7 @@ class PlainConsole : public CellConsole {
   int shown_[kScreenRows + 1] = {};
   std::bitset<kMaxColumns> fresh_[kScreenRows + 1] = {};
   bool echo_shown_by_terminal_ = false;
+  bool prompt_open_ = false;  // the prompt is shown and its line not ended
   int output_error_ = 0;
 };
 

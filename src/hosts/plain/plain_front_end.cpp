@@ -17,6 +17,9 @@ namespace {
 
 class PlainFrontEnd : public FrontEnd {
  public:
+  // A constructor of its own, so that making one does not first zero the
+  // console's buffers.
+  PlainFrontEnd() {}
   CellConsole& Screen() override { return console_; }
   System& Host() override { return system_; }
   int Finish(int status) override {

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "hosts/posix/posix_system.h"
+#include "hosts/posix/signals_deferred.h"
 
 namespace korv {
 
@@ -128,6 +128,17 @@ bool MayReplace(const std::filesystem::path& path, const struct stat& info) {
   return ::access(path.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
 }
 
+// Gives the new file its permission bits. The browser's file system has no
+// permissions to keep, and its fchmod fails on an open file.
+bool KeepMode(int fd, mode_t mode) {
+#ifdef __EMSCRIPTEN__
+  (void)fd, (void)mode;
+  return true;
+#else
+  return ::fchmod(fd, mode) == 0;
+#endif
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(const std::string& start_directory) {
@@ -219,7 +230,7 @@ WriteOutcome HostFileSystem::WriteWhole(std::string_view name,
           .string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return WriteOutcome::kNotCreated;
-  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool written = KeepMode(fd, mode) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());

@@ -32,13 +32,6 @@ extern "C" void OnInterrupt(int) {
 // The signals a save defers: those that end the program by default or by
 // our handler. A save is short, and one cut short by them would leave its
 // temporary file behind.
-sigset_t DeferredSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
-    sigaddset(&set, signal_number);
-  return set;
-}
 }  // namespace
 
 PosixSystem::PosixSystem() {
@@ -63,17 +56,6 @@ bool InterruptSeen() {
 
 int InterruptWakeFd() {
   return wake_pipe[0];
-}
-
-SignalsDeferred::SignalsDeferred() {
-  const sigset_t deferred = DeferredSet();
-  sigprocmask(SIG_BLOCK, &deferred, &saved_);
-}
-
-SignalsDeferred::~SignalsDeferred() {
-  // A signal that came meanwhile is delivered here: Ctrl+C is then seen at
-  // the next check, a termination ends the program after the work is done.
-  sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 SleepOutcome PosixSystem::Sleep(int duration_ms) {

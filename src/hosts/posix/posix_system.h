@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include "hosts/posix/signals_deferred.h"
 #include "platform/system.h"
 
 namespace korv {
@@ -26,19 +27,5 @@ bool InterruptSeen();
 // A descriptor that becomes readable once Ctrl+C has been pressed (to wait on
 // beside the input), or -1.
 int InterruptWakeFd();
-
-// While one lives, the signals that end the program (Ctrl+C, termination,
-// hang-up, quit, a closed pipe) wait: a piece of work that must not be cut
-// short (writing a save) runs to its end, and the signal takes effect after.
-class SignalsDeferred {
- public:
-  SignalsDeferred();
-  ~SignalsDeferred();
-  SignalsDeferred(const SignalsDeferred&) = delete;
-  SignalsDeferred& operator=(const SignalsDeferred&) = delete;
-
- private:
-  sigset_t saved_{};
-};
 
 }  // namespace korv

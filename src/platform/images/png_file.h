@@ -36,6 +36,9 @@ int SourceRow(int row, int height_px);
 Result<void> WritePng(const std::string& path, const RgbImage& image,
                       PngAspect aspect = PngAspect::kUnscaled);
 
+// The same PNG in memory (for pages that embed it).
+Result<std::string> PngBytes(const RgbImage& image, PngAspect aspect = PngAspect::kUnscaled);
+
 struct PngRgb {
   int width_px = 0;
   int height_px = 0;

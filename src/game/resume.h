@@ -1,0 +1,41 @@
+#pragma once
+// The automatic snapshot a run goes on from: written after every command
+// line (at the prompt that follows it), it holds the database's identifier
+// and version, the run's screen settings, the snapshot of the prompt (all
+// that undo keeps) and the undo history, so the run resumed shows the
+// screen as it was and can still take lines back. Pictures shared between
+// levels are stored once. The bytes are checked whole before anything of
+// them is used; the host compresses them and writes them atomically.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/result.h"
+#include "game/undo.h"
+
+namespace korv {
+
+struct Game;
+
+struct ResumeRecord {
+  std::string DatabaseIdentifier;
+  Int16 DatabaseVersion = 0;
+  int ScreenWidth = 40;
+  bool ColourMode = false;
+  int DebugLevel = 0;
+  TurnSnapshot current;
+  std::vector<TurnSnapshot> levels;  // oldest first
+};
+
+// The record of the game at its command prompt now (game.undo.Pending()).
+std::string ResumeBytes(const Game& game);
+Result<ResumeRecord> ParseResume(std::string_view bytes);
+
+// Goes on from the record: sets the screen up as the run had it, loads the
+// database without showing its lines, refuses a record of another database
+// (status 1), puts the snapshot and the undo history back and plays on from
+// the prompt. Returns the exit status, like RunProgram.
+int ResumeProgram(Game& game, const ResumeRecord& record);
+
+}  // namespace korv

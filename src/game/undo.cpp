@@ -1,0 +1,152 @@
+#include "game/undo.h"
+
+#include <algorithm>
+
+#include "game/game.h"
+
+namespace korv {
+
+namespace {
+
+// The block of the newest level when it holds the same bytes, else a new
+// copy: unchanged pictures cost one comparison a turn and no memory.
+template <typename Block>
+std::shared_ptr<const Block> Shared(const Block& now, const std::shared_ptr<const Block>* before) {
+  if (before && *before && **before == now) return *before;
+  return std::make_shared<const Block>(now);
+}
+
+}  // namespace
+
+void UndoHistory::KeepPending() {
+  if (size_ == ring_.size() && ring_.size() < kLevels) {
+    ring_.emplace_back();
+  } else if (size_ == kLevels) {
+    first_ = Slot(1);
+    --size_;
+  }
+  // The slot's old level becomes the next pending one, with its buffers.
+  std::swap(ring_[Slot(size_)], pending_);
+  ++size_;
+}
+
+const TurnSnapshot* UndoHistory::Newest() const {
+  return size_ == 0 ? nullptr : &ring_[Slot(size_ - 1)];
+}
+
+void UndoHistory::DropNewest() {
+  if (size_ > 0) --size_;
+}
+
+const TurnSnapshot& UndoHistory::Level(std::size_t i) const {
+  return ring_[Slot(i)];
+}
+
+void UndoHistory::Append(TurnSnapshot snapshot) {
+  pending_ = std::move(snapshot);
+  KeepPending();
+}
+
+void TakeTurnSnapshot(Game& game) {
+  UndoHistory& undo = game.undo;
+  TurnSnapshot& s = undo.Pending();
+  const TurnSnapshot* newest = undo.Newest();
+  const GameState& state = game.state;
+  s.PromptNameRef = state.PromptNameRef;
+  s.ItemLocation = state.ItemLocation;
+  s.ItemAttributes = state.ItemAttributes;
+  s.RoomTable = state.RoomTable;
+  s.Flags = state.Flags;
+  s.Counters = state.Counters;
+
+  const ParserState& parser = game.parser;
+  s.CommandLine.assign(parser.CommandLine);
+  s.WordList = parser.WordList;
+  s.LastWordIndex = parser.LastWordIndex;
+  s.NextCommandStart = parser.NextCommandStart;
+  s.PrinterEcho = parser.PrinterEcho;
+  s.command = parser.command;
+
+  const PictureState& pictures = game.pictures;
+  s.PictureBuffer = Shared(pictures.PictureBuffer, newest ? &newest->PictureBuffer : nullptr);
+  s.LastPictureName.assign(pictures.LastPictureName);
+  const int fill = std::clamp(pictures.StoreFill, 0, kStoreWords);
+  const std::vector<std::uint16_t>* before =
+      newest && newest->PictureStore ? newest->PictureStore.get() : nullptr;
+  if (before && before->size() == static_cast<std::size_t>(fill) &&
+      std::equal(before->begin(), before->end(), pictures.PictureStore.begin())) {
+    s.PictureStore = newest->PictureStore;
+  } else {
+    s.PictureStore = std::make_shared<const std::vector<std::uint16_t>>(
+        pictures.PictureStore.begin(), pictures.PictureStore.begin() + fill);
+  }
+  s.StoreIndex = pictures.StoreIndex;
+  s.StoreFill = pictures.StoreFill;
+  s.StoreCount = pictures.StoreCount;
+
+  s.screen = game.platform.console.CopyCells();
+  const Graphics& graphics = game.platform.graphics;
+  s.video = Shared(graphics.Video(), newest ? &newest->video : nullptr);
+  s.background = graphics.Background();
+  s.palette = graphics.Palette();
+  s.line.clear();
+}
+
+void RestoreTurnSnapshot(Game& game, const TurnSnapshot& s) {
+  GameState& state = game.state;
+  state.PromptNameRef = s.PromptNameRef;
+  state.ItemLocation = s.ItemLocation;
+  state.ItemAttributes = s.ItemAttributes;
+  state.RoomTable = s.RoomTable;
+  state.Flags = s.Flags;
+  state.Counters = s.Counters;
+
+  ParserState& parser = game.parser;
+  parser.CommandLine.assign(s.CommandLine);
+  parser.WordList = s.WordList;
+  parser.LastWordIndex = s.LastWordIndex;
+  parser.NextCommandStart = s.NextCommandStart;
+  parser.PrinterEcho = s.PrinterEcho;
+  parser.command = s.command;
+  parser.CommandRejected = false;
+
+  PictureState& pictures = game.pictures;
+  if (s.PictureBuffer) pictures.PictureBuffer = *s.PictureBuffer;
+  pictures.LastPictureName.assign(s.LastPictureName);
+  pictures.PictureStore.fill(0);
+  if (s.PictureStore)
+    std::copy_n(s.PictureStore->begin(), std::min<std::size_t>(s.PictureStore->size(), kStoreWords),
+                pictures.PictureStore.begin());
+  pictures.StoreIndex = s.StoreIndex;
+  pictures.StoreFill = s.StoreFill;
+  pictures.StoreCount = s.StoreCount;
+
+  game.platform.console.RestoreCells(s.screen);
+  Graphics& graphics = game.platform.graphics;
+  if (graphics.GraphicsActive()) {
+    if (s.video) graphics.Video() = *s.video;
+    graphics.SetBackground(s.background);
+    graphics.SetPalette(s.palette);
+    graphics.PictureChanged();
+  }
+}
+
+void UndoLastLine(Game& game) {
+  Console& console = game.platform.console;
+  const TurnSnapshot* newest = game.undo.Newest();
+  if (!newest) {
+    console.ShowNotice("[nothing to undo]");
+    return;
+  }
+  const std::string notice = "[undone: " + newest->line + "]";
+  RestoreTurnSnapshot(game, *newest);
+  game.undo.DropNewest();
+  console.ShowNotice(notice);
+}
+
+std::size_t SnapshotBytes(const TurnSnapshot& s) {
+  return sizeof(TurnSnapshot) + s.CommandLine.capacity() + s.LastPictureName.capacity() +
+         s.line.capacity();
+}
+
+}  // namespace korv

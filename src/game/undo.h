@@ -1,0 +1,103 @@
+#pragma once
+// Undo: before every command line is read, the turn loop keeps everything
+// the line may change (what a save records, the whole room table, the
+// parsed command and the words still pending, the printer echo, the
+// picture buffer and store, the picture plane and the screen's cells).
+// Taking a line back puts all of it back; the save areas are never
+// touched. The player asks for it with Ctrl+Z in a front-end of keys, or
+// with a line that is exactly kUndoLine in one of whole lines.
+//
+// Levels live in a ring that is filled once and then reused, so keeping a
+// level costs no allocation; the picture plane, the picture buffer and the
+// store are shared with the level before while they are unchanged.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/game_state.h"
+#include "parser/parser_state.h"
+#include "pictures/picture_state.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+
+namespace korv {
+
+struct Game;
+
+struct TurnSnapshot {
+  // The state of play.
+  Int16 PromptNameRef = 0;
+  std::array<Int16, kItemCapacity> ItemLocation{};
+  std::array<Int16, kItemCapacity> ItemAttributes{};
+  std::array<std::array<Int16, kRoomColumns>, kRoomCapacity> RoomTable{};
+  std::array<Int16, kFlagCount> Flags{};
+  std::array<Int16, kCounterCount> Counters{};
+  // The parser's words and command.
+  std::string CommandLine;
+  std::array<WordEntry, kHighestWordIndex + 1> WordList{};
+  Int16 LastWordIndex = -1;
+  Int16 NextCommandStart = 0;
+  bool PrinterEcho = false;
+  ParsedCommand command;
+  // The pictures' state.
+  std::shared_ptr<const PictureBytes> PictureBuffer;
+  std::string LastPictureName;
+  std::shared_ptr<const std::vector<std::uint16_t>> PictureStore;  // words 0 to StoreFill - 1
+  std::array<int, kStoreIndexEntries> StoreIndex{};
+  int StoreFill = 0;
+  int StoreCount = 0;
+  // The screen.
+  ScreenCells screen;
+  std::shared_ptr<const VideoMemory> video;
+  int background = 0;
+  int palette = 0;
+  // The line typed at this prompt, for the notice.
+  std::string line;
+};
+
+class UndoHistory {
+ public:
+  static constexpr std::size_t kLevels = 100;
+
+  // The snapshot of the prompt being waited at (filled by TakeTurnSnapshot).
+  TurnSnapshot& Pending() { return pending_; }
+  const TurnSnapshot& Pending() const { return pending_; }
+  // Keeps the pending snapshot as the newest level; the oldest goes beyond
+  // kLevels.
+  void KeepPending();
+  // The newest level, or nothing.
+  const TurnSnapshot* Newest() const;
+  // Removes the newest level (after it has been put back).
+  void DropNewest();
+  std::size_t Size() const { return size_; }
+  // Level i, 0 the oldest.
+  const TurnSnapshot& Level(std::size_t i) const;
+  // Appends a level as the newest (resume).
+  void Append(TurnSnapshot snapshot);
+  void ClearLevels() { size_ = 0; }
+
+ private:
+  std::size_t Slot(std::size_t i) const { return (first_ + i) % kLevels; }
+
+  TurnSnapshot pending_;
+  std::vector<TurnSnapshot> ring_;
+  std::size_t first_ = 0;
+  std::size_t size_ = 0;
+};
+
+// Fills the pending snapshot from the game now.
+void TakeTurnSnapshot(Game& game);
+// Puts a snapshot back: the state, the pictures and the screen.
+void RestoreTurnSnapshot(Game& game, const TurnSnapshot& snapshot);
+// Takes the newest level back with a notice on row 25, or says that there
+// is none. The screen is then as it stood at that prompt.
+void UndoLastLine(Game& game);
+// The bytes one level holds besides the shared pictures.
+std::size_t SnapshotBytes(const TurnSnapshot& snapshot);
+
+}  // namespace korv

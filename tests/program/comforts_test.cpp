@@ -1,0 +1,267 @@
+// The player's comforts through the real executable: the transcript, the
+// recording, the automatic snapshot and resume (also after a kill at a
+// random moment), the stream a screen reader reads, and speech.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/run_program.h"
+
+namespace korv {
+namespace {
+
+using testing::ChildProcess;
+using testing::ReadFileText;
+using testing::RunKorvProgram;
+using testing::ScratchDirectory;
+
+std::string GameCopy(const std::string& name, const char* source = "/examples/lighthouse") {
+  const std::string dir = ScratchDirectory(name);
+  const std::filesystem::path from = std::string(KORV_SOURCE_DIR) + source;
+  for (const auto& file : std::filesystem::directory_iterator(from))
+    if (file.is_regular_file())
+      std::filesystem::copy_file(file.path(), dir / file.path().filename());
+  return dir;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
+// The text after the run's header line.
+std::string AfterHeader(const std::string& text, std::size_t run) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i <= run; ++i) at = text.find("== korv transcript, ", at) + 1;
+  return text.substr(text.find('\n', at) + 1);
+}
+
+TEST(Transcript, HoldsWhatWasReadAndTypedOnceEachAndAppendsARunAfterARun) {
+  const std::string dir = GameCopy("transcript");
+  const std::string path = dir + "/play.txt";
+  const std::string input = "80\nn\nget lamp\nlook\n\\undo\ninventory\n";
+  for (int run = 0; run < 2; ++run) {
+    const auto played =
+        RunKorvProgram("--no-pause --seed 1 --transcript " + path + " " + dir, input, false);
+    ASSERT_EQ(played.status, 0) << played.err;
+  }
+  const std::string text = ReadFileText(path);
+  EXPECT_EQ(Count(text, "== korv transcript, "), 2u);
+  const std::string first = AfterHeader(text, 0);
+  EXPECT_EQ(first.substr(0, first.find("== korv")),
+            "korv: illustrated adventures\n"
+            "played from their own files\n"
+            "K.O.R.V. + version: 210\n\n"
+            " I) If using a monochrome monitor or no\npictures are desired reply 80.\n\n"
+            "II) If using a color monitor and\npictures are desired reply 40.\n\n"
+            "How many columns(40/80)? 80\n\n"
+            "Database version: 2.1 now loading!\nMemory/string free 57686\n\n"
+            "A storm has put out the great lamp of the lighthouse, and a ship is running for\n"
+            "the rocks. Light the lamp again before it is too late! Want to use your old\n"
+            "saved game ? n\n\n"
+            "You stand on a windswept rock at the foot of an old lighthouse, and I see\n"
+            "here a brass lamp, an iron key, and the old oak door.\n\n"
+            "KEEPER, I WANT YOU TO get lamp\n\nOK.\n"
+            "KEEPER, I WANT YOU TO look\n\n"
+            "You stand on a windswept rock at the foot of an old lighthouse, and I see\n"
+            "here an iron key, and the old oak door.\n\n"
+            "KEEPER, I WANT YOU TO\n[undone: look]\n"
+            "KEEPER, I WANT YOU TO inventory\n\nI'm carrying a brass lamp.\n\n"
+            "KEEPER, I WANT YOU TO\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Transcript, AsAPageEmbedsEachNewPicture) {
+  const std::string dir = GameCopy("transcript-html");
+  const std::string path = dir + "/play.html";
+  const auto played = RunKorvProgram("--no-pause --seed 1 --transcript " + path + " " + dir,
+                                     "40\nn\nlook\nget lamp\ntake key\nopen door\nn\n");
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string page = ReadFileText(path);
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  // One picture for every wait at which the plane had changed, though a
+  // picture stays on the screen for several waits.
+  std::size_t changes = 0;
+  std::string last;
+  for (std::size_t at = 0; (at = played.screen_log.find("@@ video ", at)) != std::string::npos;) {
+    const std::string line = played.screen_log.substr(at, played.screen_log.find('\n', at) - at);
+    at += line.size();
+    if (line.ends_with("pictures 1") && line.substr(9, 16) != last) {
+      ++changes;
+      last = line.substr(9, 16);
+    }
+  }
+  EXPECT_GE(changes, 3u);
+  EXPECT_EQ(Count(page, "<img alt=\"picture\" src=\"data:image/png;base64,iVBORw0KGgo"), changes);
+  EXPECT_NE(page.find("KEEPER, I WANT YOU TO open door"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Record, WritesTheTypedLinesWithTheirAnswersAsAWalkthrough) {
+  const std::string dir = GameCopy("record");
+  const std::string path = dir + "/play.walk";
+  const auto played = RunKorvProgram("--no-pause --seed 7 --record " + path + " " + dir,
+                                     "80\nn\nget lamp\n\\undo\ninventory\n", false);
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string walk = ReadFileText(path);
+  EXPECT_NE(walk.find("\ngame .\nseed 7\n"), std::string::npos) << walk;
+  EXPECT_NE(walk.find("> get lamp\nOK.\n> \\undo\n> inventory\nI'm carrying nothing at all.\n"),
+            std::string::npos)
+      << walk;
+  // korv test plays it back, the undo included.
+  const auto replayed = RunKorvProgram("test " + path, "", false);
+  EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Resume, GoesOnWithTheScreenAndTheUndoHistory) {
+  const std::string dir = GameCopy("resume");
+  const auto first =
+      RunKorvProgram("--no-pause --seed 1 --autosave " + dir, "80\nn\nget lamp\ntake key\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  for (const char* name : {"korv-resume.dat", "korv-resume.1.dat", "korv-resume.2.dat"})
+    EXPECT_TRUE(std::filesystem::exists(dir + "/" + name)) << name;
+  const auto resumed = RunKorvProgram("--no-pause --resume " + dir, "\\undo\n\\undo\ninventory\n");
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  // The first wait shows the screen of the last one before.
+  const std::string last_block = first.screen_log.substr(first.screen_log.rfind("@@ "));
+  const std::string first_block = resumed.screen_log.substr(0, resumed.screen_log.find("@@ 2 "));
+  EXPECT_EQ(first_block.substr(first_block.find('\n')), last_block.substr(last_block.find('\n')));
+  EXPECT_NE(resumed.out.find("[undone: take key]"), std::string::npos);
+  EXPECT_NE(resumed.out.find("I'm carrying nothing at all."), std::string::npos) << resumed.out;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Resume, RefusesTheSnapshotOfAnotherGame) {
+  const std::string lighthouse = GameCopy("resume-a");
+  const std::string other = GameCopy("resume-b", "/tests/data/good");
+  ASSERT_EQ(RunKorvProgram("--no-pause --autosave " + lighthouse, "80\nn\nlook\n").status, 0);
+  std::filesystem::copy_file(lighthouse + "/korv-resume.dat", other + "/korv-resume.dat");
+  const auto refused = RunKorvProgram("--no-pause --resume " + other, "look\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("the resume snapshot is of another game"), std::string::npos)
+      << refused.err;
+  std::filesystem::remove(lighthouse + "/korv-resume.dat");
+  std::filesystem::remove(lighthouse + "/korv-resume.1.dat");
+  std::filesystem::remove(lighthouse + "/korv-resume.2.dat");
+  const auto none = RunKorvProgram("--no-pause --resume " + lighthouse, "look\n");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("cannot resume: no korv-resume.dat"), std::string::npos) << none.err;
+  std::filesystem::remove_all(lighthouse);
+  std::filesystem::remove_all(other);
+}
+
+TEST(Resume, SurvivesAKillAtARandomMoment) {
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 4; ++round) {
+    const std::string dir = GameCopy("resume-kill-" + std::to_string(round));
+    const std::string out = dir + "/out", err = dir + "/err";
+    {
+      ChildProcess child({"--ui", "plain", "--no-pause", "--autosave", dir}, out, err);
+      child.Write("80\nn\n");
+      for (int wait = 0; wait < 500 && !std::filesystem::exists(dir + "/korv-resume.dat"); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_TRUE(std::filesystem::exists(dir + "/korv-resume.dat"));
+      // Lines keep coming, a few milliseconds apart, while the kill falls
+      // at some moment among them: in a turn, in a write, between them.
+      const auto kill_at =
+          std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 300000);
+      for (int i = 0; std::chrono::steady_clock::now() < kill_at; ++i) {
+        child.Write(i % 2 ? "look\n" : "inventory\n");
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+      }
+      child.Signal(SIGKILL);
+      EXPECT_FALSE(child.Wait(5000).exited);
+    }
+    const auto resumed = RunKorvProgram("--no-pause --resume " + dir, "inventory\n");
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_NE(resumed.out.find("[resumed]"), std::string::npos);
+    EXPECT_NE(resumed.out.find("I'm carrying nothing at all."), std::string::npos) << resumed.out;
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// A consumer that reads the stream as it comes, a piece at a time, and
+// types the next line only once the prompt or question is there to read.
+TEST(ScreenReader, ReadsEveryPromptBeforeTypingAndNoRowTwice) {
+  const std::string dir = GameCopy("reader");
+  const std::string out = dir + "/out", err = dir + "/err";
+  ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", dir}, out, err);
+  const std::vector<std::pair<std::string, std::string>> dialogue = {
+      {"How many columns(40/80)? ", "80"},
+      {"Want to use your old\nsaved game ? ", "n"},
+      {"old oak door.\n\nKEEPER, I WANT YOU TO ", "get lamp"},
+      {"OK.\nKEEPER, I WANT YOU TO ", "save"},
+      {"SAVE GAME AREA (A-D) ? ", "c"},
+      {"KEEPER, I WANT YOU TO ", "quit"},
+  };
+  for (const auto& [shown, typed] : dialogue) {
+    // The stream stops at the prompt, which ends it while the read waits.
+    bool ready = false;
+    for (int wait = 0; wait < 500 && !ready; ++wait) {
+      ready = ReadFileText(out).ends_with(shown);
+      if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(ready) << shown << "\n" << ReadFileText(out);
+    child.Write(typed + "\n");
+  }
+  child.Write("n\n");
+  child.CloseInput();
+  EXPECT_TRUE(child.Wait(5000).exited);
+  const std::string text = ReadFileText(out);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(Count(text, "You stand on a windswept rock"), 1u);
+  EXPECT_EQ(Count(text, "OK.\n"), 1u);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Speech, HandsEachNewTextToEspeakNgAndSaysWhenItIsMissing) {
+  const std::string dir = GameCopy("speech");
+  const std::string bin = dir + "/bin";
+  std::filesystem::create_directory(bin);
+  // A stand-in that keeps what it was asked to say.
+  // It finishes even when the next line cuts the speech off.
+  std::ofstream(bin + "/espeak-ng")
+      << "#!/bin/sh\ntrap '' TERM\nshift\nprintf '%s\\n--\\n' \"$1\" >> " << dir << "/spoken\n";
+  std::filesystem::permissions(bin + "/espeak-ng", std::filesystem::perms::owner_all);
+  // Typed slowly, so that each speech has begun before the next line cuts
+  // it off.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  ::setenv("PATH", (bin + ":" + path).c_str(), 1);
+  {
+    ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", "--speak", dir}, dir + "/out",
+                       dir + "/err");
+    for (const char* line : {"80\n", "n\n", "get lamp\n"}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      child.Write(line);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    child.CloseInput();
+    EXPECT_TRUE(child.Wait(5000).exited);
+  }
+  ::setenv("PATH", path.c_str(), 1);
+  const std::string said = ReadFileText(dir + "/spoken");
+  EXPECT_NE(said.find("How many columns(40/80)?"), std::string::npos) << said;
+  EXPECT_NE(said.find("OK.\nKEEPER, I WANT YOU TO"), std::string::npos) << said;
+  EXPECT_EQ(ReadFileText(dir + "/err"), "");
+  // Without it on the path the run goes on and says why it is silent.
+  const auto silent = RunKorvProgram("--no-pause --speak " + dir, "80\nn\n", false);
+  if (!std::filesystem::exists("/usr/bin/espeak-ng")) {
+    EXPECT_NE(silent.err.find("espeak-ng is not installed"), std::string::npos) << silent.err;
+  }
+  EXPECT_EQ(silent.status, 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace korv
