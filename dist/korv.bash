@@ -9,7 +9,7 @@ _korv() {
 
   # Options that take no value, and those that take one.
   local flags="--demo --developer --no-pause --strict --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
-  local valued="--ui --screen-log --seed --printer --transcript --record --palette --monochrome --scaling"
+  local valued="--ui --screen-log --seed --printer --transcript --record --palette --monochrome --scaling --pictures"
   # Subcommands: a first word that is one of these is not a directory.
   local subcommands="compile decompile list check map picture test"
   # Front-ends for --ui.
@@ -34,6 +34,10 @@ _korv() {
     ;;
   --screen-log | --printer | --transcript | --record)
     _filedir
+    return
+    ;;
+  --pictures)
+    mapfile -t COMPREPLY < <(compgen -W "kitty sixel blocks none" -- "$cur")
     return
     ;;
   --seed)

@@ -17,6 +17,7 @@ const char* UsageText() {
          "  --developer         developer mode\n"
          "  --no-pause          the pause commands return at once\n"
          "  --printer FILE      where the printer's output goes (default PRINTER.TXT)\n"
+         "  --pictures METHOD   how the terminal shows pictures: kitty, sixel, blocks, none\n"
          "  --strict            adventure errors end the program\n"
          "  --help              this text\n"
          "  --version           the version of korv\n"
@@ -56,6 +57,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(options.screen_log)) return {std::nullopt, "--screen-log needs a file"};
     } else if (a == "--printer") {
       if (!value(options.printer)) return {std::nullopt, "--printer needs a file"};
+    } else if (a == "--pictures") {
+      if (!value(options.pictures) || (options.pictures != "kitty" && options.pictures != "sixel" &&
+                                       options.pictures != "blocks" && options.pictures != "none"))
+        return {std::nullopt, "--pictures needs kitty, sixel, blocks or none"};
     } else if (a == "--seed") {
       std::string text;
       if (!value(text) || text.empty() || text[0] == '-')

@@ -15,6 +15,7 @@ struct CommandLineOptions {
   std::string directory;  // empty: the current directory
   std::string screen_log;
   std::string printer;
+  std::string pictures;  // kitty, sixel, blocks, none; empty: what the terminal can show
   std::optional<std::uint64_t> seed;
   bool developer = false;
   bool no_pause = false;

@@ -28,7 +28,7 @@ std::string_view DefaultFrontEnd(const Surroundings& surroundings,
                                  std::span<const FrontEndEntry> built) {
   const bool terminal = surroundings.input_terminal && surroundings.output_terminal;
   const std::string_view choices[] = {
-      terminal && surroundings.display ? "window" : "",
+      surroundings.input_terminal && surroundings.display ? "window" : "",
       terminal ? "terminal" : "",
       "plain",
   };

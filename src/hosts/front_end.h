@@ -46,12 +46,17 @@ class FrontEnd {
   virtual int Finish(int status) = 0;
 };
 
+// What the command line tells a front-end; each takes what concerns it.
+struct FrontEndOptions {
+  std::string pictures;  // --pictures: kitty, sixel, blocks or none; empty: found out
+};
+
 struct FrontEndEntry {
   std::string_view name;     // as given to --ui
   std::string_view summary;  // one line for --help
   // Starts the front-end; nothing, with the reason in why, when it cannot
   // run here (no display, no terminal).
-  std::unique_ptr<FrontEnd> (*start)(std::string& why) = nullptr;
+  std::unique_ptr<FrontEnd> (*start)(const FrontEndOptions& options, std::string& why) = nullptr;
 };
 
 // The front-ends of this build, in the build's order (generated source).
@@ -66,10 +71,11 @@ struct Surroundings {
 };
 Surroundings CurrentSurroundings();
 
-// The front-end to use without --ui: the window on a display, the terminal
-// in a terminal, the headless one when standard input or output is not a
-// terminal (a pipe, a file); each only when built, else the next. A build
-// with none of these uses its first front-end.
+// The front-end to use without --ui: the window on a display when standard
+// input is a terminal, the terminal when standard input and output are
+// terminals, else the headless one (input or output a pipe, a file); each
+// only when built, else the next. A build with none of these uses its
+// first front-end.
 std::string_view DefaultFrontEnd(const Surroundings& surroundings,
                                  std::span<const FrontEndEntry> built);
 

@@ -115,7 +115,9 @@ int RunKorv(const std::vector<std::string>& arguments) {
                                        : Absolute(options.printer);
 
   std::string why;
-  const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(why);
+  FrontEndOptions front_end_options;
+  front_end_options.pictures = options.pictures;
+  const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);
   if (!front_end) {
     std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
     return kFatalStatus;
@@ -130,9 +132,11 @@ int RunKorv(const std::vector<std::string>& arguments) {
   if (!options.screen_log.empty()) {
     if (!log.Open(Absolute(options.screen_log))) {
       const std::string why = std::strerror(errno);
+      // The terminal is given back first, so the lines are seen.
+      const int status = front_end->Finish(kUsageStatus);
       std::fprintf(stderr, "korv: cannot write the screen log %s: %s\n%s",
                    options.screen_log.c_str(), why.c_str(), Usage(built).c_str());
-      return front_end->Finish(kUsageStatus);
+      return status;
     }
     watchers.Add(log);
   }

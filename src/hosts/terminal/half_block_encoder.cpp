@@ -20,10 +20,6 @@ int Distance(const RgbColour& a, int red, int green, int blue) {
   return dr * dr + dg * dg + db * db;
 }
 
-std::uint32_t Packed(const RgbColour& colour) {
-  return static_cast<std::uint32_t>(colour.red << 16 | colour.green << 8 | colour.blue);
-}
-
 // The palette index most of the half cell's pixels have; ties go to the
 // higher index.
 int MajorityIndex(const IndexedImage& image, int left, int top, int width, int height) {
@@ -152,6 +148,12 @@ class CellWriter {
 
 }  // namespace
 
+void AppendColourParameters(ColourDepth depth, const RgbColour& colour, bool background,
+                            std::string& out) {
+  const SgrParameters sgr = ColourParameters(depth, colour, background);
+  out.append(sgr.text, static_cast<std::size_t>(sgr.length));
+}
+
 int NearestPalette256(const RgbColour& colour) {
   int best_entry = 16;
   int best_distance = std::numeric_limits<int>::max();
@@ -188,14 +190,14 @@ int NearestPalette16(const RgbColour& colour) {
 }
 
 bool HalfBlockEncoder::Append(const IndexedImage& image, const PictureColours& colours, int top_row,
-                              int left_column, std::string& out) {
+                              int left_column, std::string& out, const PictureCellMask& covered) {
   if (!image.Valid() || image.width_px % kPictureAreaColumns != 0 ||
       image.height_px % (2 * kPictureAreaRows) != 0)
     return false;
   const int half_width_px = image.width_px / kPictureAreaColumns;
   const int half_height_px = image.height_px / (2 * kPictureAreaRows);
 
-  // The palette index of each half cell, in the order of shown_.
+  // The colour of each half cell, in the order of shown_.
   std::array<std::uint8_t, kHalfCells> halves;
   std::size_t at = 0;
   for (int row = 0; row < kPictureAreaRows; ++row) {
@@ -213,26 +215,44 @@ bool HalfBlockEncoder::Append(const IndexedImage& image, const PictureColours& c
   for (int row = 0; row < kPictureAreaRows; ++row) {
     const std::size_t top_at = static_cast<std::size_t>(row) * 2 * kPictureAreaColumns;
     const std::size_t bottom_at = top_at + kPictureAreaColumns;
+    auto is_covered = [&](int column) {
+      return covered[static_cast<std::size_t>(row * kPictureAreaColumns + column)];
+    };
     auto changed = [&](int column) {
       const std::size_t c = static_cast<std::size_t>(column);
-      return !shown_valid_ || shown_[top_at + c] != Packed(colours[halves[top_at + c]]) ||
-             shown_[bottom_at + c] != Packed(colours[halves[bottom_at + c]]);
+      return !shown_valid_ || shown_[top_at + c] != colours[halves[top_at + c]].Packed() ||
+             shown_[bottom_at + c] != colours[halves[bottom_at + c]].Packed();
     };
-    int first = 0;
-    while (first < kPictureAreaColumns && !changed(first)) ++first;
-    if (first == kPictureAreaColumns) continue;
-    int last = kPictureAreaColumns - 1;
-    while (!changed(last)) --last;
-    writer.MoveTo(top_row + row, left_column + first);
-    for (int column = first; column <= last; ++column) {
-      const std::size_t c = static_cast<std::size_t>(column);
-      writer.Cell(halves[top_at + c], halves[bottom_at + c]);
+    // Each run of uncovered cells is sent from its first changed cell to
+    // its last.
+    for (int start = 0; start < kPictureAreaColumns;) {
+      if (is_covered(start)) {
+        ++start;
+        continue;
+      }
+      int end = start;
+      while (end < kPictureAreaColumns && !is_covered(end)) ++end;
+      int first = start;
+      while (first < end && !changed(first)) ++first;
+      if (first < end) {
+        int last = end - 1;
+        while (!changed(last)) --last;
+        writer.MoveTo(top_row + row, left_column + first);
+        for (int column = first; column <= last; ++column) {
+          const std::size_t c = static_cast<std::size_t>(column);
+          writer.Cell(halves[top_at + c], halves[bottom_at + c]);
+        }
+        wrote = true;
+      }
+      start = end;
     }
-    wrote = true;
   }
   if (wrote) out += "\x1b[0m";
-  for (std::size_t half = 0; half < kHalfCells; ++half)
-    shown_[half] = Packed(colours[halves[half]]);
+  for (std::size_t half = 0; half < kHalfCells; ++half) {
+    const std::size_t cell =
+        half / (2 * kPictureAreaColumns) * kPictureAreaColumns + half % kPictureAreaColumns;
+    shown_[half] = covered[cell] ? kNotShown : colours[halves[half]].Packed();
+  }
   shown_valid_ = true;
   return true;
 }

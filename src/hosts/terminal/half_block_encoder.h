@@ -8,6 +8,7 @@
 // blend.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,16 @@ int NearestPalette256(const RgbColour& colour);
 // brown as the terminal's dark yellow.
 int NearestPalette16(const RgbColour& colour);
 
+// Appends the parameters of the SGR sequence that sets the colour as the
+// foreground or the background ("38;2;170;85;0", "48;5;130", "33"), without
+// the introducer and the final "m".
+void AppendColourParameters(ColourDepth depth, const RgbColour& colour, bool background,
+                            std::string& out);
+
+// One bit a cell of the picture area, row by row from the top left.
+using PictureCellMask =
+    std::bitset<static_cast<std::size_t>(kPictureAreaColumns) * kPictureAreaRows>;
+
 class HalfBlockEncoder {
  public:
   explicit HalfBlockEncoder(ColourDepth depth) : depth_(depth) {}
@@ -45,11 +56,13 @@ class HalfBlockEncoder {
   // row from the first changed cell to the last, with the cursor placed by
   // an absolute move (top_row and left_column are the terminal's 1-based
   // position of the picture's top left cell). All cells are sent the first
-  // time and after Invalidate. Attributes are reset at the end. Returns
-  // false, appending nothing, when the image is invalid or not a whole
-  // number of pixels a half cell.
+  // time and after Invalidate. Attributes are reset at the end. Cells set
+  // in `covered` show something else (text over the picture): they are not
+  // written, and are written again once they are uncovered. Returns false,
+  // appending nothing, when the image is invalid or not a whole number of
+  // pixels a half cell.
   bool Append(const IndexedImage& image, const PictureColours& colours, int top_row,
-              int left_column, std::string& out);
+              int left_column, std::string& out, const PictureCellMask& covered = {});
 
   // Forgets what the terminal shows (after a resize or a cleared screen).
   void Invalidate() { shown_valid_ = false; }
@@ -61,7 +74,8 @@ class HalfBlockEncoder {
   ColourDepth depth_;
   bool shown_valid_ = false;
   // The colour (0xRRGGBB) of each half cell as sent, row by row, the top
-  // halves of a row before its bottom halves.
+  // halves of a row before its bottom halves; kNotShown for a covered cell.
+  static constexpr std::uint32_t kNotShown = 0xFF000000;
   std::array<std::uint32_t, kHalfCells> shown_{};
 };
 

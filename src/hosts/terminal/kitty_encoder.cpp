@@ -92,6 +92,10 @@ bool KittyEncoder::Append(const IndexedImage& image, const PictureColours& colou
       AppendDecimal(out, placement.columns);
       out += ",r=";
       AppendDecimal(out, placement.rows);
+      if (placement.z_index != 0) {
+        out += placement.z_index < 0 ? ",z=-" : ",z=";
+        AppendDecimal(out, placement.z_index < 0 ? -placement.z_index : placement.z_index);
+      }
       out += ",C=1,";
     }
     // Some terminals want the quiet key on every chunk, not only the first.

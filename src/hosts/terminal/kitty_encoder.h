@@ -20,6 +20,9 @@ struct KittyPlacement {
   int image_id = 1;  // 1 to 4294967295; chosen by the front-end
   int columns = kPictureAreaColumns;
   int rows = kPictureAreaRows;
+  // Below 0: drawn under the text (and over the cells' background colours),
+  // so text written into the picture's cells shows over it.
+  int z_index = 0;
 };
 
 // Keeps the compressor and its buffers from one picture to the next, so a

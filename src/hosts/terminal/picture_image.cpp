@@ -13,8 +13,7 @@ bool IndexedImage::Valid() const {
 void UnpackPictureArea(const VideoMemory& video, PictureAreaPixels& pixels) {
   std::uint8_t* pixel = pixels.data();
   for (int line = 0; line < kPictureAreaHeightPx; ++line) {
-    const std::size_t row =
-        (line % 2 ? kOddBankOffset : 0) + static_cast<std::size_t>(kBytesPerScanLine * (line / 2));
+    const std::size_t row = ScanLineOffset(line);
     for (int column = 0; column < kBytesPerScanLine; ++column) {
       const std::uint8_t byte = video[row + static_cast<std::size_t>(column)];
       for (int shift = 6; shift >= 0; shift -= 2) *pixel++ = (byte >> shift) & 3;

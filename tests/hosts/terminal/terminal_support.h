@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/posix/host_file_system.h"
 #include "hosts/terminal/picture_image.h"
 #include "pictures/picture_file.h"
-#include "hosts/posix/host_file_system.h"
 
 namespace korv::testing {
 

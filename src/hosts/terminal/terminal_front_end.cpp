@@ -1,0 +1,256 @@
+// The terminal front-end: the emulated screen drawn cell for cell on the
+// terminal it was started in, keys read in raw mode through the one line
+// editor, pictures by the best method the terminal offers.
+//
+// It draws with its own comparison of the cells rather than a screen
+// library: a screen library keeps its own copy of the screen and knows
+// nothing of the image bytes written between its refreshes, so every image
+// would have to be patched around it; here one renderer knows what every
+// cell of the terminal shows, text and picture alike.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+
+#include "hosts/front_end.h"
+#include "hosts/posix/posix_system.h"
+#include "hosts/terminal/detect.h"
+#include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/terminal_device.h"
+#include "hosts/terminal/terminal_screen.h"
+#include "hosts/terminal/terminfo.h"
+
+namespace korv::terminal {
+
+namespace {
+
+// How long the rest of an escape sequence may take to arrive before what
+// came is taken as typed (a lone ESC as the Escape key).
+constexpr int kEscapeDelayMs = 50;
+// Report lines kept while the terminal shows the game, shown after it.
+constexpr std::size_t kMostKeptReports = 100;
+
+constexpr int kHangupStatus = 129;
+constexpr int kTerminateStatus = 143;
+
+// What the waits of the keys and the system share: the device, the screen
+// and the console it shows.
+class TerminalView {
+ public:
+  TerminalView(TerminalDevice& device, TerminalScreen& screen) : device_(device), screen_(screen) {}
+  void Show(const CellConsole& console) { console_ = &console; }
+
+  // Draws what changed, taking a resize into account first.
+  void Refresh(bool cursor_shown) {
+    if (device_.TakeResize()) screen_.Resize(device_.Size());
+    if (!console_) return;
+    screen_.Render(*console_, *console_, cursor_shown, frame_);
+    if (!frame_.empty()) device_.Write(frame_);
+    frame_.clear();
+  }
+
+  bool LeaveRequested() const {
+    const TerminalSignals signals = device_.Signals();
+    return signals.interrupt || signals.hangup || signals.terminate;
+  }
+
+  TerminalDevice& Device() { return device_; }
+
+ private:
+  TerminalDevice& device_;
+  TerminalScreen& screen_;
+  const CellConsole* console_ = nullptr;
+  std::string frame_;  // the bytes of one refresh; its capacity is kept
+};
+
+class TerminalKeys : public KeySource {
+ public:
+  TerminalKeys(TerminalView& view, System& clock, const TerminfoFacts& terminfo,
+               std::string_view typed)
+      : view_(view), clock_(clock) {
+    for (const TerminfoKey& key : terminfo.keys) decoder_.AddSequence(key.bytes, key.key);
+    decoder_.Feed(typed);
+  }
+
+  KeyEvent NextKey(int timeout_ms) override {
+    TerminalDevice& device = view_.Device();
+    const std::int64_t deadline_ms = timeout_ms < 0 ? -1 : Now() + timeout_ms;
+    view_.Refresh(true);
+    for (;;) {
+      if (view_.LeaveRequested()) return {KeyStatus::kInterrupted, {}};
+      if (!ahead_) ahead_ = decoder_.Next();
+      if (ahead_) {
+        const Key key = *ahead_;
+        ahead_.reset();
+        return {KeyStatus::kKey, key};
+      }
+      int wait_ms =
+          deadline_ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline_ms - Now()));
+      if (decoder_.Pending() && (wait_ms < 0 || wait_ms > kEscapeDelayMs)) wait_ms = kEscapeDelayMs;
+      switch (device.Wait(wait_ms)) {
+        case TerminalDevice::Wake::kInput:
+          ReadInput();
+          break;
+        case TerminalDevice::Wake::kSignal:
+          view_.Refresh(true);
+          break;
+        case TerminalDevice::Wake::kTimedOut:
+          if (decoder_.Pending()) {
+            decoder_.FlushPending();
+          } else if (deadline_ms >= 0 && Now() >= deadline_ms) {
+            return {KeyStatus::kTimedOut, {}};
+          }
+          break;
+      }
+    }
+  }
+
+  bool KeyWaiting() override {
+    view_.Refresh(true);
+    if (view_.Device().Wait(0) == TerminalDevice::Wake::kInput) ReadInput();
+    if (!ahead_) ahead_ = decoder_.Next();
+    return view_.LeaveRequested() || ahead_.has_value();
+  }
+
+ private:
+  std::int64_t Now() { return clock_.NowMs(); }
+
+  void ReadInput() {
+    input_.clear();
+    view_.Device().Read(input_, decoder_.Room());
+    decoder_.Feed(input_);
+  }
+
+  TerminalView& view_;
+  System& clock_;
+  KeyDecoder decoder_;
+  std::optional<Key> ahead_;  // a key KeyWaiting has seen, not yet taken
+  std::string input_;
+};
+
+// The system of a POSIX host, with the waits and the interrupt check of the
+// terminal: a sleep keeps the screen up to date on a resize, and a hang-up
+// or a termination request ends the game as Ctrl+C does.
+class TerminalSystem : public PosixSystem {
+ public:
+  explicit TerminalSystem(TerminalView& view) : view_(view) {
+    reports_to_terminal_ = ::isatty(STDERR_FILENO) != 0;
+  }
+
+  SleepOutcome Sleep(int duration_ms) override {
+    view_.Refresh(false);
+    const std::int64_t deadline_ms = NowMs() + std::max(0, duration_ms);
+    for (;;) {
+      if (view_.LeaveRequested()) return SleepOutcome::kInterrupted;
+      const std::int64_t left_ms = deadline_ms - NowMs();
+      if (left_ms <= 0) return SleepOutcome::kSlept;
+      // Keys typed meanwhile stay unread for the next key wait.
+      if (view_.Device().Wait(static_cast<int>(left_ms), false) == TerminalDevice::Wake::kSignal)
+        view_.Refresh(false);
+    }
+  }
+
+  bool InterruptRequested() override { return view_.LeaveRequested(); }
+
+  // Lines for the author would land in the middle of the game's screen:
+  // while it is shown they are kept, and written once the terminal is back
+  // (unless standard error goes elsewhere).
+  void ReportLine(std::string_view line) override {
+    if (!reports_to_terminal_) return PosixSystem::ReportLine(line);
+    if (kept_.size() < kMostKeptReports) {
+      kept_.emplace_back(line);
+    } else {
+      ++dropped_;
+    }
+  }
+
+  void WriteKeptReports() {
+    reports_to_terminal_ = false;
+    for (const std::string& line : kept_) PosixSystem::ReportLine(line);
+    if (dropped_ > 0)
+      PosixSystem::ReportLine("korv: " + std::to_string(dropped_) + " more reports left out");
+    kept_.clear();
+    dropped_ = 0;
+  }
+
+ private:
+  TerminalView& view_;
+  bool reports_to_terminal_ = false;
+  std::deque<std::string> kept_;
+  std::size_t dropped_ = 0;
+};
+
+class TerminalConsole : public CellConsole {
+ public:
+  TerminalConsole(TerminalKeys& keys, TerminalDevice& device)
+      : CellConsole(&keys), device_(device) {}
+
+ protected:
+  void SoundBeep() override { device_.Write("\a"); }
+
+ private:
+  TerminalDevice& device_;
+};
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  TerminalFrontEnd(const TerminalDetection& detection, const TerminfoFacts& terminfo)
+      : screen_(detection.capabilities), keys_(view_, system_, terminfo, detection.typed) {
+    view_.Show(console_);
+  }
+
+  bool Enter(std::string& why) {
+    if (!device_.Enter(why)) return false;
+    screen_.Resize(device_.Size());
+    return true;
+  }
+
+  CellConsole& Screen() override { return console_; }
+  System& Host() override { return system_; }
+
+  int Finish(int status) override {
+    std::string farewell;
+    screen_.AppendFarewell(farewell);
+    device_.Restore(farewell);
+    system_.WriteKeptReports();
+    const TerminalSignals signals = device_.Signals();
+    if (signals.hangup) return kHangupStatus;
+    if (signals.terminate) return kTerminateStatus;
+    return status;
+  }
+
+ private:
+  TerminalDevice device_{STDIN_FILENO, STDOUT_FILENO};
+  TerminalScreen screen_;
+  TerminalView view_{device_, screen_};
+  TerminalSystem system_{view_};
+  TerminalKeys keys_;
+  TerminalConsole console_{keys_, device_};
+};
+
+std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    why = "standard input and output are not both a terminal";
+    return nullptr;
+  }
+  const TerminfoFacts terminfo = ReadTerminfo(STDOUT_FILENO);
+  if (terminfo.described && !terminfo.can_place_cursor) {
+    why = "this terminal cannot place the cursor";
+    return nullptr;
+  }
+  std::optional<PictureMethod> chosen;
+  if (!options.pictures.empty()) chosen = ParsePictureMethod(options.pictures);
+  const TerminalDetection detection = DetectTerminal(STDIN_FILENO, STDOUT_FILENO, chosen);
+  auto front_end = std::make_unique<TerminalFrontEnd>(detection, terminfo);
+  if (!front_end->Enter(why)) return nullptr;
+  return front_end;
+}
+
+}  // namespace
+
+FrontEndEntry Entry() {
+  return {"terminal", "the 25-row screen in this terminal, pictures where it can show them", Start};
+}
+
+}  // namespace korv::terminal

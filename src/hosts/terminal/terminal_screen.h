@@ -1,0 +1,122 @@
+#pragma once
+// The emulated screen on a real terminal: the 25 rows of 40 or 80 cells at
+// exact positions, centred in a larger terminal, drawn by comparing each
+// cell with what the terminal shows and sending only the cells that
+// changed, with the cursor moves between them. In colour mode the picture
+// area (rows 1 to 20 of the 40 columns) shows the picture plane by the
+// chosen method; the text window below it is ordinary text, and so is any
+// text written over the picture.
+//
+// Who owns a cell of the picture area: with kitty graphics the image lies
+// under the text (the terminal draws text over it), so every cell is text.
+// With sixel and half blocks a blank cell belongs to the picture and a cell
+// holding a character is text written over it. A sixel image is sent again
+// when a character over it is blanked (its pixels went with the
+// character), and blanks are written over it where it must go (erasing
+// does not remove sixel pixels on most terminals).
+//
+// Everything is appended to a buffer that the caller writes in one go; no
+// terminal is touched here, so the tests read the bytes directly.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "hosts/terminal/detect.h"
+#include "hosts/terminal/half_block_encoder.h"
+#include "hosts/terminal/kitty_encoder.h"
+#include "hosts/terminal/terminal_device.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+
+namespace korv {
+
+// The id the picture has in the kitty graphics protocol.
+constexpr int kKittyPictureId = 4711;
+
+class TerminalScreen {
+ public:
+  explicit TerminalScreen(const TerminalCapabilities& capabilities);
+
+  // The terminal's size; the next Render draws everything again.
+  void Resize(const TerminalSize& size);
+  // The terminal shows something unknown (after a stop and a continue).
+  void Invalidate() { full_redraw_ = true; }
+
+  // Appends what makes the terminal show the console: the picture first
+  // when it changed, then the changed cells, then the cursor at the
+  // console's cursor when cursor_shown (else it is hidden). Appends nothing
+  // when nothing changed.
+  void Render(const Console& console, const Graphics& graphics, bool cursor_shown,
+              std::string& out);
+  // Appends what must go before the alternate screen is left: the kitty
+  // image is deleted.
+  void AppendFarewell(std::string& out);
+
+  PictureMethod Method() const { return capabilities_.pictures; }
+
+ private:
+  // A cell as the terminal shows it: its byte and its style.
+  struct ShownCell {
+    std::uint8_t character = ' ';
+    std::uint8_t style = 0;
+    bool operator==(const ShownCell&) const = default;
+  };
+  static constexpr std::uint8_t kUnknownStyle = 0;        // must be written
+  static constexpr std::uint8_t kPictureStyle = 1;        // the picture shows there
+  static constexpr std::uint8_t kDefaultStyle = 2;        // the terminal's own colours
+  static constexpr std::uint8_t kFirstGraphicsStyle = 3;  // + background * 2 + palette
+
+  // The picture plane's bytes of the picture area (scan lines 0 to 159):
+  // the first 80 lines of each bank.
+  static constexpr std::size_t kAreaBankBytes =
+      static_cast<std::size_t>(kBytesPerScanLine) * kPictureAreaHeightPx / 2;
+  using AreaBytes = std::array<std::uint8_t, 2 * kAreaBankBytes>;
+
+  void Clear(std::string& out);
+  void RenderTooSmall(int width, std::string& out);
+  void RenderPicture(const Console& console, const Graphics& graphics, std::uint8_t style,
+                     std::string& out);
+  void RenderText(const Console& console, std::uint8_t style, std::string& out);
+  // Writes a cell at screen row and column, moving the cursor as needed.
+  void WriteCell(int row, int column, std::uint8_t character, std::uint8_t style, std::string& out);
+  void MoveTo(int terminal_row, int terminal_column, std::string& out);
+  void SetStyle(std::uint8_t style, std::string& out);
+  // Blanks in the terminal's own colours over every cell of the terminal.
+  void BlankTerminal(std::string& out);
+  bool PictureOwnsBlanks() const;
+
+  TerminalCapabilities capabilities_;
+  TerminalSize size_;
+  bool full_redraw_ = true;
+  bool showing_message_ = false;
+
+  // Where the screen sits: the terminal's row and column of its row 1,
+  // column 1, and its width.
+  int top_ = 1;
+  int left_ = 1;
+  int width_ = 0;
+  std::array<std::array<ShownCell, kMaxColumns>, kScreenRows> shown_{};
+
+  // The terminal's state as the bytes sent so far left it; row 0 when the
+  // cursor's place is unknown.
+  std::uint8_t sgr_ = kUnknownStyle;
+  int cursor_row_ = 0;
+  int cursor_column_ = 0;
+  bool cursor_visible_ = false;
+  // The parameters of the graphics style last used.
+  std::uint8_t graphics_style_ = kUnknownStyle;
+  std::string graphics_sgr_;
+
+  // The picture as sent.
+  bool picture_shown_ = false;
+  AreaBytes shown_area_{};
+  int shown_background_ = -1;
+  int shown_palette_ = -1;
+  PictureCellMask shown_covered_;
+  PictureAreaPixels pixels_{};
+  HalfBlockEncoder half_blocks_;
+  KittyEncoder kitty_;
+};
+
+}  // namespace korv

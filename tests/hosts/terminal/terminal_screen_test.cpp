@@ -1,0 +1,269 @@
+// The renderer of the terminal front-end on its own: what it sends for the
+// text, only what changed, and when it sends, deletes and blanks pictures.
+#include "hosts/terminal/terminal_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/cell_console.h"
+#include "platform/cp437.h"
+#include "terminal_support.h"
+
+namespace korv::testing {
+namespace {
+
+// The smallest terminal the renderer's bytes need: cursor moves, glyphs,
+// clearing, and images counted where they start.
+struct FakeTerminal {
+  int rows = 25;
+  int columns = 80;
+  std::vector<std::vector<char32_t>> cells;
+  int row = 1, column = 1;
+  int saved_row = 1, saved_column = 1;
+  struct Image {
+    char kind;  // 'P' sixel, '_' kitty
+    int row, column;
+    std::string body;
+  };
+  std::vector<Image> images;
+  std::vector<std::string> errors;
+
+  FakeTerminal(int rows_, int columns_) : rows(rows_), columns(columns_) { Clear(); }
+  void Clear() {
+    cells.assign(static_cast<std::size_t>(rows),
+                 std::vector<char32_t>(static_cast<std::size_t>(columns), U' '));
+  }
+
+  std::string Row(int r, int from, int count) const {
+    std::string text;
+    for (int c = from; c < from + count; ++c) {
+      const char32_t point =
+          cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+      text += EncodeUtf8(point)->View();
+    }
+    return text;
+  }
+
+  void Read(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      if (bytes[at] == '\x1b') {
+        const char kind = bytes[at + 1];
+        if (kind == 'P' || kind == '_') {
+          const std::size_t end = bytes.find("\x1b\\", at);
+          images.push_back({kind, row, column, std::string(bytes.substr(at + 2, end - at - 2))});
+          at = end + 2;
+        } else if (kind == '7' || kind == '8') {
+          if (kind == '7')
+            saved_row = row, saved_column = column;
+          else
+            row = saved_row, column = saved_column;
+          at += 2;
+        } else if (kind == '[') {
+          std::size_t end = at + 2;
+          while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
+                                        bytes[end] == ';' || bytes[end] == '?'))
+            ++end;
+          const std::string_view parameters = bytes.substr(at + 2, end - at - 2);
+          const char final = bytes[end];
+          if (final == 'H') {
+            const std::size_t split = parameters.find(';');
+            row = parameters.empty() ? 1 : std::stoi(std::string(parameters.substr(0, split)));
+            column = split == std::string_view::npos
+                         ? 1
+                         : std::stoi(std::string(parameters.substr(split + 1)));
+          } else if (final == 'J') {
+            Clear();
+          } else if (final != 'm' && final != 'h' && final != 'l') {
+            errors.push_back(std::string("sequence ") + final);
+          }
+          at = end + 1;
+        } else {
+          errors.push_back("escape");
+          ++at;
+        }
+        continue;
+      }
+      const char32_t point = DecodeUtf8(bytes, at).value_or(0);
+      if (point == U'\a') continue;
+      if (row < 1 || row > rows || column < 1 || column > columns) {
+        errors.push_back("outside at " + std::to_string(row) + "," + std::to_string(column));
+        continue;
+      }
+      cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = point;
+      ++column;
+    }
+  }
+};
+
+TerminalCapabilities Capabilities(PictureMethod method) {
+  TerminalCapabilities capabilities;
+  capabilities.pictures = method;
+  capabilities.colours = ColourDepth::kTrueColour;
+  return capabilities;
+}
+
+void Print(CellConsole& console, int row, int column, std::string_view text) {
+  console.SetCursor(row, column);
+  for (char c : text) console.Write(static_cast<std::uint8_t>(c));
+}
+
+TEST(TerminalScreen, DrawsTheCellsCentredAndThenOnlyWhatChanged) {
+  CellConsole console;
+  console.SetWidth(80);
+  Print(console, 3, 1, "You stand on a windswept rock");
+  Print(console, 24, 70, "\x82\xb0\x01 end");  // code page 437 shown as Unicode
+  Print(console, 24, 1, "KEEPER, I WANT YOU TO ");
+  TerminalScreen screen(Capabilities(PictureMethod::kNone));
+  screen.Resize({31, 100});
+  FakeTerminal terminal(31, 100);
+  std::string out;
+  screen.Render(console, console, true, out);
+  terminal.Read(out);
+  ASSERT_TRUE(terminal.errors.empty()) << terminal.errors.front();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string expected;
+    for (int column = 1; column <= 80; ++column)
+      expected += Cp437Utf8(console.Cell(row, column)).View();
+    EXPECT_EQ(terminal.Row(row + 3, 11, 80), expected) << row;
+  }
+  EXPECT_EQ(terminal.Row(27, 1, 10), std::string(10, ' '));
+  EXPECT_EQ(terminal.row, 27);
+  EXPECT_EQ(terminal.column, 33);
+
+  // Nothing changed: nothing sent. One typed letter: the letter and no more.
+  out.clear();
+  screen.Render(console, console, true, out);
+  EXPECT_EQ(out, "");
+  console.Write('L');
+  screen.Render(console, console, true, out);
+  EXPECT_EQ(out, "\x1b[?25lL\x1b[?25h");
+  terminal.Read(out);
+  EXPECT_EQ(terminal.Row(27, 11, 23), "KEEPER, I WANT YOU TO L");
+
+  // Too small: the message; large enough again: everything again.
+  out.clear();
+  screen.Resize({20, 60});
+  screen.Render(console, console, true, out);
+  FakeTerminal small(20, 60);
+  small.Read(out);
+  EXPECT_EQ(small.Row(1, 1, 56), "korv needs a terminal of 80 by 25 (this one is 60 by 20)");
+  out.clear();
+  screen.Render(console, console, true, out);
+  EXPECT_EQ(out, "");
+  screen.Resize({25, 80});
+  screen.Render(console, console, true, out);
+  FakeTerminal exact(25, 80);
+  exact.Read(out);
+  EXPECT_EQ(exact.Row(3, 1, 29), "You stand on a windswept rock");
+}
+
+// A graphics screen showing the sample adventure's first room picture, with
+// text in the window below it.
+void ShowRoom(CellConsole& console) {
+  console.SwitchToGraphics();
+  const ScreenPicture picture = ExamplePicture("R001.PAK");
+  console.Video() = picture.video;
+  console.SetBackground(9);
+  console.SetPalette(0);
+  Print(console, 22, 1, "KEEPER, I WANT YOU TO ");
+}
+
+// The first frame on an 80 by 25 terminal, whose one image must start at
+// the picture area's top left cell.
+FakeTerminal FirstFrame(CellConsole& console, TerminalScreen& screen, std::string& out) {
+  screen.Render(console, console, true, out);
+  FakeTerminal terminal(25, 80);
+  terminal.Read(out);
+  for (const FakeTerminal::Image& image : terminal.images) {
+    EXPECT_EQ(image.row, 1);
+    EXPECT_EQ(image.column, 21);
+  }
+  return terminal;
+}
+
+TEST(TerminalScreen, SendsASixelPictureOnlyWhenItChanged) {
+  CellConsole console;
+  ShowRoom(console);
+  TerminalScreen screen(Capabilities(PictureMethod::kSixel));
+  screen.Resize({25, 80, 10, 20});
+  std::string out;
+  const FakeTerminal terminal = FirstFrame(console, screen, out);
+  ASSERT_EQ(terminal.images.size(), 1u);
+  EXPECT_TRUE(terminal.images[0].body.starts_with("0;1;0q\"1;1;320;320")) << "scaled to the cells";
+  EXPECT_EQ(terminal.Row(22, 21, 21), "KEEPER, I WANT YOU TO");
+
+  // Typing and text over the picture send no picture; blanking that text
+  // again does, as its pixels went with the characters.
+  out.clear();
+  console.Write('N');
+  Print(console, 5, 3, "over");
+  screen.Render(console, console, true, out);
+  EXPECT_EQ(out.find("\x1bP"), std::string::npos);
+  out.clear();
+  Print(console, 5, 3, "    ");
+  screen.Render(console, console, true, out);
+  EXPECT_NE(out.find("\x1bP"), std::string::npos);
+
+  // The picture cleared: blanks over its cells, no image.
+  out.clear();
+  console.Video().fill(0);
+  screen.Render(console, console, true, out);
+  EXPECT_EQ(out.find("\x1bP"), std::string::npos);
+  FakeTerminal marked(25, 80);
+  for (auto& row : marked.cells) std::fill(row.begin(), row.end(), U'#');
+  marked.Read(out);
+  EXPECT_EQ(marked.Row(10, 21, 40), std::string(40, ' '));
+}
+
+TEST(TerminalScreen, KittyPicturesLieUnderTheTextAndAreDeletedById) {
+  CellConsole console;
+  ShowRoom(console);
+  TerminalScreen screen(Capabilities(PictureMethod::kKitty));
+  screen.Resize({25, 80});
+  std::string out;
+  const FakeTerminal terminal = FirstFrame(console, screen, out);
+  ASSERT_EQ(terminal.images.size(), 1u);
+  EXPECT_NE(terminal.images[0].body.find("i=4711,c=40,r=20,z=-1,C=1,q=2"), std::string::npos);
+
+  const std::string kDelete = "\x1b_Ga=d,d=I,i=4711,q=2\x1b\\";
+  out.clear();
+  console.Video()[100] ^= 0xFF;  // a changed picture replaces the old one
+  screen.Render(console, console, true, out);
+  EXPECT_TRUE(out.find(kDelete) < out.find("\x1b_Ga=T"));
+  out.clear();
+  console.Video().fill(0);
+  screen.Render(console, console, true, out);
+  EXPECT_NE(out.find(kDelete), std::string::npos);
+  EXPECT_EQ(out.find("\x1b_Ga=T"), std::string::npos);
+  out.clear();
+  screen.AppendFarewell(out);
+  EXPECT_EQ(out, "");
+}
+
+TEST(TerminalScreen, HalfBlocksLeaveTheTextOverThePictureAlone) {
+  CellConsole console;
+  ShowRoom(console);
+  Print(console, 2, 2, "Title");
+  TerminalScreen screen(Capabilities(PictureMethod::kBlocks));
+  screen.Resize({25, 40});
+  std::string out;
+  screen.Render(console, console, true, out);
+  FakeTerminal terminal(25, 40);
+  terminal.Read(out);
+  ASSERT_TRUE(terminal.errors.empty()) << terminal.errors.front();
+  EXPECT_EQ(terminal.Row(2, 2, 5), "Title");
+  // Blanked again, the picture's cells come back there.
+  out.clear();
+  Print(console, 2, 2, "     ");
+  screen.Render(console, console, true, out);
+  terminal.Read(out);
+  for (int column = 2; column <= 6; ++column) {
+    const char32_t point = terminal.cells[1][static_cast<std::size_t>(column - 1)];
+    EXPECT_TRUE(point == U' ' || point == U'\u2580' || point == U'\u2584' || point == U'\u2588');
+  }
+  EXPECT_NE(out.find("\x1b[2;2H"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korv::testing
