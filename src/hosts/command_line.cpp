@@ -15,6 +15,9 @@ const char* UsageText() {
          "  --no-pause          the pause commands return at once\n"
          "  --printer FILE      where the printer's output goes (default PRINTER.TXT)\n"
          "  --strict            adventure errors end the program\n"
+         "  --snapshots DIR     a PNG of the screen at every input wait, DIR/0001.png, ...\n"
+         "  --scale MODE        the window's scaling: sharp (default), exact, nearest, square\n"
+         "  --fullscreen        the window starts on the full screen\n"
          "  --help              this text\n";
 }
 
@@ -35,6 +38,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(options.screen_log)) return {std::nullopt, "--screen-log needs a file"};
     } else if (a == "--printer") {
       if (!value(options.printer)) return {std::nullopt, "--printer needs a file"};
+    } else if (a == "--snapshots") {
+      if (!value(options.snapshots) || options.snapshots.empty())
+        return {std::nullopt, "--snapshots needs a directory"};
+    } else if (a == "--scale") {
+      if (!value(options.scale) || (options.scale != "sharp" && options.scale != "exact" &&
+                                    options.scale != "nearest" && options.scale != "square"))
+        return {std::nullopt, "--scale needs sharp, exact, nearest or square"};
+    } else if (a == "--fullscreen") {
+      options.full_screen = true;
     } else if (a == "--seed") {
       std::string text;
       if (!value(text) || text.empty() || text[0] == '-')

@@ -13,6 +13,9 @@ struct CommandLineOptions {
   std::string directory;  // empty: the current directory
   std::string screen_log;
   std::string printer;
+  std::string snapshots;  // a directory for a picture of the screen at every input wait
+  std::string scale;      // the window's scaling mode; empty: its default
+  bool full_screen = false;
   std::optional<std::uint64_t> seed;
   bool developer = false;
   bool no_pause = false;

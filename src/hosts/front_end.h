@@ -39,12 +39,19 @@ class FrontEnd {
   virtual int Finish(int status) = 0;
 };
 
+// What the command line tells a front-end; each takes what concerns it.
+struct FrontEndOptions {
+  std::string adventure;  // the adventure's directory name, for a title
+  std::string scale;      // a window's scaling mode by name; empty: its default
+  bool full_screen = false;
+};
+
 struct FrontEndEntry {
   std::string_view name;     // as given to --ui
   std::string_view summary;  // one line for --help
   // Starts the front-end; nothing, with the reason in why, when it cannot
   // run here (no display, no terminal).
-  std::unique_ptr<FrontEnd> (*start)(std::string& why) = nullptr;
+  std::unique_ptr<FrontEnd> (*start)(const FrontEndOptions& options, std::string& why) = nullptr;
 };
 
 // The front-ends of this build, in the build's order (generated source).

@@ -14,8 +14,10 @@
 #include "hosts/front_end.h"
 #include "hosts/posix/host_file_system.h"
 #include "platform/file_printer.h"
+#include "platform/images/snapshot_writer.h"
 #include "platform/screen_log.h"
 #include "platform/splitmix_random.h"
+#include "platform/watcher_fan_out.h"
 
 namespace korv {
 
@@ -85,8 +87,12 @@ int RunKorv(const std::vector<std::string>& arguments) {
                                        ? files.CurrentDirectory() + "/PRINTER.TXT"
                                        : Absolute(options.printer);
 
+  FrontEndOptions front_end_options;
+  front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
+  front_end_options.scale = options.scale;
+  front_end_options.full_screen = options.full_screen;
   std::string why;
-  const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(why);
+  const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);
   if (!front_end) {
     std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
     return kFatalStatus;
@@ -95,20 +101,37 @@ int RunKorv(const std::vector<std::string>& arguments) {
   FilePrinter printer(printer_path);
   SplitMixRandom random(options.seed ? *options.seed : EntropySeed());
   ScreenLog log(console, console);
-  Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
+  WatcherFanOut watchers;
   if (!options.screen_log.empty()) {
     if (!log.Open(Absolute(options.screen_log))) {
       std::fprintf(stderr, "korv: cannot write the screen log %s\n", options.screen_log.c_str());
       return front_end->Finish(kUsageStatus);
     }
-    platform.watcher = &log;
+    watchers.Add(log);
   }
+  // Made only when asked for: its image is half a megabyte.
+  std::unique_ptr<SnapshotWriter> snapshots;
+  if (!options.snapshots.empty()) {
+    snapshots = std::make_unique<SnapshotWriter>(console, console);
+    const Result<void> opened = snapshots->Open(Absolute(options.snapshots));
+    if (!opened) {
+      std::fprintf(stderr, "korv: cannot write snapshots: %s\n", opened.error().message.c_str());
+      return front_end->Finish(kUsageStatus);
+    }
+    watchers.Add(*snapshots);
+  }
+  Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
+  if (!watchers.Empty()) platform.watcher = &watchers;
 
   auto game = std::make_unique<Game>(platform);
   game->settings.DeveloperMode = options.developer;
   game->settings.NoPause = options.no_pause;
   game->settings.Strict = options.strict;
-  return front_end->Finish(RunProgram(*game));
+  const int status = front_end->Finish(RunProgram(*game));
+  if (snapshots && snapshots->FirstFailure())
+    std::fprintf(stderr, "korv: a snapshot could not be written: %s\n",
+                 snapshots->FirstFailure()->message.c_str());
+  return status;
 }
 
 }  // namespace korv

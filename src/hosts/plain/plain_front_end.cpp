@@ -27,8 +27,8 @@ class PlainFrontEnd : public FrontEnd {
   PlainConsole console_{STDIN_FILENO, stdout};
 };
 
-std::unique_ptr<FrontEnd> Start(std::string& why) {
-  (void)why;
+std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why) {
+  (void)options, (void)why;
   return std::make_unique<PlainFrontEnd>();
 }
 
