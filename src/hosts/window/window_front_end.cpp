@@ -191,6 +191,7 @@ void WindowFrontEnd::Show(bool force) {
   display_.Present(*shown_, changed, force);
   redraw_ = false;
   ++frames_;
+  if (listener_) listener_->Presented(*shown_);
 }
 
 KeyEvent WindowFrontEnd::NextKey(int timeout_ms) {
@@ -199,6 +200,9 @@ KeyEvent WindowFrontEnd::NextKey(int timeout_ms) {
   for (;;) {
     TakeEvents();
     if (Leaving()) return {KeyStatus::kInterrupted, {}};
+    // Every change is shown before a key is taken, also keys typed ahead:
+    // each key's echo is on the screen before the next is read.
+    Show(false);
     if (key_count_ > 0) {
       const Key key = keys_[key_first_];
       key_first_ = (key_first_ + 1) % keys_.size();
@@ -207,7 +211,6 @@ KeyEvent WindowFrontEnd::NextKey(int timeout_ms) {
       blink_start_ms_ = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
       return {KeyStatus::kKey, key};
     }
-    Show(false);
     const auto now_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
     if (deadline_ms >= 0 && now_ms >= deadline_ms) return {KeyStatus::kTimedOut, {}};
     SDL_Event event;

@@ -42,6 +42,14 @@ struct WindowOptions {
   DrawPath path = DrawPath::kChosen;
 };
 
+// Told of every frame the window presents (the tests compare them with the
+// screen the core logs).
+class FrameListener {
+ public:
+  virtual ~FrameListener() = default;
+  virtual void Presented(const RgbImage& image) = 0;
+};
+
 class WindowFrontEnd : public FrontEnd, private KeySource {
  public:
   // Loads SDL and opens the window; nothing, with the reason in why, when
@@ -59,6 +67,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   long Frames() const { return frames_; }
   WindowDisplay& Display() { return display_; }
   void ShowNow() { Show(true); }
+  void SetFrameListener(FrameListener* listener) { listener_ = listener; }
 
  private:
   // What the program is doing, for the title and the cursor.
@@ -149,6 +158,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   std::unique_ptr<RgbImage> shown_ = std::make_unique<RgbImage>();
   std::unique_ptr<RgbImage> next_ = std::make_unique<RgbImage>();
   long frames_ = 0;
+  FrameListener* listener_ = nullptr;
 };
 
 }  // namespace korv::window
