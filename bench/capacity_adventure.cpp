@@ -1,9 +1,12 @@
 #include "capacity_adventure.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "database/database_writer.h"
 #include "database/game_state.h"
-#include "support/adventure_builder.h"
 #include "tools/action_encoder.h"
 
 namespace korv::bench {
@@ -93,72 +96,101 @@ std::string Numbered(const char* stem, int i) {
 }  // namespace
 
 std::string CapacityAdventureText() {
-  testing::AdventureBuilder b;
-  b.identifier = "CAPACITY";
-  b.carry_limit = 10;
-  b.start_room = 1;
-  b.treasure_room = 2;
-  b.actions = ActionTable();
+  auto state = std::make_unique<GameState>();
+  GameState& s = *state;
+  s.DatabaseIdentifier = "CAPACITY";
+  s.CarryLimitStart = 10;
+  s.StartRoom = 1;
+  s.TreasureRoomStart = 2;
+  s.DatabaseVersion = 210;
+  bool fits = SetTable(s.ActionTable, s.HighestAction, ActionTable());
 
-  b.verbs = {",",         ",LOOK,L,", ",TAKE,GET,", ",DROP,PUT,", ",INVENTORY,I,", ",NORTH,N,",
-             ",SOUTH,S,", ",EAST,E,", ",WEST,W,",   ",UP,U,",     ",DOWN,D,"};
-  for (int v = static_cast<int>(b.verbs.size()); v < kLastVerbNumber; ++v)
-    b.verbs.push_back("," + Numbered("V", v) + "," + Numbered("VERB", v) +
-                      (v % 10 == 0 ? ",*," : ","));
-  b.verbs.push_back(std::string(",") + kLastVerb + ",");
+  std::vector<std::string> verbs = {
+      ",",         ",LOOK,L,", ",TAKE,GET,", ",DROP,PUT,", ",INVENTORY,I,", ",NORTH,N,",
+      ",SOUTH,S,", ",EAST,E,", ",WEST,W,",   ",UP,U,",     ",DOWN,D,"};
+  for (int v = static_cast<int>(verbs.size()); v < kLastVerbNumber; ++v)
+    verbs.push_back("," + Numbered("V", v) + "," + Numbered("VERB", v) +
+                    (v % 10 == 0 ? ",*," : ","));
+  verbs.push_back(std::string(",") + kLastVerb + ",");
+  fits = fits && SetTable(s.VerbTable, s.HighestVerb, verbs);
 
-  b.nouns = {","};
+  std::vector<std::string> nouns = {","};
   for (int n = 1; n < kLastItemNumber; ++n)
-    b.nouns.push_back("," + Numbered("N", n) + "," + Numbered("THING", n) + "," + Numbered("Q", n) +
-                      "#,");
+    nouns.push_back("," + Numbered("N", n) + "," + Numbered("THING", n) + "," + Numbered("Q", n) +
+                    "#,");
   for (int n = kLastItemNumber; n < kLastNounNumber; ++n)
-    b.nouns.push_back("," + Numbered("N", n) + "," + Numbered("OBJECT", n) + ",");
-  b.nouns.push_back(std::string(",") + kLastNoun + ",ROCK,");
+    nouns.push_back("," + Numbered("N", n) + "," + Numbered("OBJECT", n) + ",");
+  nouns.push_back(std::string(",") + kLastNoun + ",ROCK,");
+  fits = fits && SetTable(s.NounTable, s.HighestNoun, nouns);
 
-  b.messages = {"KEEPER"};
+  s.HighestMessage = kLastMessageNumber;
+  s.Messages[0] = "KEEPER";
   for (int m = 1; m <= kLastMessageNumber; ++m)
-    b.messages.push_back("Message " + std::to_string(m) +
-                         ": the wind drops for a moment, and the sea far below lies calm.");
+    s.Messages[static_cast<std::size_t>(m)] =
+        "Message " + std::to_string(m) +
+        ": the wind drops for a moment, and the sea far below lies calm.";
 
-  b.rooms.clear();
+  s.HighestRoom = kLastRoomNumber;
+  for (int r = 1; r <= kLastRoomNumber; ++r) {
+    auto& room = s.RoomTable[static_cast<std::size_t>(r)];
+    room[room_column::kNorth] = static_cast<Int16>(r < kLastRoomNumber ? r + 1 : 0);
+    room[room_column::kSouth] = static_cast<Int16>(r > 1 ? r - 1 : 0);
+    room[room_column::kEast] = static_cast<Int16>(r + 10 <= kLastRoomNumber ? r + 10 : 0);
+    room[room_column::kWest] = static_cast<Int16>(r > 10 ? r - 10 : 0);
+  }
   for (int r = 0; r <= kLastRoomNumber; ++r) {
-    testing::BuiltRoom room;
-    if (r > 0) {
-      room.exits[0] = static_cast<Int16>(r < kLastRoomNumber ? r + 1 : 0);
-      room.exits[1] = static_cast<Int16>(r > 1 ? r - 1 : 0);
-      room.exits[2] = static_cast<Int16>(r + 10 <= kLastRoomNumber ? r + 10 : 0);
-      room.exits[3] = static_cast<Int16>(r > 10 ? r - 10 : 0);
-    }
-    room.description = static_cast<Int16>(176 + r);  // Messages(100 + r)
-    room.picture = static_cast<Int16>(r);
-    b.rooms.push_back(room);
+    auto& room = s.RoomTable[static_cast<std::size_t>(r)];
+    room[room_column::kDescription] = static_cast<Int16>(176 + r);  // Messages(100 + r)
+    room[room_column::kPicture] = static_cast<Int16>(r);
   }
 
-  b.items = {{"nothing", 0, 0, 0}};
-  for (int i = 1; i < kLastItemNumber; ++i)
-    b.items.push_back({Numbered("brass thing ", i), static_cast<Int16>(i % kLastRoomNumber + 1),
-                       static_cast<Int16>(i), static_cast<Int16>(i % 8 == 0 ? kLightBit : 0)});
-  b.items.push_back({"humming stone", 1, kLastNounNumber, 0});
+  s.HighestItem = kLastItemNumber;
+  s.ItemName[0] = "nothing";
+  for (int i = 1; i < kLastItemNumber; ++i) {
+    const auto item = static_cast<std::size_t>(i);
+    s.ItemName[item] = Numbered("brass thing ", i);
+    s.ItemLocation[item] = static_cast<Int16>(i % kLastRoomNumber + 1);
+    s.ItemNoun[item] = static_cast<Int16>(i);
+    s.ItemAttributes[item] = static_cast<Int16>(i % 8 == 0 ? kLightBit : 0);
+  }
+  s.ItemName[kLastItemNumber] = "humming stone";
+  s.ItemLocation[kLastItemNumber] = 1;
+  s.ItemNoun[kLastItemNumber] = kLastNounNumber;
 
-  b.adverbs = {",", ",ADVERB1,", ",QUICKLY,", ",SLOWLY,"};
-  for (int a = static_cast<int>(b.adverbs.size()); a < kAdverbCapacity; ++a)
-    b.adverbs.push_back("," + Numbered("A", a) + ",");
-  b.prepositions = {",", ",PREP1,", ",IN,INTO,", ",ON,ONTO,", ",WITH,"};
-  for (int p = static_cast<int>(b.prepositions.size()); p < kPrepositionCapacity; ++p)
-    b.prepositions.push_back("," + Numbered("P", p) + ",");
+  std::vector<std::string> adverbs = {",", ",ADVERB1,", ",QUICKLY,", ",SLOWLY,"};
+  for (int a = static_cast<int>(adverbs.size()); a < kAdverbCapacity; ++a)
+    adverbs.push_back("," + Numbered("A", a) + ",");
+  fits = fits && SetTable(s.AdverbTable, s.HighestAdverb, adverbs);
+  std::vector<std::string> prepositions = {",", ",PREP1,", ",IN,INTO,", ",ON,ONTO,", ",WITH,"};
+  for (int p = static_cast<int>(prepositions.size()); p < kPrepositionCapacity; ++p)
+    prepositions.push_back("," + Numbered("P", p) + ",");
+  fits = fits && SetTable(s.PrepositionTable, s.HighestPreposition, prepositions);
 
   // Entry i turns S<i> (and T<i>) into S<i+1>; the last one gives the last
   // verb, so one typed word runs through every entry.
-  for (int s = 0; s < kSubstitutionCapacity; ++s) {
-    const std::string next = s + 1 < kSubstitutionCapacity ? Numbered("S", s + 1) : kLastVerb;
-    b.substitutions.push_back("," + Numbered("S", s) + "," + Numbered("T", s) + ",=" + next + ",");
+  s.HighestSubstitution = kSubstitutionCapacity - 1;
+  for (int i = 0; i < kSubstitutionCapacity; ++i) {
+    const std::string next = i + 1 < kSubstitutionCapacity ? Numbered("S", i + 1) : kLastVerb;
+    s.SubstitutionTable[static_cast<std::size_t>(i)] =
+        "," + Numbered("S", i) + "," + Numbered("T", i) + ",=" + next + ",";
   }
 
+  s.HighestOverlay = kOverlayCapacity - 1;
   for (int o = 0; o < kOverlayCapacity; ++o)
-    b.overlays.push_back({static_cast<Int16>(o % kLastRoomNumber + 1),
-                          static_cast<Int16>(o % 128 + 1), static_cast<Int16>(o)});
-  for (int s = 0; s < kSpareCapacity; ++s) b.spares.push_back(static_cast<Int16>(s * 3));
-  return b.Text();
+    s.OverlayTable[static_cast<std::size_t>(o)] = {static_cast<Int16>(o % kLastRoomNumber + 1),
+                                                   static_cast<Int16>(o % 128 + 1),
+                                                   static_cast<Int16>(o)};
+  s.HighestSpare = kSpareCapacity - 1;
+  for (int i = 0; i < kSpareCapacity; ++i)
+    s.SpareNumbers[static_cast<std::size_t>(i)] = static_cast<Int16>(i * 3);
+
+  const Result<std::string> text = WriteDatabase(s);
+  if (!fits || !text) {
+    std::fprintf(stderr, "capacity adventure: %s\n",
+                 fits ? text.error().message.c_str() : "a table does not fit");
+    std::abort();
+  }
+  return *text;
 }
 
 }  // namespace korv::bench

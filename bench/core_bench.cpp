@@ -13,6 +13,7 @@
 #include "byte_baseline.h"
 #include "capacity_adventure.h"
 #include "database/loader.h"
+#include "game/startup.h"
 #include "engine/action_index.h"
 #include "engine/action_scan.h"
 #include "game/game.h"

@@ -52,6 +52,24 @@ void FieldReader::ConsumeLineEnd() {
   if (Peek() == kLineFeed) Advance();
 }
 
+bool FieldReader::EndsField(int c, bool after_line_feed) {
+  if (c == kComma) {
+    Advance();
+    return true;
+  }
+  if (c == kCarriageReturn && !after_line_feed) {
+    ConsumeLineEnd();
+    return true;
+  }
+  return false;
+}
+
+void FieldReader::EndAfterBlanks() {
+  while (Peek() == kBlank || Peek() == 0) Advance();
+  const int c = Peek();
+  if (c == kComma || c == kCarriageReturn) EndsField(c, false);
+}
+
 void FieldReader::TakeQuotedRun(std::string& value) {
   // The common case: the closing quote stands in the buffer, with no zero
   // byte before it and within the field's 255 characters. The general loop
@@ -117,11 +135,7 @@ bool FieldReader::ReadText(std::string& value) {
       value.push_back(static_cast<char>(c));
       Advance();
     }
-    while (Peek() == kBlank || Peek() == 0) Advance();
-    if (Peek() == kComma)
-      Advance();
-    else if (Peek() == kCarriageReturn)
-      ConsumeLineEnd();
+    EndAfterBlanks();
     return true;
   }
   bool after_line_feed = false;
@@ -132,14 +146,7 @@ bool FieldReader::ReadText(std::string& value) {
       Advance();
       continue;
     }
-    if (c == kComma) {
-      Advance();
-      break;
-    }
-    if (c == kCarriageReturn && !after_line_feed) {
-      ConsumeLineEnd();
-      break;
-    }
+    if (EndsField(c, after_line_feed)) break;
     if (c == kLineFeed || c == kCarriageReturn) {
       // A lone line feed, and a carriage return right after it, are dropped
       // and do not end the field.
@@ -171,25 +178,14 @@ bool FieldReader::ReadNumber(Int16& value) {
       Advance();
       continue;
     }
-    if (c == kComma) {
-      Advance();
-      break;
-    }
-    if (c == kCarriageReturn && !after_line_feed) {
-      ConsumeLineEnd();
-      break;
-    }
+    if (EndsField(c, after_line_feed)) break;
     if (c == kCarriageReturn) {  // directly after a lone line feed: dropped
       after_line_feed = false;
       Advance();
       continue;
     }
     if (c == kBlank) {
-      while (Peek() == kBlank || Peek() == 0) Advance();
-      if (Peek() == kComma)
-        Advance();
-      else if (Peek() == kCarriageReturn)
-        ConsumeLineEnd();
+      EndAfterBlanks();
       break;
     }
     after_line_feed = c == kLineFeed;

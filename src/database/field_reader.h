@@ -41,6 +41,13 @@ class FieldReader {
   bool ReadPlainNumber(Int16& value);
   // Consumes a carriage return and a line feed that directly follows it.
   void ConsumeLineEnd();
+  // The line-end rules, kept in one place. EndsField consumes c when it
+  // ends a field: a comma, or a carriage return (with its line feed) that
+  // does not directly follow a lone line feed. EndAfterBlanks ends a field
+  // that blanks or a closing quote have ended: it skips blanks, then
+  // consumes a comma or a line end; anything else starts the next field.
+  bool EndsField(int c, bool after_line_feed);
+  void EndAfterBlanks();
 
   InputFile& file_;
   std::array<std::uint8_t, 4096> buffer_{};

@@ -87,6 +87,7 @@ struct OverlayEntry {
   Int16 room = 0;
   Int16 item = 0;
   Int16 picture = 0;
+  bool operator==(const OverlayEntry&) const = default;
 };
 
 struct GameState {
@@ -134,6 +135,7 @@ struct GameState {
   Int16 Counter(int slot) const { return Counters[static_cast<std::size_t>(slot)]; }
   void SetCounter(int slot, Int16 value) { Counters[static_cast<std::size_t>(slot)] = value; }
   Int16 PlayerRoom() const { return Counter(counter::kPlayerRoom); }
+  bool operator==(const GameState&) const = default;
 
   // The message that a message code names: codes below 52 index Messages
   // directly, codes of 128 and more at code - 76. Codes that name no

@@ -2,58 +2,33 @@
 
 #include <algorithm>
 
+#include "database/invariant.h"
+#include "engine/action_format.h"
 #include "engine/arguments.h"
 #include "game/game.h"
 
 namespace korv {
 
-namespace {
-
-int Element(const Game& game, int index) {
-  return game.state.ActionTable[static_cast<std::size_t>(index)] & 0xFF;
-}
-
-// The Number whose first element is at index, inside the table.
-Int16 NumberAt(const Game& game, int index) {
-  const int first = Element(game, index);
-  return static_cast<Int16>(first < 128 ? first : (first - 128) * 256 + Element(game, index + 1));
-}
-
-}  // namespace
-
-int WholeEntryEnd(const Game& game, int start) {
-  const int last = LastActionIndex(game);
-  const auto size = [&game](int index) { return Element(game, index) >= 128 ? 2 : 1; };
-  if (start < 0 || start + 2 > last) return -1;
-  const int header = Element(game, start);
-  int at = start + 1 + size(start + 1);  // the noun field
-  if (at > last) return -1;
-  at += size(at) + (header >> 4);  // the first condition word
-  for (;;) {
-    if (at + 1 > last) return -1;
-    const bool end_marker = (Element(game, at) & 0x80) != 0;
-    at += 2;
-    if (end_marker) break;
-  }
-  at += (header & 15) + 1;  // just after the command list
-  return at - 1 > last ? -1 : at - 1;
-}
-
 void LearnActionIndex(Game& game) {
+  using action_format::NumberAt;
+  const std::span<const Int16> table = ActionElements(game.state);
   ActionIndex& index = game.scan.index;
   index.count = 0;
   index.first_with_verb = -1;
   int start = 0;
   while (index.count < kIndexCapacity) {
-    const int end = WholeEntryEnd(game, start);
+    const int end = action_format::WholeEntryEnd(table, start);
     if (end < 0) break;
+    KORV_ASSERT(end < static_cast<int>(table.size()) && end <= INT16_MAX);
     // The verb and noun fields lie before the entry's first condition word.
-    const Int16 verb = NumberAt(game, start + 1);
-    const int noun_at = start + 1 + (Element(game, start + 1) >= 128 ? 2 : 1);
+    const Int16 verb = NumberAt(table, start + 1);
+    const int noun_at = start + 1 +
+                        action_format::NumberElements(
+                            action_format::Byte(table[static_cast<std::size_t>(start + 1)]));
     const int number = index.count++;
     index.entries[static_cast<std::size_t>(number)] = {static_cast<std::int16_t>(start),
                                                        static_cast<std::int16_t>(end), verb,
-                                                       NumberAt(game, noun_at)};
+                                                       NumberAt(table, noun_at)};
     // A verb field is a Number, never negative.
     index.by_verb[static_cast<std::size_t>(number)] =
         static_cast<std::uint32_t>(verb) << 16 | static_cast<std::uint32_t>(number);
@@ -84,6 +59,8 @@ int NextEntryWithVerb(const ActionIndex& index, int from, Int16 verb) {
   const auto end = index.by_verb.begin() + index.count;
   const auto found = std::lower_bound(index.by_verb.begin(), end, key);
   if (found == end || (*found >> 16) != static_cast<std::uint32_t>(verb)) return index.count;
+  KORV_ASSERT(static_cast<int>(*found & 0xFFFF) >= from &&
+              static_cast<int>(*found & 0xFFFF) < index.count);
   return static_cast<int>(*found & 0xFFFF);
 }
 

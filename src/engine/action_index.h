@@ -1,7 +1,7 @@
 #pragma once
-// The index of the action table's entries (ActionIndex in scan_state.h), and
-// the reading of an entry that lies wholly inside the table, which the index
-// and the pass-over share.
+// The index of the action table's entries (ActionIndex in scan_state.h).
+// Where an entry ends is the pass-over's rule, WholeEntryEnd of the action
+// format.
 
 #include "database/int16.h"
 
@@ -9,12 +9,6 @@ namespace korv {
 
 struct Game;
 struct ActionIndex;
-
-// The index of the last element of the entry whose header byte is at start,
-// found with the pass-over's rules: only the header, the verb and noun
-// fields and the first element of each condition word are read. -1 when
-// some part of the entry would lie beyond the table's last element.
-int WholeEntryEnd(const Game& game, int start);
 
 // Learns the index of the game's action table.
 void LearnActionIndex(Game& game);

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "database/game_state.h"
+#include "database/invariant.h"
 #include "engine/access.h"
+#include "engine/action_format.h"
 #include "engine/action_index.h"
 #include "engine/arguments.h"
 #include "engine/conditions.h"
@@ -18,6 +20,9 @@
 namespace korv {
 
 namespace {
+
+using action_format::MatchItem;
+using action_format::MatchKind;
 
 // Where the scan goes next.
 enum class Step {
@@ -59,6 +64,7 @@ void MarkLoopStart(Game& game) {
   if (scan.loop_depth >= kSystemLoopDepth)
     ReportAdventureError(game, AdventureError::kLoopStackOverflow, scan.loop_depth + 1);
   if (scan.loop_depth >= kLoopStackBound) return;
+  KORV_ASSERT(scan.loop_depth >= 0);
   scan.LoopStack[static_cast<std::size_t>(scan.loop_depth++)] = {scan.entry_start,
                                                                  scan.EntryNumber};
 }
@@ -83,13 +89,13 @@ void SkipElements(Game& game, int count) {
 }
 
 bool IsPreposition(const MatchItem& item) {
-  return item.kind == MatchItemKind::kPreposition;
+  return item.kind == MatchKind::kPreposition;
 }
 bool IsParticle(const MatchItem& item) {
-  return item.kind == MatchItemKind::kParticle;
+  return item.kind == MatchKind::kParticle;
 }
 bool IsAdverb(const MatchItem& item) {
-  return item.kind == MatchItemKind::kAdverb;
+  return item.kind == MatchKind::kAdverb;
 }
 
 // An alternative for a slot of the command: any word, no word, or the word.
@@ -177,7 +183,7 @@ Step TestChanceAndWords(Game& game, Int16 verb, Int16 noun) {
   // the noun field.
   if (c.Verb == 0 || scan.ContinuePending) return Step::kAccept;
   // Whatever the test read, the conditions begin after the match list.
-  const int list_end = scan.position + (scan.header >> 4);
+  const int list_end = scan.position + action_format::MatchListElements(scan.header);
   const bool accepted = MatchListAccepts(game, list_end);
   scan.position = list_end;
   return accepted ? Step::kAccept : Step::kPassOver;
@@ -195,17 +201,16 @@ EntryFields ReadEntryFields(Game& game) {
   ScanState& scan = game.scan;
   const int start = scan.position + 1;
   if (start >= 0 && start + 4 <= LastActionIndex(game)) {
-    const auto& table = game.state.ActionTable;
-    int at = start;
-    const auto next = [&table, &at] { return table[static_cast<std::size_t>(at++)] & 0xFF; };
-    const auto number = [&next] {
-      const int first = next();
-      return static_cast<Int16>(first < 128 ? first : (first - 128) * 256 + next());
-    };
-    scan.header = next();
-    const Int16 verb = number();
-    const Int16 noun = number();
-    scan.position = at - 1;
+    using action_format::Byte;
+    using action_format::NumberAt;
+    using action_format::NumberElements;
+    const std::span<const Int16> table = ActionElements(game.state);
+    scan.header = Byte(table[static_cast<std::size_t>(start)]);
+    const int noun_at =
+        start + 1 + NumberElements(Byte(table[static_cast<std::size_t>(start + 1)]));
+    const Int16 verb = NumberAt(table, start + 1);
+    const Int16 noun = NumberAt(table, noun_at);
+    scan.position = noun_at + NumberElements(Byte(table[static_cast<std::size_t>(noun_at)])) - 1;
     return {verb, noun};
   }
   scan.header = ReadElement(game);
@@ -246,11 +251,12 @@ bool SkipPassedOverRun(Game& game) {
   to = static_cast<int>(std::min<long>(to, from + unchecked));
   if (to <= from) return false;
 
+  KORV_ASSERT(from >= 0 && to <= index.count);
   const IndexedEntry& last = index.entries[static_cast<std::size_t>(to - 1)];
   scan.entries_examined += to - from;
   scan.EntryNumber += to - from;
   scan.entry_start = last.start;
-  scan.header = game.state.ActionTable[static_cast<std::size_t>(last.start)] & 0xFF;
+  scan.header = action_format::Byte(game.state.ActionTable[static_cast<std::size_t>(last.start)]);
   scan.position = last.end;
   return scan.position >= LastActionIndex(game);
 }
@@ -422,7 +428,7 @@ void ForgetFirstVerbEntry(Game& game) {
 
 MatchItem ReadMatchItem(Game& game) {
   const int element = ReadElement(game);
-  return MatchItem{static_cast<MatchItemKind>(element >> 6), element & 63};
+  return MatchItem{action_format::MatchItemKind(element), action_format::MatchItemValue(element)};
 }
 
 void PassOverEntry(Game& game) {
@@ -431,7 +437,8 @@ void PassOverEntry(Game& game) {
   // that is stored once: every scan passes over almost every entry, and
   // reading element by element through the scan state costs three times as
   // much. The element-by-element reading reports an entry that does not.
-  if (const int end = WholeEntryEnd(game, scan.entry_start); end >= 0) {
+  if (const int end = action_format::WholeEntryEnd(ActionElements(game.state), scan.entry_start);
+      end >= 0) {
     scan.position = end;
     return;
   }
@@ -440,18 +447,19 @@ void PassOverEntry(Game& game) {
   const int header = ReadElement(game);
   ReadNumber(game);
   ReadNumber(game);
-  SkipElements(game, header >> 4);
+  SkipElements(game, action_format::MatchListElements(header));
   // Only the first element of each condition word is read, for its end marker.
   for (;;) {
     if (scan.position >= last) {
       SkipElements(game, 1);
       return;
     }
-    const int first = game.state.ActionTable[static_cast<std::size_t>(scan.position + 1)] & 0xFF;
-    SkipElements(game, 2);
-    if ((first & 0x80) != 0) break;
+    const int first =
+        action_format::Byte(game.state.ActionTable[static_cast<std::size_t>(scan.position + 1)]);
+    SkipElements(game, action_format::kConditionWordElements);
+    if (action_format::HasEndMarker(first)) break;
   }
-  SkipElements(game, (header & 15) + 1);
+  SkipElements(game, action_format::CommandListElements(header));
 }
 
 }  // namespace korv

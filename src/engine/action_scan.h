@@ -2,6 +2,8 @@
 // The action scan: walks the action table once for a parsed command
 // (Verb not 0) or for the automatic actions (Verb 0).
 
+#include "engine/action_format.h"
+
 namespace korv {
 
 struct Game;
@@ -15,14 +17,9 @@ void RememberCommand(Game& game);
 // every game start, when the table has been loaded again).
 void ForgetFirstVerbEntry(Game& game);
 
-// The kinds of match items, from the two top bits of the element.
-enum class MatchItemKind { kNone = 0, kAdverb = 1, kParticle = 2, kPreposition = 3 };
-struct MatchItem {
-  MatchItemKind kind = MatchItemKind::kNone;
-  int value = 0;  // 0 any word, 1 no word, 2 to 63 a word number
-};
-// Reads the next element as a match item.
-MatchItem ReadMatchItem(Game& game);
+// Reads the next element as a match item (its kind and value; a particle's
+// second noun is read separately).
+action_format::MatchItem ReadMatchItem(Game& game);
 // Moves the scan position from the current entry's start to its last
 // element, reading only the header, the verb and noun fields and the first
 // element of each condition word. Stops at the table's end.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/access.h"
+#include "engine/action_format.h"
 #include "game/game.h"
 
 namespace korv {
@@ -20,7 +21,8 @@ Int16 ReadElement(Game& game) {
     return 0;
   }
   ++scan.position;
-  return static_cast<Int16>(game.state.ActionTable[static_cast<std::size_t>(scan.position)] & 0xFF);
+  return static_cast<Int16>(
+      action_format::Byte(game.state.ActionTable[static_cast<std::size_t>(scan.position)]));
 }
 
 bool PastTableEnd(const Game& game) {
@@ -28,10 +30,9 @@ bool PastTableEnd(const Game& game) {
 }
 
 Int16 ReadNumber(Game& game) {
-  const int first = ReadElement(game) & 0xFF;
-  if (first < 128) return static_cast<Int16>(first);
-  const int second = ReadElement(game) & 0xFF;
-  return static_cast<Int16>((first - 128) * 256 + second);
+  const int first = ReadElement(game);
+  if (!action_format::IsTwoElementNumber(first)) return static_cast<Int16>(first);
+  return action_format::TwoElementValue(first, ReadElement(game));
 }
 
 Argument ReadingsOf(Game& game, Int16 value) {
@@ -56,6 +57,10 @@ Argument ReadingsOf(Game& game, Int16 value) {
 
 Argument ReadArgument(Game& game) {
   return ReadingsOf(game, ReadNumber(game));
+}
+
+void SkipArguments(Game& game, int code) {
+  for (int i = 0; i < action_format::ArgumentCount(code); ++i) ReadNumber(game);
 }
 
 }  // namespace korv

@@ -2,11 +2,22 @@
 // Reading the action table at the scan position: Numbers and the three
 // readings of a command's or condition's argument.
 
+#include <algorithm>
+#include <span>
+
+#include "database/game_state.h"
 #include "database/int16.h"
 
 namespace korv {
 
 struct Game;
+
+// The action table from element 0 to its last element (at most its
+// capacity), as the readers of the action format take it.
+inline std::span<const Int16> ActionElements(const GameState& state) {
+  const int last = std::min<int>(state.HighestAction, kActionCapacity - 1);
+  return {state.ActionTable.data(), static_cast<std::size_t>(std::max(last + 1, 0))};
+}
 
 // One or two elements: a first byte b below 128 is the value b; otherwise
 // (b - 128) * 256 + the next byte. Advances the scan position. Reading past
@@ -38,5 +49,9 @@ inline Int16 ReadRaw(Game& game) {
 inline Int16 ReadItem(Game& game) {
   return ReadArgument(game).item;
 }
+
+// Reads and drops the arguments of a command that a family does not carry
+// out itself, so that the command list stays in step.
+void SkipArguments(Game& game, int code);
 
 }  // namespace korv

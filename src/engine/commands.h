@@ -3,6 +3,7 @@
 // whose code has just been read, reading its own arguments with
 // ReadArgument, and says how the command leaves the scan.
 
+#include "engine/action_format.h"
 #include "engine/command_effect.h"
 
 namespace korv {
@@ -11,7 +12,7 @@ struct Game;
 
 // The number of argument Numbers a command reads (0 to 3); -1 for a code
 // that is no command.
-int ArgumentCount(int code);
+using action_format::ArgumentCount;
 
 // Items, rooms and the player: 52, 53, 54, 56, 57, 59, 61, 62, 66, 72, 74,
 // 75, 76, 80, 94, 95.
@@ -24,9 +25,5 @@ CommandEffect RunCounterCommand(Game& game, int code);
 CommandEffect RunOutputCommand(Game& game, int code);
 // The flow of the scan: 55, 69, 73, 92, 111 to 118, 121, 124.
 CommandEffect RunFlowCommand(Game& game, int code);
-
-// Reads and drops the arguments of a command that a family does not carry
-// out itself, so that the command list stays in step.
-void SkipArguments(Game& game, int code);
 
 }  // namespace korv

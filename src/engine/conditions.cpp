@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cstdint>
 #include <string>
 
 #include "database/text.h"
 #include "engine/access.h"
+#include "engine/action_format.h"
 #include "game/game.h"
 #include "output/number_text.h"
 #include "output/writer.h"
@@ -15,7 +15,7 @@ namespace korv {
 
 namespace {
 
-constexpr int kControlCode = 31;
+using action_format::kControlCode;
 
 // The arguments of control code 31.
 namespace control {
@@ -51,15 +51,6 @@ void Trace(Game& game, const char* label, int value) {
   std::string text = label;
   AppendNumberText(text, value);
   PrintWrapped(game, text);
-}
-
-// The codes whose second argument is the argument of a second condition
-// word.
-constexpr std::uint32_t kTwoWordCodes = 1u << 5 | 1u << 17 | 1u << 18 | 1u << 20 | 1u << 21 |
-                                        1u << 23 | 1u << 26 | 1u << 28 | 1u << 29 | 1u << 30;
-
-bool TakesSecondWord(int code) {
-  return ((kTwoWordCodes >> code) & 1u) != 0;
 }
 
 bool WordsMatch(Game& game, const Evaluation& e, int entry_word, int word) {
@@ -231,13 +222,13 @@ bool Join(Game& game, Evaluation& e, bool result) {
 }  // namespace
 
 ConditionWord ReadConditionWord(Game& game) {
+  using namespace action_format;
   const int first = ReadElement(game);
-  const int second = ReadElement(game);
-  const int value = (first & 0x7F) * 256 + second;
+  const int value = ConditionWordValue(first, ReadElement(game));
   ConditionWord word;
-  word.code = value & 31;
-  word.argument = ReadingsOf(game, static_cast<Int16>(value >> 5));
-  word.last = (first & 0x80) != 0;
+  word.code = ConditionCode(value);
+  word.argument = ReadingsOf(game, static_cast<Int16>(ConditionArgument(value)));
+  word.last = HasEndMarker(first);
   return word;
 }
 
@@ -258,7 +249,7 @@ bool EvaluateConditions(Game& game) {
     if (word.code == kControlCode) {
       result = e.ConditionValue;
       e.ConditionValue = PopGroup(game, e);
-    } else if (TakesSecondWord(word.code)) {
+    } else if (action_format::TakesSecondWord(word.code)) {
       const ConditionWord second = ReadConditionWord(game);
       if (PastTableEnd(game)) return false;
       last = second.last;

@@ -3,6 +3,7 @@
 // built from continuation entries.
 #include <string>
 
+#include "database/invariant.h"
 #include "engine/access.h"
 #include "engine/action_scan.h"
 #include "engine/arguments.h"
@@ -68,6 +69,7 @@ void DropLoopStart(Game& game) {
     ReportAdventureError(game, AdventureError::kLoopStackUnderflow, scan.EntryNumber);
     return;
   }
+  KORV_ASSERT(scan.loop_depth > 0 && scan.loop_depth <= kLoopStackBound);
   --scan.loop_depth;
 }
 
@@ -88,6 +90,7 @@ CommandEffect EndLoopBody(Game& game) {
     EndLineDirect(game);
     return CommandEffect::kContinue;
   }
+  KORV_ASSERT(scan.loop_depth > 0 && scan.loop_depth <= kLoopStackBound);
   const LoopStart start = scan.LoopStack[static_cast<std::size_t>(--scan.loop_depth)];
   scan.position = start.entry_start - 1;
   scan.EntryNumber = start.entry_number - 1;

@@ -1,10 +1,10 @@
 #include "engine/run_commands.h"
 
-#include <array>
-#include <initializer_list>
 #include <string>
 
+#include "database/invariant.h"
 #include "engine/access.h"
+#include "engine/action_format.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
 #include "game/game.h"
@@ -16,26 +16,7 @@ namespace korv {
 
 namespace {
 
-constexpr int kFirstCommand = 52;
-constexpr int kLastCommand = 127;
-constexpr int kCommandCount = kLastCommand - kFirstCommand + 1;
-
-enum class Family : char { kItem, kCounter, kOutput, kFlow };
-
-// The family that carries out each command code from 52 to 127.
-constexpr std::array<Family, kCommandCount> kFamilies = [] {
-  std::array<Family, kCommandCount> families{};
-  auto set = [&families](std::initializer_list<int> codes, Family family) {
-    for (int code : codes) families[static_cast<std::size_t>(code - kFirstCommand)] = family;
-  };
-  set({52, 53, 54, 56, 57, 59, 61, 62, 66, 72, 74, 75, 76, 80, 94, 95}, Family::kItem);
-  set({58, 60,  64,  65,  67,  68,  77,  78,  79,  81,  82,  83,  91,  97,  98,
-       99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 123, 125, 126, 127},
-      Family::kCounter);
-  set({63, 70, 71, 84, 85, 86, 87, 88, 89, 90, 93, 96, 110, 119, 120, 122}, Family::kOutput);
-  set({55, 69, 73, 92, 111, 112, 113, 114, 115, 116, 117, 118, 121, 124}, Family::kFlow);
-  return families;
-}();
+using action_format::CommandFamily;
 
 void PrintMessage(Game& game, int code) {
   const std::string* text = game.state.MessageForCode(code);
@@ -61,14 +42,15 @@ CommandEffect DispatchCommand(Game& game, int code) {
     AppendNumberText(trace, code);
     PrintWrapped(game, trace);
   }
-  switch (kFamilies[static_cast<std::size_t>(code - kFirstCommand)]) {
-    case Family::kItem:
+  KORV_ASSERT(action_format::IsCommand(code));
+  switch (action_format::FamilyOf(code)) {
+    case CommandFamily::kItem:
       return RunItemCommand(game, code);
-    case Family::kCounter:
+    case CommandFamily::kCounter:
       return RunCounterCommand(game, code);
-    case Family::kOutput:
+    case CommandFamily::kOutput:
       return RunOutputCommand(game, code);
-    case Family::kFlow:
+    case CommandFamily::kFlow:
       return RunFlowCommand(game, code);
   }
   return CommandEffect::kContinue;
@@ -78,10 +60,10 @@ CommandEffect DispatchCommand(Game& game, int code) {
 
 CommandEffect RunCommands(Game& game) {
   ScanState& scan = game.scan;
-  const int end_position = scan.position + (scan.header & 15) + 1;
+  const int end_position = scan.position + action_format::CommandListElements(scan.header);
   for (;;) {
     const int code = ReadNumber(game);
-    if (code >= kFirstCommand && code <= kLastCommand) {
+    if (action_format::IsCommand(code)) {
       const CommandEffect effect = DispatchCommand(game, code);
       if (effect != CommandEffect::kContinue) return effect;
     } else if (code != 0) {

@@ -50,4 +50,11 @@ void ReportAdventureError(Game& game, AdventureError kind, int value) {
   game.platform.system.ReportLine(line);
 }
 
+void ReportFileProblem(Game& game, std::string_view file, std::string_view problem) {
+  if (!game.file_reports.FirstTime(file)) return;
+  std::string line = "korv: ";
+  line += problem;
+  game.platform.system.ReportLine(line);
+}
+
 }  // namespace korv

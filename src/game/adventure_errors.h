@@ -7,7 +7,9 @@
 // ignored), and strict mode makes them fatal.
 
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -42,6 +44,23 @@ class AdventureErrors {
 
  private:
   std::set<std::pair<int, int>> reported_;
+};
+
+// Files of the game directory that could not be used (a picture file that
+// fails to read, a save file that a restore refuses). The game goes on as
+// it always has, silently; the author's report line says once per file what
+// was wrong with it.
+class FileReports {
+ public:
+  // True the first time a problem with this file is met.
+  bool FirstTime(std::string_view file) { return reported_.emplace(file).second; }
+  // A file that has been written anew may have new problems.
+  void Forget(std::string_view file) {
+    if (const auto found = reported_.find(file); found != reported_.end()) reported_.erase(found);
+  }
+
+ private:
+  std::set<std::string, std::less<>> reported_;
 };
 
 }  // namespace korv

@@ -28,10 +28,14 @@ struct Game {
   OutputState output;
   PictureState pictures;
   AdventureErrors errors;
+  FileReports file_reports;
 };
 
 // Reports an adventure error at the current entry (see AdventureErrors).
 // Throws a fatal ProgramExit in strict mode.
 void ReportAdventureError(Game& game, AdventureError kind, int value);
+// Reports, once per file, why a file of the game directory could not be
+// used; the report goes to the author's channel and never stops the game.
+void ReportFileProblem(Game& game, std::string_view file, std::string_view problem);
 
 }  // namespace korv

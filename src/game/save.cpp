@@ -118,18 +118,31 @@ void PrintArea(Game& game, char area) {
   PrintWrapped(game, std::string(1, area));
 }
 
-// The whole file, or nothing when it cannot be found or read.
+// Tells the author, once per file, why a restore refused the save file.
+void ReportRefusedRestore(Game& game, std::string_view why) {
+  const std::string& name = game.settings.SaveFileName;
+  ReportFileProblem(game, name, "restore refused " + name + ": " + std::string(why));
+}
+
+// The whole file, or nothing when it cannot be found or read (reported:
+// a save area without a file is no fault).
 std::optional<std::string> ReadSaveFile(Game& game) {
   FileSystem& files = game.platform.files;
   const std::optional<std::string> found = files.FindName(game.settings.SaveFileName);
   if (!found) return std::nullopt;
   std::unique_ptr<InputFile> file = files.Open(*found);
-  if (!file) return std::nullopt;
+  if (!file) {
+    ReportRefusedRestore(game, "the file cannot be opened");
+    return std::nullopt;
+  }
   std::string text;
   std::vector<std::uint8_t> buffer(4096);
   while (text.size() < kSaveReadLimitBytes) {
     const std::optional<std::size_t> count = file->Read(buffer);
-    if (!count) return std::nullopt;
+    if (!count) {
+      ReportRefusedRestore(game, "the file cannot be read");
+      return std::nullopt;
+    }
     if (*count == 0) break;
     text.append(reinterpret_cast<const char*>(buffer.data()), *count);
   }
@@ -170,19 +183,18 @@ Result<SavedGame> ParseSaveFile(std::string_view text, const GameState& state) {
     into = value.value();
     return {};
   };
-  Result<void> ok = read(saved.PromptNameRef);
-  for (int i = 0; ok && i < ItemsOf(state); ++i) {
-    ok = read(saved.ItemLocation[static_cast<std::size_t>(i)]);
-    if (ok) ok = read(saved.ItemAttributes[static_cast<std::size_t>(i)]);
+  KORV_TRY(read(saved.PromptNameRef));
+  for (int i = 0; i < ItemsOf(state); ++i) {
+    KORV_TRY(read(saved.ItemLocation[static_cast<std::size_t>(i)]));
+    KORV_TRY(read(saved.ItemAttributes[static_cast<std::size_t>(i)]));
   }
-  for (int slot = 0; ok && slot < kFlagCount; ++slot) {
-    ok = read(saved.Flags[static_cast<std::size_t>(slot)]);
-    if (ok) ok = read(saved.Counters[static_cast<std::size_t>(slot)]);
+  for (int slot = 0; slot < kFlagCount; ++slot) {
+    KORV_TRY(read(saved.Flags[static_cast<std::size_t>(slot)]));
+    KORV_TRY(read(saved.Counters[static_cast<std::size_t>(slot)]));
   }
-  for (int r = 0; ok && r < RoomsOf(state); ++r)
-    for (int column = 0; ok && column < kSavedRoomColumns; ++column)
-      ok = read(saved.Rooms[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)]);
-  if (!ok) return ok.error();
+  for (int r = 0; r < RoomsOf(state); ++r)
+    for (int column = 0; column < kSavedRoomColumns; ++column)
+      KORV_TRY(read(saved.Rooms[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)]));
   return saved;
 }
 
@@ -219,6 +231,8 @@ void SaveGame(Game& game) {
   // are written; a file that cannot be created shows only the failure.
   if (outcome != WriteOutcome::kNotCreated) PrintArea(game, area);
   if (outcome != WriteOutcome::kWritten) PrintWrapped(game, kNotFound);
+  // Whatever the file holds now, a restore may judge it afresh.
+  if (outcome != WriteOutcome::kNotCreated) game.file_reports.Forget(game.settings.SaveFileName);
 }
 
 void RestoreGame(Game& game) {
@@ -247,6 +261,7 @@ void RestoreGame(Game& game) {
   }
   const Result<SavedGame> saved = ParseSaveFile(*text, game.state);
   if (!saved) {
+    ReportRefusedRestore(game, saved.error().message);
     PrintWrapped(game, kNotFound);
     return;
   }

@@ -49,6 +49,18 @@ void PrintLine(Game& game, std::string_view text) {
 
 }  // namespace
 
+void LoadDatabase(Game& game, InputFile& file, const std::string& file_name) {
+  FieldReader reader(file);
+  if (auto header = ReadDatabaseHeader(reader, game.state); !header)
+    Fatal(file_name + ": " + header.error().message);
+  WriteDirect(game, "Database version:");
+  WriteDirect(game, VersionNumberText(game.state.DatabaseVersion));
+  WriteDirect(game, "now loading!");
+  EndLineDirect(game);
+  if (auto tables = ReadDatabaseTables(reader, game.state); !tables)
+    Fatal(file_name + ": " + tables.error().message);
+}
+
 void MemoryReport(Game& game) {
   // Printed directly, the number in the number output form: it is neither
   // echoed to the printer nor pages the picture window.
@@ -167,18 +179,24 @@ void StartGame(Game& game) {
   game.platform.console.SetCursor(kWindowTopRow, 1);
 }
 
-int RunProgram(Game& game) {
-  try {
-    StartupDialogue(game);
-    for (;;) {
+void PlayGames(Game& game, bool resumed) {
+  for (;; resumed = false) {
+    if (!resumed) {
       StartGame(game);
       if (game.settings.DebugLevel == 4) {
         game.settings.DebugLevel = 2;
       } else if (RunAutomaticActions(game) == ScanOutcome::kGameRestarted) {
         continue;
       }
-      TurnLoop(game);
     }
+    TurnLoop(game);
+  }
+}
+
+int RunProgram(Game& game) {
+  try {
+    StartupDialogue(game);
+    PlayGames(game, false);
   } catch (const ProgramExit& exit) {
     if (!exit.report.empty()) game.platform.system.ReportLine(exit.report);
     return exit.status;

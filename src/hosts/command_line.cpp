@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "build_config.h"
+
 namespace korv {
 
 const char* UsageText() {
   return "usage: korv [OPTIONS] [DIR]\n"
          "  DIR                 the adventure's directory (default: the current one)\n"
+         "  --demo              play the demo adventure installed with korv\n"
          "  --ui NAME           the front-end (this build's are listed below)\n"
          "  --screen-log FILE   append the screen at every input wait to FILE\n"
          "  --seed N            random numbers from seed N\n"
@@ -18,7 +21,12 @@ const char* UsageText() {
          "  --snapshots DIR     a PNG of the screen at every input wait, DIR/0001.png, ...\n"
          "  --scale MODE        the window's scaling: sharp (default), exact, nearest, square\n"
          "  --fullscreen        the window starts on the full screen\n"
-         "  --help              this text\n";
+         "  --help              this text\n"
+         "  --version           the version of korv\n";
+}
+
+std::string VersionText() {
+  return "korv " + std::string(kKorvVersion) + "\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -64,6 +72,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.strict = true;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
+    } else if (a == "--version") {
+      options.version = true;
+    } else if (a == "--demo") {
+      options.demo = true;
     } else if (!a.empty() && a[0] == '-') {
       return {std::nullopt, "unknown option: " + a};
     } else if (have_directory) {
@@ -73,6 +85,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       have_directory = true;
     }
   }
+  if (options.demo && have_directory)
+    return {std::nullopt, "--demo plays the demo adventure: give no directory with it"};
   return {options, ""};
 }
 

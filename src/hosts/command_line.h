@@ -21,6 +21,8 @@ struct CommandLineOptions {
   bool no_pause = false;
   bool strict = false;
   bool help = false;
+  bool version = false;
+  bool demo = false;  // play the demo adventure installed with the program
 };
 
 struct ParsedCommandLine {
@@ -30,5 +32,7 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 const char* UsageText();
+// The line --version prints: "korv" and the version number.
+std::string VersionText();
 
 }  // namespace korv

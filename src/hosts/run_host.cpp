@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/startup.h"
 #include "hosts/command_line.h"
+#include "hosts/demo.h"
 #include "hosts/front_end.h"
 #include "hosts/posix/host_file_system.h"
 #include "platform/file_printer.h"
@@ -72,10 +73,22 @@ int RunKorv(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "korv: unknown front-end: %s\n%s", ui.c_str(), Usage(built).c_str());
     return kUsageStatus;
   }
+  if (options.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
 
   // Paths of options are taken relative to the directory the program was
   // started in; DIR only becomes the game's current directory.
   std::string directory = options.directory.empty() ? "." : options.directory;
+  if (options.demo) {
+    const Result<std::string> demo = FindDemo();
+    if (!demo) {
+      std::fprintf(stderr, "korv: %s\n", demo.error().message.c_str());
+      return kFatalStatus;
+    }
+    directory = DemoPlayDirectory(demo.value());
+  }
   struct stat info {};
   if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     std::fprintf(stderr, "korv: cannot use directory %s\n%s", directory.c_str(),

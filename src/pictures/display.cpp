@@ -64,8 +64,11 @@ void LoadPicture(Game& game, std::string_view picture_name) {
   pictures.LastPictureName = picture_name;
   std::string file_name(picture_name);
   file_name += kPictureExtension;
-  if (!ReadPictureFile(game.platform.files, file_name, pictures.PictureBuffer))
+  // A picture that cannot be read is not shown, as ever; its author hears why.
+  if (auto read = ReadPictureFile(game.platform.files, file_name, pictures.PictureBuffer); !read) {
     SetBufferWord(pictures.PictureBuffer, 0, 0);
+    ReportFileProblem(game, file_name, read.error().message);
+  }
 }
 
 void ShowPicture(Game& game) {

@@ -9,10 +9,14 @@
 // without light, or jumping from the gallery, is fatal. SAVE and RESTORE use
 // the save areas, and the opening offers to continue a saved game.
 
+#include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "database/database_writer.h"
+#include "database/game_state.h"
 #include "tools/action_encoder.h"
 
 namespace {
@@ -309,69 +313,43 @@ std::vector<Entry> Entries() {
   };
 }
 
-class DatabaseText {
- public:
-  void Number(int value) { text_ += std::to_string(value) + "\r\n"; }
-  void Text(const std::string& value) { text_ += "\"" + value + "\"\r\n"; }
-  void Texts(const std::vector<std::string>& values) {
-    for (const std::string& v : values) Text(v);
+// Room picture r is R00r.
+std::vector<std::array<Int16, korv::kRoomColumns>> RoomCells() {
+  std::vector<std::array<Int16, korv::kRoomColumns>> cells;
+  for (std::size_t r = 0; r < kRooms.size(); ++r) {
+    const Int16* exits = kRooms[r].exits;
+    cells.push_back({exits[0], exits[1], exits[2], exits[3], exits[4], exits[5],
+                     static_cast<Int16>(kRooms[r].message + 76), static_cast<Int16>(r)});
   }
-  const std::string& str() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-int Highest(std::size_t count) {
-  return static_cast<int>(count) - 1;
+  return cells;
 }
 
-std::string LighthouseDatabase() {
+korv::Result<std::string> LighthouseDatabase() {
   std::vector<Int16> actions;
   for (const Entry& entry : Entries()) AppendEntry(actions, entry);
+  std::vector<korv::OverlayEntry> overlays;
+  for (const auto& overlay : kOverlays) overlays.push_back({overlay[0], overlay[1], overlay[2]});
 
-  DatabaseText out;
-  out.Text("LIGHTHOUSE");
-  out.Number(Highest(kItems.size()));
-  out.Number(Highest(actions.size()));
-  out.Number(Highest(kNouns.size()));
-  out.Number(Highest(kVerbs.size()));
-  out.Number(Highest(kRooms.size()));
-  out.Number(2);      // carrying limit
-  out.Number(kRock);  // start room
-  out.Number(Highest(kMessages.size()));
-  out.Number(0);    // treasure room
-  out.Number(210);  // version 2.1
-  out.Number(Highest(kPrepositions.size()));
-  out.Number(Highest(kAdverbs.size()));
-  out.Number(0);
-  out.Number(0);
-  out.Number(Highest(kSubstitutions.size()));
-  out.Number(0);
-  out.Number(Highest(kOverlays.size()));
-  out.Number(-1);  // no spare numbers
-
-  for (Int16 a : actions) out.Number(a);
-  out.Texts(kVerbs);
-  out.Texts(kNouns);
-  for (std::size_t r = 0; r < kRooms.size(); ++r) {
-    for (Int16 exit : kRooms[r].exits) out.Number(exit);
-    out.Number(kRooms[r].message + 76);
-    out.Number(static_cast<int>(r));  // the picture of room r is R00r
-  }
-  out.Texts(kMessages);
-  for (const ItemRecord& item : kItems) {
-    out.Text(item.name);
-    out.Number(item.location);
-    out.Number(item.noun);
-    out.Number(item.attributes);
-  }
-  out.Texts(kAdverbs);
-  out.Texts(kPrepositions);
-  out.Texts(kSubstitutions);
-  for (const auto& overlay : kOverlays)
-    for (Int16 v : overlay) out.Number(v);
-  return out.str();
+  auto state = std::make_unique<korv::GameState>();
+  korv::GameState& s = *state;
+  s.DatabaseIdentifier = "LIGHTHOUSE";
+  s.CarryLimitStart = 2;
+  s.StartRoom = kRock;
+  s.TreasureRoomStart = 0;
+  s.DatabaseVersion = 210;  // version 2.1
+  const bool fits = korv::SetTable(s.ActionTable, s.HighestAction, actions) &&
+                    korv::SetTable(s.VerbTable, s.HighestVerb, kVerbs) &&
+                    korv::SetTable(s.NounTable, s.HighestNoun, kNouns) &&
+                    korv::SetTable(s.RoomTable, s.HighestRoom, RoomCells()) &&
+                    korv::SetTable(s.Messages, s.HighestMessage, kMessages) &&
+                    korv::SetItems(s, kItems) &&
+                    korv::SetTable(s.AdverbTable, s.HighestAdverb, kAdverbs) &&
+                    korv::SetTable(s.PrepositionTable, s.HighestPreposition, kPrepositions) &&
+                    korv::SetTable(s.SubstitutionTable, s.HighestSubstitution, kSubstitutions) &&
+                    korv::SetTable(s.OverlayTable, s.HighestOverlay, overlays);
+  if (!fits) return korv::Error{"a table does not fit"};
+  s.HighestSpare = -1;  // no spare numbers
+  return korv::WriteDatabase(s);
 }
 
 }  // namespace
@@ -385,7 +363,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_lighthouse: the message or verb list does not match its numbers\n");
     return 1;
   }
-  const std::string text = LighthouseDatabase();
+  const korv::Result<std::string> database = LighthouseDatabase();
+  if (!database) {
+    std::fprintf(stderr, "make_lighthouse: %s\n", database.error().message.c_str());
+    return 1;
+  }
+  const std::string& text = *database;
   std::FILE* file = std::fopen(argv[1], "wb");
   if (!file) {
     std::fprintf(stderr, "make_lighthouse: cannot write %s\n", argv[1]);

@@ -206,6 +206,32 @@ TEST_F(SaveAndRestore, MissingAreaFile) {
   EXPECT_EQ(host.Row(2), "C Save area not found!");
 }
 
+TEST_F(SaveAndRestore, ARefusedFileIsReportedToTheAuthorOncePerFile) {
+  host.files.AddFile("SAVEGB.DAT", "1,2,3");
+  host.Type({"b", "b", "c"});
+  RestoreGame(game);
+  RestoreGame(game);
+  RestoreGame(game);  // an area without a file is no fault of a file
+  const std::string screen = host.Screen();
+  std::size_t answers = 0;
+  for (auto at = screen.find("Save area not found!"); at != std::string::npos;
+       at = screen.find("Save area not found!", at + 1))
+    ++answers;
+  EXPECT_EQ(answers, 3u) << "the player's answer is as ever";
+  ASSERT_EQ(host.system.reports.size(), 1u);
+  EXPECT_EQ(host.system.reports[0],
+            "korv: restore refused SAVEGB.DAT: the save file ends inside number 3");
+
+  // Saved anew, the file is judged afresh.
+  host.Type({"b", "b"});
+  SaveGame(game);
+  host.files.AddFile("SAVEGB.DAT", "");
+  RestoreGame(game);
+  ASSERT_EQ(host.system.reports.size(), 2u);
+  EXPECT_EQ(host.system.reports[1],
+            "korv: restore refused SAVEGB.DAT: the save file ends after 0 numbers");
+}
+
 TEST_F(SaveAndRestore, OtherSeparatorsLongerFilesAndLowerCaseNames) {
   std::string file = AreaFile(9);
   for (char& c : file) {

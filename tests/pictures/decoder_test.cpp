@@ -20,8 +20,9 @@ VideoMemory Untouched() {
 }
 
 std::vector<std::uint8_t> Literal(const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::uint8_t> run = {static_cast<std::uint8_t>(bytes.size() - 1)};
-  run.insert(run.end(), bytes.begin(), bytes.end());
+  std::vector<std::uint8_t> run(bytes.size() + 1);
+  run[0] = static_cast<std::uint8_t>(bytes.size() - 1);
+  std::copy(bytes.begin(), bytes.end(), run.begin() + 1);
   return run;
 }
 

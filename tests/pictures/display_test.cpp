@@ -177,6 +177,22 @@ TEST_F(PictureDisplayTest, NoteOverlayChangeLooksAtThePlayersRoomOnly) {
   EXPECT_TRUE(game.state.FlagSet(flag::kRedrawPicture));
 }
 
+TEST_F(PictureDisplayTest, APictureFileThatFailsIsReportedToTheAuthorOncePerFile) {
+  files.inner.AddFile("R002.PAK", "not a picture");
+  ShowSpecialPicture(game, 1);
+  game.state.SetCounter(counter::kPlayerRoom, 2);
+  DrawRoomPicture(game);
+  ShowSpecialPicture(game, 1);  // so that R002 is read again
+  DrawRoomPicture(game);
+  game.state.SetCounter(counter::kPlayerRoom, 4);  // R004.PAK does not exist
+  DrawRoomPicture(game);
+  ExpectArea(Fill(2));  // nothing but S001 was ever drawn
+  ASSERT_EQ(host.system.reports.size(), 2u);
+  EXPECT_EQ(host.system.reports[0], "korv: picture file R002.PAK: first byte is not 0xFD");
+  EXPECT_EQ(host.system.reports[1], "korv: picture file R004.PAK not found");
+  EXPECT_EQ(host.Screen(), "") << "never on the game's screen";
+}
+
 TEST_F(PictureDisplayTest, StoreUsesDataLengthDiv2Plus2Words) {
   PictureState& p = game.pictures;
   SetBufferWord(p.PictureBuffer, 0, 100);

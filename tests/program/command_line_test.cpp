@@ -24,12 +24,25 @@ std::string GameDirectory(const std::string& name, const std::string& database) 
 
 TEST(CommandLine, UnusableCommandLinesExitWithStatus2) {
   for (const char* arguments :
-       {"--bogus", "/no/such/directory", "--seed", "--seed -4", "--ui nothing", "a b", "--scale",
-        "--scale smooth", "--snapshots"}) {
+       {"--bogus", "/no/such/directory", "--seed", "--seed -4", "--ui nothing", "a b", "--demo a",
+        "--scale", "--scale smooth", "--snapshots"}) {
     const auto run = RunKorvProgram(arguments, "", false);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.err.find("usage: korv"), std::string::npos) << arguments;
   }
+}
+
+// In the build directory --demo plays the sources' demo adventure, from a
+// copy in the player's data directory.
+TEST(CommandLine, DemoPlaysFromACopyInTheDataDirectory) {
+  const std::string data = ScratchDirectory("demo-data");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const auto run = RunKorvProgram("--demo --no-pause", "80\nN\nSAVE\nC\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("lighthouse"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(data + "/korv/lighthouse/KRV01.DAT"));
+  EXPECT_TRUE(std::filesystem::exists(data + "/korv/lighthouse/SAVEGC.DAT"));
+  std::filesystem::remove_all(data);
 }
 
 TEST(CommandLine, MissingDatabaseIsFatal) {

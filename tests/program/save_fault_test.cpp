@@ -1,7 +1,8 @@
 // Saves under faults, through the real executable: the program is killed
 // (SIGKILL) at random moments while it saves, again and again, and the
 // area's file must always be a complete save: the old one or one of the
-// new ones, never a mixture or a part.
+// new ones, never a mixture or a part; the temporaries the killed saves
+// leave are removed by the next save.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -105,6 +106,10 @@ TEST(SaveFaults, KilledWhileSavingLeavesACompleteSave) {
   // The kills met the program both before its first save and after it.
   EXPECT_GT(kept_old, 0);
   EXPECT_GT(took_new, 0);
+  // The next save of the area removes the temporaries the killed runs left.
+  ASSERT_EQ(testing::RunKorvProgram(dir, SaveCommands(1), false).status, 0);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   std::filesystem::remove_all(dir);
 }
 

@@ -1,62 +1,45 @@
 #include "support/adventure_builder.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "database/database_writer.h"
+#include "database/game_state.h"
+
 namespace korv::testing {
 
-namespace {
-void Number(std::string& out, int value) {
-  out += std::to_string(value) + "\r\n";
-}
-void Quoted(std::string& out, const std::string& text) {
-  out += "\"" + text + "\"\r\n";
-}
-int Highest(std::size_t count) {
-  return static_cast<int>(count) - 1;
-}
-}  // namespace
-
 std::string AdventureBuilder::Text() const {
-  std::string out;
-  Quoted(out, identifier);
-  Number(out, Highest(items.size()));
-  Number(out, Highest(actions.size()));
-  Number(out, Highest(nouns.size()));
-  Number(out, Highest(verbs.size()));
-  Number(out, Highest(rooms.size()));
-  Number(out, carry_limit);
-  Number(out, start_room);
-  Number(out, Highest(messages.size()));
-  Number(out, treasure_room);
-  Number(out, version);
-  Number(out, Highest(prepositions.size()));
-  Number(out, Highest(adverbs.size()));
-  Number(out, 0);
-  Number(out, 0);
-  Number(out, Highest(substitutions.size()));
-  Number(out, 0);
-  Number(out, Highest(overlays.size()));
-  Number(out, Highest(spares.size()));
-  for (Int16 a : actions) Number(out, a);
-  for (const auto& v : verbs) Quoted(out, v);
-  for (const auto& n : nouns) Quoted(out, n);
-  for (const auto& r : rooms) {
-    for (Int16 e : r.exits) Number(out, e);
-    Number(out, r.description);
-    Number(out, r.picture);
+  auto state = std::make_unique<GameState>();
+  GameState& s = *state;
+  s.DatabaseIdentifier = identifier;
+  s.CarryLimitStart = carry_limit;
+  s.StartRoom = start_room;
+  s.TreasureRoomStart = treasure_room;
+  s.DatabaseVersion = version;
+  std::vector<std::array<Int16, kRoomColumns>> room_cells;
+  for (const BuiltRoom& r : rooms)
+    room_cells.push_back({r.exits[0], r.exits[1], r.exits[2], r.exits[3], r.exits[4], r.exits[5],
+                          r.description, r.picture});
+  std::vector<OverlayEntry> overlay_entries;
+  for (const std::vector<Int16>& o : overlays) {
+    EXPECT_EQ(o.size(), 3u) << "an overlay has a room, an item and a picture";
+    overlay_entries.push_back({o.at(0), o.at(1), o.at(2)});
   }
-  for (const auto& m : messages) Quoted(out, m);
-  for (const auto& i : items) {
-    Quoted(out, i.name);
-    Number(out, i.location);
-    Number(out, i.noun);
-    Number(out, i.attributes);
-  }
-  for (const auto& a : adverbs) Quoted(out, a);
-  for (const auto& p : prepositions) Quoted(out, p);
-  for (const auto& s : substitutions) Quoted(out, s);
-  for (const auto& o : overlays)
-    for (Int16 v : o) Number(out, v);
-  for (Int16 s : spares) Number(out, s);
-  return out;
+  const bool fits = SetTable(s.ActionTable, s.HighestAction, actions) &&
+                    SetTable(s.VerbTable, s.HighestVerb, verbs) &&
+                    SetTable(s.NounTable, s.HighestNoun, nouns) &&
+                    SetTable(s.RoomTable, s.HighestRoom, room_cells) &&
+                    SetTable(s.Messages, s.HighestMessage, messages) && SetItems(s, items) &&
+                    SetTable(s.AdverbTable, s.HighestAdverb, adverbs) &&
+                    SetTable(s.PrepositionTable, s.HighestPreposition, prepositions) &&
+                    SetTable(s.SubstitutionTable, s.HighestSubstitution, substitutions) &&
+                    SetTable(s.OverlayTable, s.HighestOverlay, overlay_entries) &&
+                    SetTable(s.SpareNumbers, s.HighestSpare, spares);
+  EXPECT_TRUE(fits) << "the built adventure does not fit the tables";
+  const Result<std::string> text = WriteDatabase(s);
+  EXPECT_TRUE(text) << text.error().message;
+  return text ? *text : std::string();
 }
 
 }  // namespace korv::testing

@@ -1,6 +1,7 @@
 #include "hosts/posix/host_file_system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,36 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+// A file is written whole through a temporary beside it named after the file
+// and the writing process: NAME.tmp-PID-XXXXXX.
+std::string TemporaryPrefix(std::string_view name) {
+  return std::string(name) + ".tmp-";
+}
+
+// The process id in a temporary's name after its prefix, or 0.
+pid_t WriterOf(std::string_view rest) {
+  pid_t pid = 0;
+  std::size_t at = 0;
+  for (; at < rest.size() && rest[at] >= '0' && rest[at] <= '9' && pid < 100'000'000; ++at)
+    pid = pid * 10 + (rest[at] - '0');
+  return at < rest.size() && rest[at] == '-' ? pid : 0;
+}
+
+// Removes the temporaries of earlier writes of the file that never ended (the
+// writer was killed, the machine lost power): those whose process no longer
+// exists. A temporary of a process that still runs may be in the middle of
+// its write and stays.
+void RemoveLeftoverTemporaries(const std::string& directory, std::string_view name) {
+  const std::string prefix = TemporaryPrefix(name);
+  for (const std::string& entry : SortedNames(directory)) {
+    if (!entry.starts_with(prefix)) continue;
+    const pid_t writer = WriterOf(std::string_view(entry).substr(prefix.size()));
+    if (writer <= 0 || writer == ::getpid()) continue;
+    if (::kill(writer, 0) != 0 && errno == ESRCH)
+      ::unlink((std::filesystem::path(directory) / entry).c_str());
+  }
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(const std::string& start_directory) {
@@ -113,7 +144,8 @@ WriteOutcome HostFileSystem::WriteWhole(std::string_view name,
   // replaces the old file only once it is complete and on the disk, so an
   // interrupted or failed write leaves the previous file as it was.
   const std::string target = PathOf(name);
-  std::string temporary = target + ".tmpXXXXXX";
+  RemoveLeftoverTemporaries(current_, name);
+  std::string temporary = PathOf(TemporaryPrefix(name) + std::to_string(::getpid()) + "-XXXXXX");
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return WriteOutcome::kNotCreated;
   const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;

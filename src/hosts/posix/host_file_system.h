@@ -1,7 +1,9 @@
 #pragma once
 // The game's files on the host: a current directory of the game's own
 // (the process's working directory is never changed), names looked up
-// without regard to case, saves written to a temporary file and renamed.
+// without regard to case, saves written to a temporary file and renamed
+// (and the temporaries of writers that were killed removed at the next write
+// of the file).
 
 #include <string>
 

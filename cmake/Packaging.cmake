@@ -1,0 +1,81 @@
+# Installation and the Debian package.
+#
+#   cmake --install BUILD [--prefix PREFIX]   korv, its manual page, the
+#                                             example adventures, the
+#                                             documentation, the completion
+#   cpack -G DEB --config BUILD/CPackConfig.cmake   (scripts/package)
+include(GNUInstallDirs)
+
+install(TARGETS korv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT korv)
+
+# The example adventures, the demo among them; files that playing one in
+# place may have left beside it are not installed.
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korv COMPONENT korv
+  PATTERN "SAVEG?.DAT" EXCLUDE
+  PATTERN "SAVEG?.DAT.tmp*" EXCLUDE
+  PATTERN "PRINTER.TXT" EXCLUDE)
+
+# The manual page takes the version from project(); it is installed
+# compressed, as distributions ship manual pages.
+find_program(KORV_GZIP gzip REQUIRED)
+configure_file(docs/korv.6.in korv.6 @ONLY)
+add_custom_command(OUTPUT korv.6.gz
+  COMMAND ${KORV_GZIP} -9nc korv.6 > korv.6.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/korv.6)
+add_custom_target(korv_manual ALL DEPENDS korv.6.gz)
+install(FILES ${PROJECT_BINARY_DIR}/korv.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+  COMPONENT korv)
+
+install(FILES dist/korv.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME korv COMPONENT korv)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT korv)
+# A Debian package states its licence in copyright (below) instead.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+
+# What only the Debian package holds: its copyright file and changelog.
+add_custom_command(OUTPUT changelog.gz
+  COMMAND ${KORV_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/debian/changelog > changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/dist/debian/changelog)
+add_custom_target(korv_debian_changelog ALL DEPENDS changelog.gz)
+install(FILES dist/debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(KORV_PACKAGE_MAINTAINER "korv developers <korv@example.org>" CACHE STRING
+  "The maintainer named in the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korv)
+set(CPACK_PACKAGE_VENDOR "korv developers")
+set(CPACK_PACKAGE_CONTACT "${KORV_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interpreter for illustrated text adventures")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${PROJECT_BINARY_DIR};korv;korv;/"
+  "${PROJECT_BINARY_DIR};korv;debian;/")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The long description; CPack puts the summary above it and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "korv plays the illustrated text adventures of a 1980s PC system from the
+adventure's own database, picture and save files. It reads typed English
+commands, resolves them against the adventure's vocabulary and runs the
+adventure's action table, exactly as the original system did.
+
+The headless front-end reads standard input and writes a readable stream
+to standard output, for scripts, pipes and screen readers. A demo
+adventure is included: run korv --demo.")
+# Debian keeps games in /usr/games; elsewhere korv goes to bin/.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianGames.cmake)
+include(CPack)
+
+if(KORV_TESTS)
+  add_test(NAME Install.ManualPageAndCompletionDescribeEveryOption
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/install/docs_test.sh $<TARGET_FILE:korv>
+            ${PROJECT_BINARY_DIR}/korv.6 ${PROJECT_SOURCE_DIR}/dist/korv.bash ${PROJECT_VERSION})
+  add_test(NAME Install.BashCompletion
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/install/completion_test.sh
+            ${PROJECT_SOURCE_DIR}/dist/korv.bash)
+endif()

@@ -1,0 +1,138 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "game/game.h"
+#include "hosts/web/autosave.h"
+#include "platform/cp437.h"
+
+// The page's side of the front-end (web_library.js). korv_web_wait and
+// korv_web_sleep suspend the game until the page wakes it.
+extern "C" {
+int korv_web_wait(int timeout_ms);
+void korv_web_sleep(int duration_ms);
+void korv_web_present(const void* rgba, int width_px, int height_px, const char* alt,
+                      int alt_bytes);
+void korv_web_game_text(const char* text, int bytes);
+void korv_web_typed_line(const char* text, int bytes);
+void korv_web_waiting(int kind);
+void korv_web_beep();
+void korv_web_report(const char* text, int bytes);
+void korv_web_stored();
+}
+
+namespace korv::web {
+
+namespace {
+
+int Bytes(std::string_view text) {
+  return static_cast<int>(text.size());
+}
+
+}  // namespace
+
+bool WebHost::KeyPressed(std::string_view dom_key, std::uint8_t modifiers) {
+  const std::optional<Key> key = KeyFromDom(dom_key, modifiers);
+  if (key) keys_.Push(*key);
+  return key.has_value();
+}
+
+bool WebHost::TextTyped(char32_t code_point) {
+  const std::optional<Key> key = KeyFromText(code_point);
+  if (key) keys_.Push(*key);
+  return key.has_value();
+}
+
+KeyEvent WebHost::NextKey(int timeout_ms) {
+  if (keys_.Empty() && timeout_ms != 0) {
+    Present();
+    // Woken by a key, or by the time-out's timer; the page sets no timer
+    // for a wait without limit.
+    while (keys_.Empty() && korv_web_wait(timeout_ms) == 0) {
+    }
+  }
+  if (keys_.Empty()) return {KeyStatus::kTimedOut, {}};
+  return {KeyStatus::kKey, keys_.Pop()};
+}
+
+SleepOutcome WebHost::Sleep(int duration_ms) {
+  if (duration_ms <= 0) return SleepOutcome::kSlept;
+  Present();
+  korv_web_sleep(duration_ms);
+  return SleepOutcome::kSlept;
+}
+
+std::int64_t WebHost::NowMs() {
+  return static_cast<std::int64_t>(emscripten_get_now());
+}
+
+void WebHost::ReportLine(std::string_view line) {
+  korv_web_report(line.data(), Bytes(line));
+}
+
+void WebHost::GameText(std::string_view text) {
+  korv_web_game_text(text.data(), Bytes(text));
+}
+
+void WebHost::TypedLine(std::string_view line) {
+  korv_web_typed_line(line.data(), Bytes(line));
+}
+
+void WebHost::Waiting(InputKind kind) {
+  if (kind == InputKind::kLine && game_) WriteAutosave();
+  korv_web_waiting(static_cast<int>(kind));
+}
+
+void WebHost::Beep() {
+  korv_web_beep();
+}
+
+void WebHost::WriteAutosave() {
+  const std::string bytes = AutosaveBytes(TakeAutosave(*game_, screen_, screen_));
+  // Written aside and renamed, so a cut-short write never replaces a good
+  // autosave.
+  const std::string temporary = autosave_path_ + ".new";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !written) return;
+  if (std::rename(temporary.c_str(), autosave_path_.c_str()) == 0) korv_web_stored();
+}
+
+std::string WebHost::PictureDescription() const {
+  if (!screen_.GraphicsActive() || !game_) return {};
+  const GameState& state = game_->state;
+  const int room = state.PlayerRoom();
+  if (room < 0 || room > state.HighestRoom) return "Picture";
+  const auto& cells = state.RoomTable[static_cast<std::size_t>(room)];
+  const std::string* message = state.Message(cells[room_column::kDescription] - 76);
+  if (cells[room_column::kPicture] <= 0 || !state.FlagSet(flag::kPicture) || !message)
+    return "Picture";
+  std::string text = *message;
+  // The room's own words up to the end of the first sentence, without the
+  // writer's markup.
+  while (!text.empty() && (text.front() == '\\' || text.front() == ' ')) text.erase(0, 1);
+  for (char& c : text)
+    if (c == '`') c = '"';
+  if (const std::size_t stop = text.find_first_of(".!?"); stop != std::string::npos)
+    text.resize(stop);
+  std::string utf8;
+  AppendCp437AsUtf8(text, utf8);
+  return "Picture of " + utf8;
+}
+
+void WebHost::Present() {
+  ComposeScreen(screen_, screen_, true, image_);
+  const std::size_t count = static_cast<std::size_t>(image_.width_px) * image_.height_px;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t p = image_.pixels[i];
+    // Little-endian bytes red, green, blue, alpha.
+    rgba_[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+  }
+  const std::string alt = PictureDescription();
+  korv_web_present(rgba_.data(), image_.width_px, image_.height_px, alt.data(), Bytes(alt));
+}
+
+}  // namespace korv::web

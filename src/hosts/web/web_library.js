@@ -1,0 +1,52 @@
+// The page's side of the browser front-end, linked into the module: the
+// waits suspend the game (Asyncify) until the page's handlers wake it, and
+// everything shown goes to the handlers the page sets on Module.korv.
+mergeInto(LibraryManager.library, {
+  korv_web_wait__deps: ['$Asyncify'],
+  korv_web_wait: function(timeout_ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var timer = null;
+      // One timer only for a wait with a limit; a wait without one is
+      // woken by the next key and costs nothing meanwhile.
+      if (timeout_ms >= 0) {
+        timer = setTimeout(function() {
+          Module.korv.wake = null;
+          wakeUp(1);
+        }, timeout_ms);
+      }
+      Module.korv.wake = function() {
+        if (timer !== null) clearTimeout(timer);
+        Module.korv.wake = null;
+        wakeUp(0);
+      };
+    });
+  },
+  korv_web_sleep__deps: ['$Asyncify'],
+  korv_web_sleep: function(duration_ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      setTimeout(function() { wakeUp(0); }, duration_ms);
+    });
+  },
+  korv_web_present: function(rgba, width_px, height_px, alt, alt_bytes) {
+    Module.korv.present(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px,
+                        height_px, UTF8ToString(alt, alt_bytes));
+  },
+  korv_web_game_text: function(text, bytes) {
+    Module.korv.gameText(UTF8ToString(text, bytes));
+  },
+  korv_web_typed_line: function(text, bytes) {
+    Module.korv.typedLine(UTF8ToString(text, bytes));
+  },
+  korv_web_waiting: function(kind) {
+    Module.korv.waiting(kind);
+  },
+  korv_web_beep: function() {
+    Module.korv.beep();
+  },
+  korv_web_report: function(text, bytes) {
+    Module.korv.report(UTF8ToString(text, bytes));
+  },
+  korv_web_stored: function() {
+    Module.korv.stored();
+  },
+});

@@ -1,0 +1,76 @@
+#pragma once
+// The browser's screen: the shared cell screen read through the shared line
+// editor, which also tells the page, as plain text, what the game writes.
+// Each finished row goes out once (as the headless front-end shows it), the
+// prompt before a wait, and the typed line apart from the game's text, so
+// that the accessible log can leave it out and the transcript keep it.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/cell_console.h"
+#include "platform/keys.h"
+
+namespace korv::web {
+
+struct Autosave;
+
+// Where the screen's text goes (UTF-8).
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  // Game text, each finished row followed by a line feed.
+  virtual void GameText(std::string_view text) = 0;
+  // The typed line, once Enter has ended it.
+  virtual void TypedLine(std::string_view line) = 0;
+  // An input wait begins: what the game wrote before it is complete.
+  virtual void Waiting(InputKind kind) = 0;
+  virtual void Beep() = 0;
+};
+
+class WebScreen : public CellConsole {
+ public:
+  WebScreen(KeySource& keys, TextSink& sink) : CellConsole(&keys), sink_(sink) {}
+
+  void Write(std::uint8_t ch) override;
+  InputStatus ReadLine(InputKind kind, std::string& line) override;
+  InputStatus WaitKey() override;
+  void PictureChanged() override { picture_changed_ = true; }
+
+  // Whether the picture plane changed since the last call.
+  bool TakePictureChanged() {
+    const bool changed = picture_changed_;
+    picture_changed_ = false;
+    return changed;
+  }
+  // Sends what is left of the cursor's row (at the end of the game).
+  void Flush();
+  // Puts an autosave's screen back at the next command prompt, once the
+  // resumed game has shown that prompt again, without sending its text
+  // again.
+  void RestoreAtNextPrompt(const Autosave& autosave);
+
+ protected:
+  void SoundBeep() override { sink_.Beep(); }
+  void LeavingRow(int row, bool line_break) override;
+  void BeforeScroll() override;
+  void Cleared() override;
+
+ private:
+  // The text of the cursor's row before the cursor: the prompt of a wait.
+  void SendPrompt();
+  void Restore(const Autosave& autosave);
+  void Send(std::string_view cells);
+
+  TextSink& sink_;
+  std::unique_ptr<Autosave> pending_restore_;
+  bool reading_ = false;
+  bool picture_changed_ = true;
+  // Per row: how many of its columns have been sent.
+  int sent_[kScreenRows + 1] = {};
+  std::string utf8_;
+  std::string cells_;
+};
+
+}  // namespace korv::web

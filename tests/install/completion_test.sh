@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Bash completion of korv: completion_test.sh COMPLETION
+# Each case is a command line typed so far and the words it completes to.
+set -euo pipefail
+completion=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+mkdir tower cellar
+touch moves.txt
+
+# shellcheck disable=SC1091
+source /usr/share/bash-completion/bash_completion
+# shellcheck disable=SC1090
+source "$completion"
+
+completes() {
+  local line=$1
+  read -r -a COMP_WORDS <<<"$line"
+  [[ $line == *" " ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE=$line
+  COMP_POINT=${#line}
+  COMPREPLY=()
+  _korv
+  local words
+  words=$(printf '%s\n' "${COMPREPLY[@]}" | sed 's:/$::' | sort | tr '\n' ' ')
+  echo "${words% }"
+}
+
+status=0
+while IFS='|' read -r line expected; do
+  got=$(completes "$line")
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL: '$line' completes to '$got', expected '$expected'"
+    status=1
+  fi
+done <<'CASES'
+korv --ui |plain terminal window
+korv --ui w|window
+korv --s|--screen-log --seed --strict
+korv --v|--version
+korv --d|--demo --developer
+korv |cellar check compile decompile list map picture test tower
+korv --seed 5 t|test tower
+korv --seed |
+korv --printer m|moves.txt
+korv tower |
+korv compile m|moves.txt
+CASES
+exit "$status"

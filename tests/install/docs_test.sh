@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The manual page and the completion against the program:
+#   docs_test.sh KORV MANUAL_PAGE COMPLETION VERSION
+# The manual page formats without a warning; every option that korv --help
+# lists is described in it and completed; --version prints the version.
+set -euo pipefail
+korv=$1 manual=$2 completion=$3 version=$4
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+warnings=$(groff -ww -z -mandoc "$manual" 2>&1)
+[ -z "$warnings" ] || fail "groff warns on the manual page: $warnings"
+
+[ "$("$korv" --version)" = "korv $version" ] || fail "--version prints '$("$korv" --version)'"
+
+options=$("$korv" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+[ -n "$options" ] || fail "korv --help lists no options"
+for option in $options; do
+  # An item of the manual page's source names it: "Fl" writes one hyphen, \-
+  # is another.
+  rest=${option#-}
+  grep -E '^\.It( |.* )Fl ' "$manual" | grep -qE -- "Fl ${rest//-/\\\\-}( |$)" ||
+    fail "the manual page does not describe $option"
+  grep -qE -- "[\" ]$option[\" ]" "$completion" || fail "the completion does not offer $option"
+done
+exit "$status"

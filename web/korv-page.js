@@ -1,0 +1,367 @@
+// The page around the browser module: loads the game's files, keeps the
+// saves and the autosave in the browser's storage, turns the text area's
+// input into keys for the game, shows the composed screen, and keeps the
+// accessible log and the transcript.
+'use strict';
+
+(function () {
+  const kBundledManifest = 'game/files.json';  // written by scripts/web
+  const kStored = '/persist';
+  const kOpenedGame = kStored + '/opened';
+  const kChoiceKey = 'korv.game';  // 'opened' while a game of the player's own is chosen
+  const kPixelWidth = 5;  // the screen's pixels are 5 wide to 6 high (4:3 at 320 by 200)
+  const kPixelHeight = 6;
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const input = document.getElementById('input');
+  const log = document.getElementById('log');
+  const status = document.getElementById('status');
+  const $ = (id) => document.getElementById(id);
+
+  let module = null;
+  let saveDirectory = '';
+  let transcript = '';
+  let pendingLog = '';
+  let audio = null;
+  let frame = {width: 320, height: 200};
+  let syncing = null;
+  let syncAgain = false;
+  // Set by the tests: how the start went.
+  window.korvPage = {firstPromptMs: null, waits: 0, ended: false};
+
+  // Storing: one syncfs at a time; a write during one asks for another.
+  function store() {
+    if (syncing) {
+      syncAgain = true;
+      return syncing;
+    }
+    syncing = new Promise((resolve) => {
+      module.FS.syncfs(false, (error) => {
+        if (error) console.error('korv: storing failed', error);
+        resolve();
+      });
+    }).then(() => {
+      syncing = null;
+      if (syncAgain) {
+        syncAgain = false;
+        return store();
+      }
+    });
+    return syncing;
+  }
+  window.korvPage.stored = () => (syncing || Promise.resolve());
+
+  // The screen in 4:3 with pixels 5 wide to 6 high, a whole number of
+  // device pixels high each (80 columns: twice as many, half as wide), drawn
+  // sharp; the widths are whole too when the height is a multiple of six.
+  function fitScreen() {
+    const dpr = window.devicePixelRatio || 1;
+    const across = frame.width === 640 ? 2 : 1;
+    const roomX = ($('screen-box').clientWidth || window.innerWidth) * dpr;
+    const roomY = Math.max(200, window.innerHeight - 150) * dpr;
+    const widthFor = (high) => high * kPixelWidth / kPixelHeight / across;
+    let high = 1;
+    while (frame.height * (high + 1) <= roomY && frame.width * widthFor(high + 1) <= roomX) ++high;
+    let cssWidth = frame.width * widthFor(high) / dpr;
+    let cssHeight = frame.height * high / dpr;
+    const fits = cssWidth * dpr <= roomX;
+    if (!fits) {
+      // Narrower than one device pixel a screen pixel: shrink, smoothed.
+      cssHeight *= roomX / (cssWidth * dpr);
+      cssWidth = roomX / dpr;
+    }
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = cssHeight + 'px';
+    canvas.classList.toggle('whole', fits);
+  }
+
+  const handlers = {
+    wake: null,
+    present(rgba, width, height, alt) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        frame = {width, height};
+        fitScreen();
+      }
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      canvas.setAttribute('aria-label', alt || 'Game screen');
+    },
+    gameText(text) {
+      transcript += text;
+      pendingLog += text;
+    },
+    typedLine(line) {
+      transcript += line + '\n';
+      // The player's own words are not read back; the answer is on its way.
+      log.setAttribute('aria-busy', 'true');
+    },
+    waiting(kind) {
+      window.korvPage.waits++;
+      window.korvPage.kind = kind;
+      if (window.korvPage.firstPromptMs === null)
+        window.korvPage.firstPromptMs = performance.now();
+      const text = pendingLog.replace(/[ \t]+$/gm, '').replace(/^\n+|\n+$/g, '');
+      pendingLog = '';
+      if (text) {
+        const entry = document.createElement('p');
+        entry.textContent = text;
+        log.appendChild(entry);
+        while (log.childElementCount > 200) log.firstElementChild.remove();
+      }
+      log.setAttribute('aria-busy', 'false');
+    },
+    beep() {
+      if (!audio) return;
+      const oscillator = audio.createOscillator();
+      const gain = audio.createGain();
+      oscillator.frequency.value = 800;
+      gain.gain.value = 0.1;
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start();
+      oscillator.stop(audio.currentTime + 0.2);
+    },
+    report(text) {
+      status.textContent = text;
+      console.warn('korv: ' + text);
+    },
+    stored() {
+      store();
+    },
+  };
+
+  // Keys go to the game directly, not through ccall: the game is suspended
+  // in a wait while they arrive, which ccall would take for a call of its own
+  // that suspended.
+  let keyName = 0;
+  const kKeyNameBytes = 32;
+  function sendKey(name, held) {
+    if (!keyName) keyName = module._malloc(kKeyNameBytes);
+    module.stringToUTF8(name, keyName, kKeyNameBytes);
+    return module._korv_web_key(keyName, held);
+  }
+
+  function wake() {
+    if (handlers.wake) handlers.wake();
+  }
+
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey || event.metaKey ? 2 : 0) | (event.altKey ? 4 : 0);
+  }
+
+  function typeText(text) {
+    if (!module) return;
+    for (const character of text) {
+      if (character === '\n' || character === '\r')
+        sendKey('Enter', 0);
+      else
+        module._korv_web_text(character.codePointAt(0));
+    }
+    wake();
+  }
+
+  function startAudio() {
+    if (audio) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (Context) audio = new Context();
+  }
+
+  input.addEventListener('keydown', (event) => {
+    startAudio();
+    if (!module || event.isComposing) return;
+    if (event.key.length === 1 && !(event.ctrlKey && !event.altKey)) return;  // text: beforeinput
+    if (sendKey(event.key, modifiers(event))) {
+      event.preventDefault();
+      wake();
+    }
+  });
+  input.addEventListener('beforeinput', (event) => {
+    if (!module || event.isComposing || event.inputType === 'insertCompositionText') return;
+    event.preventDefault();
+    if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+      sendKey('Enter', 0);
+      wake();
+    } else if (event.inputType === 'deleteContentBackward') {
+      sendKey('Backspace', 0);
+      wake();
+    } else if (event.inputType === 'deleteContentForward') {
+      sendKey('Delete', 0);
+      wake();
+    } else if (event.data) {
+      typeText(event.data);
+    } else if (event.dataTransfer) {
+      typeText(event.dataTransfer.getData('text/plain'));
+    }
+  });
+  // Text that arrived without a cancellable event (composition, some
+  // mobile keyboards) is taken from the field and the field emptied.
+  input.addEventListener('input', (event) => {
+    if (event.isComposing || !input.value) return;
+    const text = input.value;
+    input.value = '';
+    typeText(text);
+  });
+  input.addEventListener('compositionend', () => {
+    const text = input.value;
+    input.value = '';
+    if (text) typeText(text);
+  });
+  canvas.addEventListener('click', () => input.focus());
+  document.addEventListener('pointerdown', startAudio, {once: true});
+  window.addEventListener('resize', fitScreen);
+
+  function download(name, data, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([data], {type}));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  }
+
+  function exists(path) {
+    try {
+      module.FS.stat(path);
+      return true;
+    } catch (error) {
+      return false;
+    }
+  }
+
+  function makeDirectories(path) {
+    let at = '';
+    for (const part of path.split('/').filter(Boolean)) {
+      at += '/' + part;
+      if (!exists(at)) module.FS.mkdir(at);
+    }
+  }
+
+  function removeTree(path) {
+    if (!exists(path)) return;
+    for (const name of module.FS.readdir(path)) {
+      if (name === '.' || name === '..') continue;
+      const child = path + '/' + name;
+      if (module.FS.isDir(module.FS.stat(child).mode)) removeTree(child);
+      else module.FS.unlink(child);
+    }
+    module.FS.rmdir(path);
+  }
+
+  // Only plain file names reach the game's directory.
+  function safeName(name) {
+    const base = name.split(/[\\/]/).pop();
+    return /^[A-Za-z0-9_.-]{1,64}$/.test(base) && base !== '.' && base !== '..' ? base : null;
+  }
+
+  async function loadBundled() {
+    const manifest = await (await fetch(kBundledManifest)).json();
+    makeDirectories('/game');
+    await Promise.all(manifest.files.map(async (name) => {
+      const bytes = new Uint8Array(await (await fetch('game/' + name)).arrayBuffer());
+      module.FS.writeFile('/game/' + name, bytes);
+    }));
+    return {directory: '/game', id: manifest.id};
+  }
+
+  async function openGame(files) {
+    const chosen = [...files].filter((file) => safeName(file.name));
+    if (!chosen.some((file) => /^KRV..?\.DAT$/i.test(file.name))) {
+      status.textContent = 'No game database (KRV??.DAT) among the chosen files.';
+      return;
+    }
+    removeTree(kOpenedGame);
+    makeDirectories(kOpenedGame + '/files');
+    for (const file of chosen)
+      module.FS.writeFile(kOpenedGame + '/files/' + safeName(file.name),
+                          new Uint8Array(await file.arrayBuffer()));
+    localStorage.setItem(kChoiceKey, 'opened');
+    await store();
+    location.reload();
+  }
+
+  function autosavePath() {
+    return saveDirectory + '/AUTOSAVE.KRV';
+  }
+
+  function saveAreaPath() {
+    return saveDirectory + '/SAVEG' + $('area').value + '.DAT';
+  }
+
+  $('restart').addEventListener('click', async () => {
+    if (!window.korvPage.ended && !confirm('Restart the game from its beginning? The game as it stands now is lost (the save areas are kept).'))
+      return;
+    if (module && exists(autosavePath())) module.FS.unlink(autosavePath());
+    if (module) await store();
+    location.reload();
+  });
+  $('transcript').addEventListener('click', () => {
+    download('transcript.txt', transcript + pendingLog, 'text/plain;charset=utf-8');
+  });
+  $('save-download').addEventListener('click', () => {
+    if (!exists(saveAreaPath())) {
+      status.textContent = 'Save area ' + $('area').value + ' is empty.';
+      return;
+    }
+    download('SAVEG' + $('area').value + '.DAT', module.FS.readFile(saveAreaPath()),
+             'application/octet-stream');
+  });
+  $('save-upload').addEventListener('click', () => $('save-file').click());
+  $('save-file').addEventListener('change', async (event) => {
+    const file = event.target.files[0];
+    if (!file || file.size > 65536) return;
+    module.FS.writeFile(saveAreaPath(), new Uint8Array(await file.arrayBuffer()));
+    await store();
+    status.textContent = 'Save area ' + $('area').value + ' holds ' + file.name + ' now; RESTORE reads it.';
+    event.target.value = '';
+  });
+  $('open-files').addEventListener('click', () => $('game-files').click());
+  $('open-folder').addEventListener('click', () => $('game-folder').click());
+  $('game-files').addEventListener('change', (event) => openGame(event.target.files));
+  $('game-folder').addEventListener('change', (event) => openGame(event.target.files));
+  $('bundled').addEventListener('click', () => {
+    localStorage.removeItem(kChoiceKey);
+    location.reload();
+  });
+
+  async function start() {
+    fitScreen();
+    module = await KorvModule({korv: handlers});
+    makeDirectories(kStored);
+    module.FS.mount(module.IDBFS, {}, kStored);
+    await new Promise((resolve) => module.FS.syncfs(true, (error) => {
+      if (error) console.error('korv: reading the stored files failed', error);
+      resolve();
+    }));
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+
+    let game;
+    if (localStorage.getItem(kChoiceKey) === 'opened' && exists(kOpenedGame + '/files')) {
+      game = {directory: kOpenedGame + '/files', id: 'opened'};
+      $('bundled').hidden = false;
+    } else {
+      game = await loadBundled();
+    }
+    saveDirectory = kStored + '/saves/' + game.id;
+    makeDirectories(saveDirectory);
+    const seed = crypto.getRandomValues(new Uint32Array(2));
+    input.focus();
+    const exitStatus = await module.ccall(
+        'korv_web_run', 'number', ['string', 'string', 'number', 'number'],
+        [game.directory, saveDirectory, seed[0] * 2097152 + (seed[1] & 2097151), 1],
+        {async: true});
+    handlers.waiting(-1);
+    window.korvPage.ended = true;
+    // A game that has ended starts afresh next time.
+    if (exists(autosavePath())) module.FS.unlink(autosavePath());
+    await store();
+    status.textContent = exitStatus === 0 ? 'The game has ended. Restart plays it again.'
+                                          : 'The game stopped (status ' + exitStatus + '). Restart plays it again.';
+  }
+
+  start().catch((error) => {
+    status.textContent = 'The game could not start: ' + error;
+    console.error(error);
+  });
+})();
