@@ -8,8 +8,8 @@ _korv() {
   _init_completion || return
 
   # Options that take no value, and those that take one.
-  local flags="--demo --developer --no-pause --strict --help --version"
-  local valued="--ui --screen-log --seed --printer"
+  local flags="--demo --developer --no-pause --strict --fullscreen --help --version"
+  local valued="--ui --screen-log --seed --printer --snapshots --scale"
   # Subcommands: a first word that is one of these is not a directory.
   local subcommands="compile decompile list check map picture test"
   # Front-ends for --ui.
@@ -22,6 +22,14 @@ _korv() {
     ;;
   --screen-log | --printer)
     _filedir
+    return
+    ;;
+  --snapshots)
+    _filedir -d
+    return
+    ;;
+  --scale)
+    mapfile -t COMPREPLY < <(compgen -W "sharp exact nearest square" -- "$cur")
     return
     ;;
   --seed)

@@ -38,7 +38,10 @@ while IFS='|' read -r line expected; do
 done <<'CASES'
 korv --ui |plain terminal window
 korv --ui w|window
-korv --s|--screen-log --seed --strict
+korv --s|--scale --screen-log --seed --snapshots --strict
+korv --scale |exact nearest sharp square
+korv --snapshots |cellar tower
+korv --f|--fullscreen
 korv --v|--version
 korv --d|--demo --developer
 korv |cellar check compile decompile list map picture test tower

@@ -206,7 +206,7 @@ TEST(WindowFidelity, EveryWaitOfAColourGameShowsTheLoggedScreen) {
       picture = {&plane->second, block.background, block.palette};
     }
     ComposeScreen(block.text, picture, {block.row, block.column, block.kind != "key"}, *expected);
-    char name[32];
+    char name[48];
     std::snprintf(name, sizeof name, "/snapshots/%04zu.png", i + 1);
     const auto png = ReadPngRgb(dir + name);
     ASSERT_TRUE(png) << png.error().message;
