@@ -7,13 +7,13 @@
 
 #include "database/database_writer.h"
 #include "database/game_state.h"
-#include "tools/action_encoder.h"
+#include "support/action_table.h"
 
 namespace korv::bench {
 
 namespace {
 
-using tools::Entry;
+using action_format::Entry;
 
 constexpr int kLastVerbNumber = kVerbCapacity - 1;        // 150
 constexpr int kLastNounNumber = kNounCapacity - 1;        // 200
@@ -26,7 +26,7 @@ constexpr int kLargestCommandList = 16;
 
 std::size_t EntrySize(const Entry& entry) {
   std::vector<Int16> out;
-  tools::AppendEntry(out, entry);
+  testing::AppendEntry(out, entry);
   return out.size();
 }
 
@@ -60,8 +60,8 @@ std::vector<Int16> ActionTable() {
   const std::size_t largest_filler = 6 + kLargestCommandList;
 
   std::vector<Int16> table;
-  for (const Entry& e : AutomaticEntries()) tools::AppendEntry(table, e);
-  tools::AppendEntry(table, Entry{1, 0, {}, {{0, 0}}, {76}});  // LOOK describes the room
+  for (const Entry& e : AutomaticEntries()) testing::AppendEntry(table, e);
+  testing::AppendEntry(table, Entry{1, 0, {}, {{0, 0}}, {76}});  // LOOK describes the room
   for (int verb = 1; verb < kLastVerbNumber; ++verb) {
     for (int j = 0; j < kEntriesPerVerb; ++j) {
       const int noun = (verb * 7 + j * 53) % kLastNounNumber + 1;
@@ -70,10 +70,11 @@ std::vector<Int16> ActionTable() {
                   {},
                   {{2, noun % kLastItemNumber + 1}, {9, 22 + j}},
                   {128 + (verb + j) % 225, 58, 42}};
-      if (verb % 4 == 0) entry.match = {tools::Preposition(2 + j), tools::Preposition(1)};
-      if (verb % 4 == 1) entry.match = {tools::Particle(4, noun % kLastNounNumber + 1)};
+      if (verb % 4 == 0)
+        entry.match = {action_format::Preposition(2 + j), action_format::Preposition(1)};
+      if (verb % 4 == 1) entry.match = {action_format::Particle(4, noun % kLastNounNumber + 1)};
       if (table.size() + EntrySize(entry) + largest_filler + last_size > kActionCapacity) break;
-      tools::AppendEntry(table, entry);
+      testing::AppendEntry(table, entry);
     }
   }
   // Fill up to the last element with entries of no consequence, so that
@@ -82,10 +83,10 @@ std::vector<Int16> ActionTable() {
   while (left > 0) {
     std::size_t size = left < largest_filler ? left : largest_filler;
     if (left - size > 0 && left - size < 7) size = left - 7;
-    tools::AppendEntry(table, Filler(size));
+    testing::AppendEntry(table, Filler(size));
     left -= size;
   }
-  tools::AppendEntry(table, last);
+  testing::AppendEntry(table, last);
   return table;
 }
 

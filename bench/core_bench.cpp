@@ -13,10 +13,10 @@
 #include "byte_baseline.h"
 #include "capacity_adventure.h"
 #include "database/loader.h"
-#include "game/startup.h"
 #include "engine/action_index.h"
 #include "engine/action_scan.h"
 #include "game/game.h"
+#include "game/startup.h"
 #include "game/turn_loop.h"
 #include "parser/parser.h"
 #include "pictures/picture_encoder.h"
@@ -290,6 +290,8 @@ constexpr Budget kBudgets[] = {
      "BM_ByteByByteBaseline", 4.0},
     {"composing a 640 by 200 text frame", "BM_ComposeTextScreen80", nullptr, 1'000'000.0},
     {"composing the graphics screen with text", "BM_ComposeGraphicsScreen", nullptr, 1'000'000.0},
+    {"compiling a source at the table capacities", "BM_CompileAtCapacity", nullptr, 20'000'000.0},
+    {"decompiling tables at their capacities", "BM_DecompileAtCapacity", nullptr, 20'000'000.0},
 };
 
 int CheckBudgets(const BudgetReporter& reporter) {

@@ -1,9 +1,9 @@
 // Whole-process measurements of the korv executable: the time from start to
-// the first line wait on the largest adventure, a long walkthrough of the
-// sample adventure, the peak resident memory of both, and the processor
-// time of a program that waits at a line. Each figure is printed with its
-// budget; the exit status is 1 when a budget does not hold, 2 when a
-// measurement could not be made.
+// the first line wait on the sample adventure and on the largest one, a long
+// walkthrough of the sample adventure (per command, beyond the start-up), the peak resident memory
+// of both, and the processor time of a program that waits at a line. Each figure is printed with
+// its budget; the exit status is 1 when a budget does not hold, 2 when a measurement could not be
+// made.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -26,8 +26,11 @@ extern char** environ;
 
 namespace {
 
-constexpr double kStartupBudgetMs = 2.0;
-constexpr double kCommandBudgetUs = 3.0;
+// Start to the first line wait on the sample adventure and on the largest
+// one, and one command of the walkthrough beyond the start-up.
+constexpr double kSampleStartupBudgetMs = 1.5;
+constexpr double kCapacityStartupBudgetMs = 2.0;
+constexpr double kCommandBudgetUs = 2.0;
 constexpr double kResidentBudgetMiB = 8.0;
 constexpr double kIdleBudgetPercent = 1.0;
 
@@ -38,7 +41,7 @@ struct Options {
   std::string walkthrough;
   std::string scratch = "/tmp";
   int startup_runs = 200;
-  int walkthrough_runs = 5;
+  int walkthrough_runs = 9;
   int commands = 10000;
   int idle_seconds = 10;
 };
@@ -188,33 +191,52 @@ double PeakResidentAtLastWait(const std::vector<std::string>& arguments, const s
   return kib / 1024.0;
 }
 
-// Start to the first line wait: the screen question is answered with 80 and
-// the input then ends, so the program stops at its first line wait.
-void MeasureStartup(const Options& o) {
+// The median wall time from start to exit of runs whose input (the
+// answers before the first line wait) then ends, so that each stops at its
+// first line wait: the screen log, when one is given, ends with that wait's
+// block.
+double StartupMs(const Options& o, const std::vector<std::string>& arguments,
+                 const std::string& typed, const std::string& log = "",
+                 const std::string& last_block = "") {
   const std::string input = o.scratch + "/startup-input.txt";
-  const std::string log = o.scratch + "/startup-log.txt";
   const std::string output = o.scratch + "/startup-output.txt";
-  WriteFile(input, "80\n");
-  const std::vector<std::string> arguments = {o.korv,         "--ui", "plain",
-                                              "--screen-log", log,    o.capacity_dir};
+  WriteFile(input, typed);
   std::vector<double> wall;
   for (int i = 0; i < o.startup_runs; ++i) {
     const ProcessRun run = RunWithInput(arguments, input, output);
     if (run.status != 0)
       Unmeasurable("start-up run ended with status " + std::to_string(run.status));
-    if (i == 0) {
+    if (i == 0 && !log.empty()) {
       const std::string blocks = ReadFile(log);
       const std::size_t last = blocks.rfind("@@ ");
-      if (last == std::string::npos || blocks.compare(last, 10, "@@ 2 line ") != 0)
+      if (last == std::string::npos || blocks.compare(last, last_block.size(), last_block) != 0)
         Unmeasurable("the start-up run did not end at its first line wait; screen log " + log);
     }
     wall.push_back(run.wall_ms);
   }
-  std::printf(
-      "start-up on the capacity adventure (%d runs, median wall time, from start to exit)\n",
-      o.startup_runs);
-  Report("start to first line wait", Median(wall), "ms", kStartupBudgetMs);
-  Report("peak resident memory, start-up", PeakResidentAtLastWait(arguments, "80\n"), "MiB",
+  return Median(wall);
+}
+
+// The walkthrough's arguments: the sample adventure without pauses.
+std::vector<std::string> SampleArguments(const Options& o) {
+  return {o.korv, "--ui", "plain", "--no-pause", "--seed", "1", o.sample_dir};
+}
+
+// The sample adventure asks about a saved game before its first line wait.
+constexpr const char* kSampleStartTyped = "80\nn\n";
+
+void MeasureStartup(const Options& o) {
+  const std::string log = o.scratch + "/startup-log.txt";
+  const std::vector<std::string> capacity = {o.korv,         "--ui", "plain",
+                                             "--screen-log", log,    o.capacity_dir};
+  std::vector<std::string> sample = SampleArguments(o);
+  sample.insert(sample.end() - 1, {"--screen-log", log});
+  std::printf("start-up (%d runs each, median wall time, from start to exit)\n", o.startup_runs);
+  Report("start to first line wait, sample adventure",
+         StartupMs(o, sample, kSampleStartTyped, log, "@@ 3 line "), "ms", kSampleStartupBudgetMs);
+  Report("start to first line wait, capacity adventure",
+         StartupMs(o, capacity, "80\n", log, "@@ 2 line "), "ms", kCapacityStartupBudgetMs);
+  Report("peak resident memory, start-up", PeakResidentAtLastWait(capacity, "80\n"), "MiB",
          kResidentBudgetMiB);
 }
 
@@ -250,8 +272,7 @@ void MeasureWalkthrough(const Options& o) {
   const std::string input = o.scratch + "/walkthrough-input.txt";
   const std::string output = o.scratch + "/walkthrough-output.txt";
   WriteFile(input, typed);
-  const std::vector<std::string> arguments = {o.korv,   "--ui", "plain",     "--no-pause",
-                                              "--seed", "1",    o.sample_dir};
+  const std::vector<std::string> arguments = SampleArguments(o);
   std::vector<double> wall;
   for (int i = 0; i < o.walkthrough_runs; ++i) {
     const ProcessRun run = RunWithInput(arguments, input, output);
@@ -273,11 +294,15 @@ void MeasureWalkthrough(const Options& o) {
     }
     wall.push_back(run.wall_ms);
   }
-  const double per_command_us = Median(wall) * 1000.0 / o.commands;
+  // What a command costs beyond the start-up: the same program started the
+  // same way and stopped at its first line wait is taken off.
+  const double startup_ms = StartupMs(o, arguments, kSampleStartTyped);
+  const double per_command_us = (Median(wall) - startup_ms) * 1000.0 / o.commands;
   std::printf("walkthrough of the sample adventure (%d commands, %d runs, median, whole process)\n",
               o.commands, o.walkthrough_runs);
   std::printf("  %-46s %10.3f ms\n", "whole run", Median(wall));
-  Report("one walkthrough command", per_command_us, "us", kCommandBudgetUs);
+  std::printf("  %-46s %10.3f ms\n", "start-up alone", startup_ms);
+  Report("one walkthrough command beyond the start-up", per_command_us, "us", kCommandBudgetUs);
   Report("peak resident memory, walkthrough", PeakResidentAtLastWait(arguments, typed), "MiB",
          kResidentBudgetMiB);
 }

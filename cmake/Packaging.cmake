@@ -7,6 +7,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS korv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT korv)
+install(TARGETS korv_png LIBRARY DESTINATION ${KORV_MODULE_INSTALL_DIR} COMPONENT korv)
 
 # The example adventures, the demo among them; files that playing one in
 # place may have left beside it are not installed.
@@ -14,6 +15,10 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korv COMPONENT 
   PATTERN "SAVEG?.DAT" EXCLUDE
   PATTERN "SAVEG?.DAT.tmp*" EXCLUDE
   PATTERN "PRINTER.TXT" EXCLUDE)
+# The demo as compiled by the build, beside its source: the database and
+# the picture files.
+install(DIRECTORY ${KORV_DEMO_BUILD}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korv/${KORV_DEMO_NAME}
+  COMPONENT korv FILES_MATCHING PATTERN "*.DAT" PATTERN "*.PAK")
 
 # The manual page takes the version from project(); it is installed
 # compressed, as distributions ship manual pages.

@@ -1,19 +1,20 @@
 #pragma once
-// The seam between the authoring tools and the elements of an action table:
-// an entry as its fields (verb, noun, match items, condition words, command
-// Numbers) and the elements those fields occupy. Encoding and decoding live
-// here and nowhere else in the tools.
+// The authoring tools' view of an action table entry: its fields (verb,
+// noun, match items, condition words one by one, command Numbers), encoded
+// and decoded through the one action-table format (engine/action_format.h),
+// whose rules the interpreter runs by.
 
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "database/int16.h"
+#include "engine/action_format.h"
 
 namespace korv::authoring {
 
-constexpr int kMostMatchElements = 15;
-constexpr int kMostCommandElements = 16;
+constexpr int kMostMatchElements = action_format::kLargestMatchList;
+constexpr int kMostCommandElements = action_format::kLargestCommandList;
 
 struct MatchField {
   int kind = 0;         // 3 preposition, 2 particle, 1 adverb
@@ -48,9 +49,10 @@ struct DecodedEntry {
   EntryFields fields;
   std::size_t elements = 0;  // how many elements the entry occupies
 };
-// Reads the entry that begins at index at. Nothing when the entry runs past
-// the end of the table, holds an element outside 0 to 255, or has a Number
-// that crosses the end of its match or command list.
+// Reads the entry that begins at index at; the second word of a two-word
+// condition keeps its code field, which the evaluation ignores. Nothing
+// when the format's decoder refuses the entry or it holds an element
+// outside 0 to 255.
 std::optional<DecodedEntry> DecodeEntry(std::span<const Int16> table, std::size_t at);
 
 }  // namespace korv::authoring

@@ -11,10 +11,11 @@
 #include "authoring/syntax.h"
 #include "authoring/vocabulary.h"
 #include "database/text.h"
+#include "platform/graphics.h"
 
 namespace korv::authoring {
 
-std::string PictureFile::FileName() const {
+std::string GamePicture::FileName() const {
   const int digits = ((number % 1000) + 1000) % 1000;
   std::string name(1, kind);
   name += static_cast<char>('0' + digits / 100);
@@ -26,8 +27,8 @@ std::string PictureFile::FileName() const {
 namespace {
 
 constexpr int kMostIncludeDepth = 32;
-constexpr int kMostActionNumber = 32767;
-constexpr int kMostConditionArgument = 1023;
+constexpr int kMostActionNumber = action_format::kLargestNumber;
+constexpr int kMostConditionArgument = action_format::kLargestConditionArgument;
 constexpr std::string_view kDirections[] = {"north", "south", "east", "west", "up", "down"};
 
 struct Symbol {
@@ -67,6 +68,7 @@ class Compiler {
     AllocateSlots();
     for (Decl& decl : decls_) Define(decl);
     Finish();
+    MapSource();
   }
 
  private:
@@ -181,6 +183,7 @@ class Compiler {
       return -1;
     }
     CheckText(text, where, "this text");
+    result_.source_map.messages[static_cast<int>(messages_.size())] = where;
     messages_.push_back(text);
     return static_cast<int>(messages_.size()) - 1;
   }
@@ -600,7 +603,7 @@ class Compiler {
           d_.Error(decl.number_where, "special pictures are numbered 0 to 999");
           return;
         }
-        AddPicture('S', static_cast<int>(*decl.number), decl.text->text, decl.where);
+        AddPicture('S', static_cast<int>(*decl.number), &*decl.text, decl);
         return;
       case DeclKind::kEntry:
         DefineEntry(decl.entry);
@@ -614,18 +617,37 @@ class Compiler {
   }
 
   void AddPicture(char kind, int number, const std::string& source, SourceLocation where) {
-    for (PictureFile& picture : result_.pictures) {
-      if (picture.kind != kind || picture.number != number) continue;
+    AddPicture({kind, number, source, 0, 0, where});
+  }
+  // The picture a declaration names, with the image's position if it gives
+  // one.
+  void AddPicture(char kind, int number, const Ref* image, const Decl& decl) {
+    GamePicture picture{kind, number, image ? image->text : "",
+                        0,    0,      image ? image->where : decl.where};
+    if (decl.picture_at) {
+      const auto x = InRange((*decl.picture_at)[0].number, (*decl.picture_at)[0], 0,
+                             kScreenWidthPx - 1, "the picture's x position");
+      const auto y = InRange((*decl.picture_at)[1].number, (*decl.picture_at)[1], 0,
+                             kScreenHeightPx - 1, "the picture's y position");
+      picture.at_x_px = x.value_or(0);
+      picture.at_y_px = y.value_or(0);
+    }
+    AddPicture(std::move(picture));
+  }
+  void AddPicture(GamePicture added) {
+    for (GamePicture& picture : result_.pictures) {
+      if (picture.kind != added.kind || picture.number != added.number) continue;
       if (picture.source.empty()) {
-        picture.source = source;
-        picture.where = where;
-      } else if (!source.empty() && source != picture.source) {
-        d_.Error(where, "picture " + picture.FileName() + " is already made from '" +
-                            picture.source + "'");
+        picture = std::move(added);
+      } else if (!added.source.empty() &&
+                 (added.source != picture.source || added.at_x_px != picture.at_x_px ||
+                  added.at_y_px != picture.at_y_px)) {
+        d_.Error(added.where, "picture " + picture.FileName() + " is already made from '" +
+                                  picture.source + "'");
       }
       return;
     }
-    result_.pictures.push_back({kind, number, source, where});
+    result_.pictures.push_back(std::move(added));
   }
 
   std::optional<int> PictureNumber(const Decl& decl, int default_number) {
@@ -652,7 +674,7 @@ class Compiler {
     const auto picture = PictureNumber(decl, static_cast<int>(*decl.number));
     if (!picture) return;
     row[room_column::kPicture] = static_cast<Int16>(*picture);
-    AddPicture('R', *picture, decl.picture_file ? decl.picture_file->text : "", decl.where);
+    AddPicture('R', *picture, decl.picture_file ? &*decl.picture_file : nullptr, decl);
   }
 
   void DefineItem(const Decl& decl) {
@@ -701,7 +723,7 @@ class Compiler {
     const auto picture = PictureNumber(decl, overlay_count_);
     if (!picture) return;
     overlay.picture = static_cast<Int16>(*picture);
-    AddPicture('B', *picture, decl.picture_file ? decl.picture_file->text : "", decl.where);
+    AddPicture('B', *picture, decl.picture_file ? &*decl.picture_file : nullptr, decl);
   }
 
   // Entries.
@@ -1000,6 +1022,7 @@ class Compiler {
       actions_full_ = true;
       return;
     }
+    result_.source_map.entries[static_cast<int>(actions_.size())] = where;
     actions_.insert(actions_.end(), elements.begin(), elements.end());
   }
 
@@ -1097,10 +1120,28 @@ class Compiler {
     std::copy(actions_.begin(), actions_.end(), state_.ActionTable.begin());
     AddPicture('S', 0, "", SourceLocation{});
     std::sort(result_.pictures.begin(), result_.pictures.end(),
-              [](const PictureFile& a, const PictureFile& b) {
+              [](const GamePicture& a, const GamePicture& b) {
                 if (a.kind != b.kind) return a.kind < b.kind;
                 return a.number < b.number;
               });
+  }
+
+  // The places of the named rooms, items, flags, counters and words; the
+  // messages and entries are mapped as they are made.
+  void MapSource() {
+    SourceMap& map = result_.source_map;
+    const auto copy = [](const Symbols& names, std::map<int, SourceLocation>& to) {
+      for (const auto& [name, symbol] : names)
+        if (symbol.where.file >= 0) to.emplace(symbol.number, symbol.where);
+    };
+    copy(rooms_, map.rooms);
+    copy(items_, map.items);
+    copy(flags_, map.flags);
+    copy(counters_, map.counters);
+    copy(verbs_.names, map.verbs);
+    copy(nouns_.names, map.nouns);
+    for (const auto& [name, symbol] : message_names_)
+      if (symbol.where.file >= 0) map.messages[symbol.number] = symbol.where;
   }
 
   FileReader& files_;

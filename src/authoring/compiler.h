@@ -2,6 +2,7 @@
 // Compiles an adventure's source files into the game state: every table by
 // number, the action table encoded, with every error and warning of the run.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,19 +17,30 @@ namespace korv::authoring {
 // A picture file the adventure uses: a room picture ("R"), an overlay ("B")
 // or a special picture ("S"), with the source image the program named for
 // it, if any.
-struct PictureFile {
+struct GamePicture {
   char kind = 'R';
   int number = 0;
   std::string source;  // a path relative to the directory of the main file; empty if none
+  // Where the source image's top-left pixel lies on the screen.
+  int at_x_px = 0;
+  int at_y_px = 0;
   SourceLocation where;
   // "R001.PAK" and the like.
   std::string FileName() const;
 };
 
+// Where the source declares what the tables hold, by number, for the
+// reports of the tools that read a compiled game.
+struct SourceMap {
+  std::map<int, SourceLocation> entries;  // by the element index of each entry's header
+  std::map<int, SourceLocation> rooms, items, messages, flags, counters, verbs, nouns;
+};
+
 struct CompileResult {
   std::unique_ptr<GameState> state = std::make_unique<GameState>();
   Diagnostics diagnostics;
-  std::vector<PictureFile> pictures;  // in the order kind, number
+  std::vector<GamePicture> pictures;  // in the order kind, number
+  SourceMap source_map;
   bool ok() const { return !diagnostics.HasErrors(); }
 };
 

@@ -25,7 +25,7 @@ void EmitMode(Kind mode, std::vector<ConditionField>& out) {
   } else if (mode == Kind::kOr) {
     out.push_back(Control(control::kOr));
   } else if (mode == Kind::kXor) {
-    out.push_back(Control(control::kDefer));
+    out.push_back(Control(control::kDeferFailure));
     out.push_back(Control(control::kXor));
   }
 }
@@ -82,7 +82,7 @@ class Recovery {
 
   std::optional<ConditionNode> Run() {
     Kind mode = Kind::kAnd;
-    if (Next(control::kOr) || Next(control::kDefer)) mode = ReadMode().value_or(Kind::kAnd);
+    if (Next(control::kOr) || Next(control::kDeferFailure)) mode = ReadMode().value_or(Kind::kAnd);
     auto chain = Chain(mode);
     if (!chain || at_ != words_.size()) return std::nullopt;
     return chain;
@@ -97,7 +97,7 @@ class Recovery {
       ++at_;
       return Kind::kOr;
     }
-    if (Next(control::kDefer) && at_ + 1 < words_.size() &&
+    if (Next(control::kDeferFailure) && at_ + 1 < words_.size() &&
         IsControl(words_[at_ + 1], control::kXor)) {
       at_ += 2;
       return Kind::kXor;
@@ -128,7 +128,7 @@ class Recovery {
     std::size_t at = at_;
     if (at < words_.size() && words_[at].code == kControlCode &&
         (words_[at].argument == control::kAnd || words_[at].argument == control::kOr ||
-         words_[at].argument == control::kDefer))
+         words_[at].argument == control::kDeferFailure))
       ++at;
     if (at < words_.size() && IsControl(words_[at], control::kXor)) ++at;
     if (at < words_.size() && IsControl(words_[at], control::kNegateNext)) ++at;
@@ -175,7 +175,7 @@ class Recovery {
     }
     ConditionNode leaf;
     leaf.words.push_back(words_[at_++]);
-    if (ConditionTakesTwoWords(leaf.words[0].code)) {
+    if (action_format::TakesSecondWord(leaf.words[0].code)) {
       if (AtEnd()) return std::nullopt;
       leaf.words.push_back(words_[at_++]);
     }
@@ -214,7 +214,7 @@ ConditionNode LiteralConditions(std::span<const ConditionField> words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     ConditionNode leaf;
     leaf.words.push_back(words[i]);
-    if (ConditionTakesTwoWords(words[i].code) && i + 1 < words.size())
+    if (action_format::TakesSecondWord(words[i].code) && i + 1 < words.size())
       leaf.words.push_back(words[++i]);
     chain.parts.push_back(std::move(leaf));
   }

@@ -19,21 +19,8 @@ struct ConditionNode {
   std::vector<ConditionNode> parts;   // kNot and kGroup: one; the operators: two or more
 };
 
-// The control arguments of code 31.
-namespace control {
-constexpr int kAnd = 0;
-constexpr int kOr = 1;  // also defers failure to the end of the list
-constexpr int kXor = 2;
-constexpr int kNegateNext = 3;
-constexpr int kNegateAll = 4;
-constexpr int kNegateNone = 5;
-constexpr int kOpenGroup = 6;
-constexpr int kCloseGroup = 7;
-constexpr int kDefer = 8;
-constexpr int kLoose = 9;
-constexpr int kExact = 10;
-}  // namespace control
-constexpr int kControlCode = 31;
+namespace control = action_format::control;
+using action_format::kControlCode;
 
 // The words of a whole condition list.
 std::vector<ConditionField> EmitConditions(const ConditionNode& root);

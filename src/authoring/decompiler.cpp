@@ -11,7 +11,7 @@
 #include "authoring/condition_tree.h"
 #include "authoring/state_compare.h"
 #include "authoring/vocabulary.h"
-#include "engine/commands.h"
+#include "engine/action_format.h"
 
 namespace korv::authoring {
 
@@ -290,7 +290,7 @@ class Decompiler {
         const int code = e.commands[i];
         if (code == 58 && i + 1 < e.commands.size())
           setters[e.commands[i + 1]].insert({e.verb, e.noun});
-        const int count = code >= 52 && code <= 127 ? ArgumentCount(code) : 0;
+        const int count = action_format::IsCommand(code) ? action_format::ArgumentCount(code) : 0;
         i += static_cast<std::size_t>(std::max(count, 0));
       }
     });
@@ -682,10 +682,10 @@ class Decompiler {
     const int b = leaf.words.size() > 1 ? leaf.words[1].argument : 0;
     if (leaf.words.size() > 1 && leaf.words[1].code != 0) return std::nullopt;
     // A list that ends in the middle of a two-word condition.
-    if (ConditionTakesTwoWords(w.code) && leaf.words.size() < 2) return std::nullopt;
+    if (action_format::TakesSecondWord(w.code) && leaf.words.size() < 2) return std::nullopt;
     if (w.code == kControlCode) {
-      if (a == control::kLoose) return "loose";
-      if (a == control::kExact) return "exact";
+      if (a == control::kLooseWords) return "loose";
+      if (a == control::kExactWords) return "exact";
       return "control " + Number(a);
     }
     const std::string va = Number(a), vb = Number(b);
@@ -714,7 +714,8 @@ class Decompiler {
     }
     const ConditionForm* form = ConditionFormFor(w.code);
     if (!form || (w.code == 0 && a != 0)) {
-      if (ConditionTakesTwoWords(w.code)) return "test " + Number(w.code) + " " + va + " " + vb;
+      if (action_format::TakesSecondWord(w.code))
+        return "test " + Number(w.code) + " " + va + " " + vb;
       return "test " + Number(w.code) + " " + va;
     }
     const int values[2] = {a, b};
@@ -794,7 +795,7 @@ class Decompiler {
       std::string text;
       if (code == 0) {
         text = "nothing";
-      } else if (code < 52 || code >= 128) {
+      } else if (!action_format::IsCommand(code)) {
         const int m = code < 52 ? code : code - 76;
         if (m > s_.HighestMessage) {
           text = "op " + Number(code);
@@ -803,7 +804,7 @@ class Decompiler {
           text = ref.starts_with('"') || !IsCommandKeyword(ref) ? ref : "say " + ref;
         }
       } else {
-        const int count = ArgumentCount(code);
+        const int count = action_format::ArgumentCount(code);
         if (i + static_cast<std::size_t>(count) >= numbers.size()) return std::nullopt;
         const std::span<const int> args(numbers.data() + i + 1, static_cast<std::size_t>(count));
         const CommandForm* form = CommandFormFor(code);

@@ -3,7 +3,7 @@
 
 #include "authoring/lexer.h"
 #include "authoring/syntax.h"
-#include "engine/commands.h"
+#include "engine/action_format.h"
 
 namespace korv::authoring {
 
@@ -313,7 +313,7 @@ class Parser {
       decl.number.emplace();
       if (!ParseNumber(*decl.number, &decl.number_where)) return false;
       decl.text.emplace();
-      return ParseText(*decl.text);
+      return ParseText(*decl.text) && ParseImagePosition(decl);
     }
     if (k == "highest") {
       decl.kind = DeclKind::kHighest;
@@ -439,10 +439,23 @@ class Parser {
     }
     if (Peek().kind == TokenKind::kText) {
       decl.picture_file.emplace();
-      return ParseText(*decl.picture_file);
+      return ParseText(*decl.picture_file) && ParseImagePosition(decl);
     }
     if (!decl.picture) return Expected("a picture number or the name of a picture file");
     return true;
+  }
+
+  // `at X, Y` after the name of an image: where its top-left pixel lies on
+  // the screen.
+  bool ParseImagePosition(Decl& decl) {
+    if (!Peek().IsName("at") || Peek(1).kind != TokenKind::kNumber) return true;
+    Next();
+    auto& at = decl.picture_at.emplace();
+    at[0].where = Peek().where;
+    if (!ParseNumber(at[0].number)) return false;
+    if (!AcceptSign(",")) return Expected("a comma and the picture's y position");
+    at[1].where = Peek().where;
+    return ParseNumber(at[1].number);
   }
 
   bool ParseRoom(Decl& decl) {
@@ -593,7 +606,9 @@ class Parser {
       Next();
       if (!ParseCode(t, 32767, "a command code", command.code)) return false;
       const long long code = command.code;
-      const int count = code >= 52 && code <= 127 ? ::korv::ArgumentCount(command.code) : 0;
+      const int count = action_format::IsCommand(static_cast<int>(code))
+                            ? action_format::ArgumentCount(static_cast<int>(code))
+                            : 0;
       for (int i = 0; i < count; ++i) {
         command.args.emplace_back();
         if (!ParseRef(command.args.back())) return false;
@@ -708,23 +723,25 @@ class Parser {
     if (t.IsName("current")) return ParseCompare(out, true);
     if (t.IsName("counter") || IsCompareSign(Peek(1))) return ParseCompare(out, false);
     if (t.IsName("loose") || t.IsName("exact")) {
-      out.code = 31;
+      out.code = action_format::kControlCode;
       out.args.emplace_back();
-      out.args.back().number = t.IsName("loose") ? 9 : 10;
+      out.args.back().number = t.IsName("loose") ? action_format::control::kLooseWords
+                                                 : action_format::control::kExactWords;
       Next();
       return true;
     }
     if (t.IsName("control")) {
       Next();
-      out.code = 31;
+      out.code = action_format::kControlCode;
       out.args.emplace_back();
       out.args.back().where = Peek().where;
       return ParseNumber(out.args.back().number);
     }
     if (t.IsName("test")) {
       Next();
-      if (!ParseCode(t, 31, "a condition code", out.code)) return false;
-      const int count = ConditionTakesTwoWords(out.code) ? 2 : 1;
+      if (!ParseCode(t, action_format::kLargestConditionCode, "a condition code", out.code))
+        return false;
+      const int count = action_format::TakesSecondWord(out.code) ? 2 : 1;
       for (int i = 0; i < count; ++i) {
         out.args.emplace_back();
         out.args.back().where = Peek().where;

@@ -3,11 +3,9 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "authoring/picture_tool.h"
-#include "hosts/posix/host_file_system.h"
+#include "authoring/tool_files.h"
 
 namespace korv::authoring {
 
@@ -15,32 +13,10 @@ namespace {
 
 constexpr int kFailedStatus = 1;
 constexpr int kUsageStatus = 2;
-// Far beyond any picture file (at most 7 + 65,535 bytes are ever read) or
-// PNG of the screen; a larger file is surely not one.
-constexpr std::uintmax_t kLargestInputBytes = 16u << 20;
 
 int Fail(const std::string& message, int status = kFailedStatus) {
   std::fprintf(stderr, "korv picture: %s\n", message.c_str());
   return status;
-}
-
-Result<std::vector<std::uint8_t>> ReadBytes(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return Error{path + ": " + error.message()};
-  if (size > kLargestInputBytes) return Error{path + ": too large for a picture or a PNG file"};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad()) return Error{path + ": cannot be read"};
-  return bytes;
-}
-
-bool IsPng(const std::vector<std::uint8_t>& bytes) {
-  static constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P',  'N',  'G',
-                                                             0x0D, 0x0A, 0x1A, 0x0A};
-  return bytes.size() >= kSignature.size() &&
-         std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
 }
 
 // Whole numbers separated by commas, exactly `count` of them.
@@ -116,8 +92,8 @@ int PngToPicture(const ToolArguments& arguments, const std::string& in, const st
   const Result<PictureFile> file = MakePictureFile(image.value(), options.value());
   if (!file) return Fail(in + ": " + file.error().message);
   const std::filesystem::path path(out);
-  HostFileSystem files(path.has_parent_path() ? path.parent_path().string() : ".");
-  if (files.WriteWhole(path.filename().string(), file.value().bytes) != WriteOutcome::kWritten)
+  if (!WriteToolFile(path.has_parent_path() ? path.parent_path().string() : ".",
+                     path.filename().string(), file.value().bytes))
     return Fail(out + ": cannot be written");
   std::printf("%s\n", SummarisePictureFile(out, file.value().bytes).value().c_str());
   return 0;
@@ -133,7 +109,7 @@ int PictureToPng(const ToolArguments& arguments, const std::string& in,
   bool based = false;
   for (const ToolArguments::Given& given : arguments.options) {
     if (given.name != "--base") continue;
-    const Result<std::vector<std::uint8_t>> base = ReadBytes(given.value);
+    const Result<std::vector<std::uint8_t>> base = ReadToolFile(given.value);
     if (!base) return Fail(base.error().message);
     if (const auto drawn = DrawPictureFile(given.value, base.value(), screen); !drawn)
       return Fail(drawn.error().message);
@@ -159,9 +135,9 @@ int RunPictureTool(const ToolArguments& arguments) {
     return Fail("give a picture file to summarise, or a file to convert and the file to write",
                 kUsageStatus);
   const std::string& in = operands[0];
-  const Result<std::vector<std::uint8_t>> bytes = ReadBytes(in);
+  const Result<std::vector<std::uint8_t>> bytes = ReadToolFile(in);
   if (!bytes) return Fail(bytes.error().message);
-  const bool png = IsPng(bytes.value());
+  const bool png = IsPngFile(bytes.value());
   if (operands.size() == 1) {
     if (png) return Fail(in + ": a PNG file; give the picture file to write", kUsageStatus);
     const Result<std::string> summary = SummarisePictureFile(in, bytes.value());

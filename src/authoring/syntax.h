@@ -119,6 +119,8 @@ struct Decl {
   std::array<std::optional<Ref>, 6> exits;
   std::optional<Ref> picture;
   std::optional<Ref> picture_file;
+  // Where the picture file's image lies on the screen (`at X, Y`).
+  std::optional<std::array<Ref, 2>> picture_at;
   std::optional<Ref> location;  // item start location, overlay room
   std::optional<Ref> noun;      // item noun
   std::optional<Ref> item;      // overlay item

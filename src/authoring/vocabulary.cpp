@@ -189,24 +189,6 @@ const ConditionForm* ConditionFormNamed(std::string_view name) {
   return nullptr;
 }
 
-bool ConditionTakesTwoWords(int code) {
-  switch (code) {
-    case 5:
-    case 17:
-    case 18:
-    case 20:
-    case 21:
-    case 23:
-    case 26:
-    case 28:
-    case 29:
-    case 30:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::span<const ReservedSlot> ReservedFlags() {
   return kReservedFlags;
 }

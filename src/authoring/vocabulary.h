@@ -62,9 +62,6 @@ const CommandForm* CommandFormNamed(std::string_view name);
 const ConditionForm* ConditionFormFor(int code);
 const ConditionForm* ConditionFormNamed(std::string_view name);
 
-// True for the condition codes that take a second condition word.
-bool ConditionTakesTwoWords(int code);
-
 // Flags and counters with a fixed meaning, by name.
 struct ReservedSlot {
   std::string_view name;

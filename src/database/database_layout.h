@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
+#include <string>
 
 #include "database/game_state.h"
 #include "database/int16.h"
@@ -104,7 +106,10 @@ bool VisitDatabaseTables(State& state, Visitor& visit) {
 }
 
 // Fails on the first highest index of the header that lies outside -1 to
-// its table's capacity - 1, naming the field and its value.
-Result<void> CheckHeaderCapacities(const GameState& state);
+// its table's capacity - 1, naming the field and its value: the text the
+// file holds for it when file_texts gives one per field of kHeaderFields (a
+// number beyond 16 bits is clamped when read), else the value.
+Result<void> CheckHeaderCapacities(const GameState& state,
+                                   std::span<const std::string> file_texts = {});
 
 }  // namespace korv

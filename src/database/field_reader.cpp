@@ -25,6 +25,7 @@ int FieldReader::Refill() {
   const auto got = file_.Read(buffer_);
   if (!got || *got == 0) {
     ended_ = true;
+    read_failed_ = !got;
     return kEnd;
   }
   size_ = *got;
@@ -109,6 +110,8 @@ bool FieldReader::ReadPlainNumber(Int16& value) {
   } else {
     return false;
   }
+  last_number_ = std::string_view(reinterpret_cast<const char*>(start),
+                                  static_cast<std::size_t>(digits + (negative ? 1 : 0)));
   at_ += static_cast<std::size_t>(p - start);
   value = Clamp16(negative ? -number : number);
   return true;
@@ -193,7 +196,8 @@ bool FieldReader::ReadNumber(Int16& value) {
     number_text_[length++] = static_cast<char>(c);
     Advance();
   }
-  value = NumberFromField(std::string_view(number_text_.data(), length));
+  last_number_ = std::string_view(number_text_.data(), length);
+  value = NumberFromField(last_number_);
   return true;
 }
 

@@ -23,6 +23,12 @@ class FieldReader {
   bool ReadNumber(Int16& value);
   // Byte offset of the next unread byte, for error reports.
   long Offset() const { return consumed_ + static_cast<long>(at_); }
+  // The text of the number field read last, as the file holds it (before
+  // it is taken as a number and clamped into 16 bits); valid until the next
+  // read.
+  std::string_view LastNumberText() const { return last_number_; }
+  // Whether the file could not be read (rather than ended).
+  bool ReadFailed() const { return read_failed_; }
 
  private:
   static constexpr int kEnd = -1;
@@ -54,6 +60,8 @@ class FieldReader {
   std::size_t size_ = 0;
   std::size_t at_ = 0;
   bool ended_ = false;
+  bool read_failed_ = false;
+  std::string_view last_number_;
   long consumed_ = 0;  // bytes of the file before the buffer
   std::array<char, 256> number_text_{};
 };

@@ -1,5 +1,6 @@
 #include "database/loader.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "database/database_layout.h"
@@ -16,25 +17,45 @@ class FieldLoader {
   bool Text(std::string& value, const char* block) { return Took(reader_.ReadText(value), block); }
   bool Number(Int16& value, const char* block) { return Took(reader_.ReadNumber(value), block); }
   Error PastEnd() const {
-    return Error{std::string("input past end of file while reading ") + block_ + " (byte " +
-                 std::to_string(reader_.Offset()) + ")"};
+    const std::string where = std::string(" while reading ") + block_ + " (byte " +
+                              std::to_string(reader_.Offset()) + ")";
+    if (reader_.ReadFailed()) return Error{"cannot be read" + where};
+    return Error{"input past end of file" + where};
   }
 
- private:
+ protected:
   bool Took(bool read, const char* block) {
     if (!read) block_ = block;
     return read;
   }
   FieldReader& reader_;
+
+ private:
   const char* block_ = "";
+};
+
+// The header's loader also keeps the text of each number field as the file
+// holds it, for the report of a value outside its range.
+class HeaderLoader : public FieldLoader {
+ public:
+  using FieldLoader::FieldLoader;
+  bool Number(Int16& value, const char* block) {
+    if (!Took(reader_.ReadNumber(value), block)) return false;
+    if (count_ < texts.size()) texts[count_++] = reader_.LastNumberText();
+    return true;
+  }
+  std::array<std::string, kHeaderFields.size()> texts;
+
+ private:
+  std::size_t count_ = 0;
 };
 
 }  // namespace
 
 Result<void> ReadDatabaseHeader(FieldReader& reader, GameState& state) {
-  FieldLoader loader(reader);
+  HeaderLoader loader(reader);
   if (!VisitDatabaseHeader(state, loader)) return loader.PastEnd();
-  return CheckHeaderCapacities(state);
+  return CheckHeaderCapacities(state, loader.texts);
 }
 
 Result<void> ReadDatabaseTables(FieldReader& reader, GameState& state) {

@@ -31,7 +31,8 @@ Result<void> CheckEncodable(const Entry& entry) {
     if (c.code < 0 || c.code > kLargestConditionCode)
       return Error{"condition code " + std::to_string(c.code) + " outside 0 to 31"};
     if (c.argument < 0 || c.argument > kLargestConditionArgument || c.second < -1 ||
-        c.second > kLargestConditionArgument)
+        c.second > kLargestConditionArgument || c.second_code < 0 ||
+        c.second_code > kLargestConditionCode)
       return Error{"condition argument outside 0 to 1023 (condition " + std::to_string(c.code) +
                    ")"};
   }
@@ -113,7 +114,7 @@ Result<void> EncodeEntry(const Entry& entry, std::vector<Int16>& out) {
     const bool last = i + 1 == entry.conditions.size();
     if (c.second >= 0) {
       AppendConditionWord(out, c.code, c.argument, false);
-      AppendConditionWord(out, 0, c.second, last);
+      AppendConditionWord(out, c.second_code, c.second, last);
     } else {
       AppendConditionWord(out, c.code, c.argument, last);
     }
@@ -205,7 +206,9 @@ Result<DecodedEntry> DecodeEntry(std::span<const Int16> table, int start) {
         return Error{where + ": the condition" + At(c.position) +
                      " of two words ends after its first"};
       const int second_first = r.Element();
-      c.condition.second = ConditionArgument(ConditionWordValue(second_first, r.Element()));
+      const int second_value = ConditionWordValue(second_first, r.Element());
+      c.condition.second = ConditionArgument(second_value);
+      c.condition.second_code = ConditionCode(second_value);
     }
     d.conditions.push_back(c);
   }

@@ -96,6 +96,20 @@ constexpr int kEndMarker = 0x80;
 constexpr int kLargestConditionCode = 31;
 constexpr int kLargestConditionArgument = 1023;
 constexpr int kControlCode = 31;  // steers the evaluation, tests nothing
+// The arguments of the control code.
+namespace control {
+constexpr int kAnd = 0;
+constexpr int kOr = 1;  // also defers failure
+constexpr int kXor = 2;
+constexpr int kNegateNext = 3;
+constexpr int kNegateAll = 4;
+constexpr int kNegateNone = 5;
+constexpr int kOpenGroup = 6;
+constexpr int kCloseGroup = 7;
+constexpr int kDeferFailure = 8;
+constexpr int kLooseWords = 9;
+constexpr int kExactWords = 10;
+}  // namespace control
 constexpr bool HasEndMarker(int first) {
   return (first & kEndMarker) != 0;
 }
@@ -254,6 +268,10 @@ struct Condition {
   int code = 0;
   int argument = 0;
   int second = -1;  // -1: a condition of one word
+  // The code field of the second word: never read by the evaluation, kept
+  // so that a table decoded and encoded again stays the same element for
+  // element.
+  int second_code = 0;
   bool operator==(const Condition&) const = default;
 };
 

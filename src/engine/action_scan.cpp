@@ -12,6 +12,7 @@
 #include "engine/conditions.h"
 #include "engine/run_commands.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "game/program_exit.h"
 #include "game/turn_loop.h"
 #include "output/number_text.h"
@@ -55,7 +56,7 @@ void ResetScan(Game& game) {
 // A game may loop for ever; the player's interrupt must still end it.
 void CheckInterrupt(Game& game) {
   if (++game.scan.entries_examined % kInterruptCheckInterval != 0) return;
-  if (game.platform.system.InterruptRequested()) throw ProgramExit{kInterruptStatus, ""};
+  LeaveIfInterrupted(game);
 }
 
 void MarkLoopStart(Game& game) {

@@ -17,20 +17,7 @@ namespace {
 
 using action_format::kControlCode;
 
-// The arguments of control code 31.
-namespace control {
-constexpr int kAnd = 0;
-constexpr int kOr = 1;  // also defers failure
-constexpr int kXor = 2;
-constexpr int kNegateNext = 3;
-constexpr int kNegateAll = 4;
-constexpr int kNegateNone = 5;
-constexpr int kOpenGroup = 6;
-constexpr int kCloseGroup = 7;
-constexpr int kDeferFailure = 8;
-constexpr int kLooseWords = 9;
-constexpr int kExactWords = 10;
-}  // namespace control
+namespace control = action_format::control;
 
 enum class CombineMode { kAnd, kOr, kXor };
 enum class NegateMode { kNone, kNextOnly, kAll };

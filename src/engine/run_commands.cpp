@@ -28,7 +28,10 @@ void PrintMessage(Game& game, int code) {
 }
 
 [[noreturn]] void MalformedList(Game& game, int end_position) {
-  std::string report = "malformed command list in action entry " +
+  // Named after the database file that holds the entry (when one was loaded).
+  const std::string& file = game.settings.DatabaseFile;
+  std::string report = (file.empty() ? "" : file + ": ") +
+                       "malformed command list in action entry " +
                        std::to_string(game.scan.EntryNumber) + ": its commands run to element " +
                        std::to_string(game.scan.position) + ", past the list's last element " +
                        std::to_string(end_position);

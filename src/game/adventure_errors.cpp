@@ -44,10 +44,10 @@ std::string_view AdventureErrorName(AdventureError kind) {
 void ReportAdventureError(Game& game, AdventureError kind, int value) {
   const int entry = game.scan.EntryNumber;
   if (!game.settings.Strict && !game.errors.FirstTime(kind, entry)) return;
-  std::string line = "korv: adventure error in entry " + std::to_string(entry) + ": " +
+  std::string line = "adventure error in entry " + std::to_string(entry) + ": " +
                      std::string(AdventureErrorName(kind)) + " (" + std::to_string(value) + ")";
-  if (game.settings.Strict) Fatal(line);
-  game.platform.system.ReportLine(line);
+  if (game.settings.Strict) Fatal(std::move(line));
+  game.platform.system.ReportLine("korv: " + line);
 }
 
 void ReportFileProblem(Game& game, std::string_view file, std::string_view problem) {

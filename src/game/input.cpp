@@ -9,9 +9,10 @@ namespace korv {
 namespace {
 
 void TellWatcher(Game& game, InputKind kind) {
-  if (game.platform.watcher)
-    game.platform.watcher->BeforeInput(kind, game.settings.ColourMode,
-                                       game.state.FlagSet(flag::kPicture));
+  InputWatcher* watcher = game.platform.watcher;
+  if (!watcher) return;
+  watcher->BeforeInput(kind, game.settings.ColourMode, game.state.FlagSet(flag::kPicture));
+  if (std::string why = watcher->Failure(); !why.empty()) throw ProgramExit{1, std::move(why)};
 }
 
 // The console reports how a wait ended; leaving the program is decided
@@ -22,10 +23,18 @@ void LeaveUnlessReady(InputStatus status) {
   if (status == InputStatus::kInterrupted) throw ProgramExit{kInterruptStatus, ""};
 }
 
-std::string ReadInput(Game& game, InputKind kind) {
+void ReadInput(Game& game, InputKind kind, std::string& line) {
   TellWatcher(game, kind);
-  std::string line;
   LeaveUnlessReady(game.platform.console.ReadLine(kind, line));
+  // Lines may come faster than they are answered (a script, a paste): an
+  // interrupt is looked for after every one, also after lines that never
+  // reach the action scan (empty lines, unknown words).
+  LeaveIfInterrupted(game);
+}
+
+std::string ReadInput(Game& game, InputKind kind) {
+  std::string line;
+  ReadInput(game, kind, line);
   return line;
 }
 
@@ -43,8 +52,16 @@ void Refuse(Game& game) {
 
 }  // namespace
 
+void LeaveIfInterrupted(Game& game) {
+  if (game.platform.system.InterruptRequested()) throw ProgramExit{kInterruptStatus, ""};
+}
+
 std::string ReadCommandLine(Game& game) {
   return ReadInput(game, InputKind::kLine);
+}
+
+void ReadCommandLine(Game& game, std::string& line) {
+  ReadInput(game, InputKind::kLine, line);
 }
 
 void WaitForKeyPress(Game& game) {

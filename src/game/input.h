@@ -16,8 +16,13 @@ struct Game;
 
 // Reads the command line of the turn loop (at most 255 characters, echoed).
 std::string ReadCommandLine(Game& game);
+// The same into `line`, whose storage is reused from turn to turn.
+void ReadCommandLine(Game& game, std::string& line);
 // Waits for a key press.
 void WaitForKeyPress(Game& game);
+// Ends the program with the interrupt status when the player has pressed
+// Ctrl+C (or closed the window) since.
+void LeaveIfInterrupted(Game& game);
 // The question form: writes the prompt and "? " straight to the console and
 // reads a reply. A reply that is not exactly one item of the right kind is
 // refused with "?Redo from start" and the question asked again.

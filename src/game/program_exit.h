@@ -9,7 +9,10 @@ namespace korv {
 
 struct ProgramExit {
   int status = 0;
-  std::string report;  // a one-line report for standard error, or empty
+  // A one-line report for standard error, or empty. It is shown after
+  // "korv: ": it says what is wrong in words, after the file's name and a
+  // colon where a file is at fault ("KRV01.DAT: not a regular file").
+  std::string report;
 };
 
 // The exit status of a program that the player interrupted (Ctrl+C).

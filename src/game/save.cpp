@@ -132,7 +132,7 @@ std::optional<std::string> ReadSaveFile(Game& game) {
   if (!found) return std::nullopt;
   std::unique_ptr<InputFile> file = files.Open(*found);
   if (!file) {
-    ReportRefusedRestore(game, "the file cannot be opened");
+    ReportRefusedRestore(game, files.OpenProblem());
     return std::nullopt;
   }
   std::string text;
@@ -233,6 +233,8 @@ void SaveGame(Game& game) {
   if (outcome != WriteOutcome::kWritten) PrintWrapped(game, kNotFound);
   // Whatever the file holds now, a restore may judge it afresh.
   if (outcome != WriteOutcome::kNotCreated) game.file_reports.Forget(game.settings.SaveFileName);
+  // Ctrl+C during the write waited for its end; it ends the program now.
+  LeaveIfInterrupted(game);
 }
 
 void RestoreGame(Game& game) {
@@ -255,6 +257,7 @@ void RestoreGame(Game& game) {
   ChooseArea(game, area);
   PrintArea(game, area);
   const std::optional<std::string> text = ReadSaveFile(game);
+  LeaveIfInterrupted(game);
   if (!text) {
     PrintWrapped(game, kNotFound);
     return;

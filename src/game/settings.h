@@ -19,6 +19,7 @@ struct RunSettings {
   std::string PictureDirectory;
   std::string DatabaseDirectory;
   std::string DatabaseFileName;
+  std::string DatabaseFile;  // the file DatabaseFileName found, for reports
   std::string SaveFileName = "SAVEGX.DAT";
 
   // Host choices from the command line.

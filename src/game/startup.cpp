@@ -146,8 +146,10 @@ void StartGame(Game& game) {
   settings.SaveFileName = "SAVEGX.DAT";
 
   const std::optional<std::string> found = files.FindByPattern(settings.DatabaseFileName);
-  std::unique_ptr<InputFile> file = found ? files.Open(*found) : nullptr;
-  if (!file) Fatal("no database file " + settings.DatabaseFileName + " found");
+  if (!found) Fatal("no database file " + settings.DatabaseFileName + " found");
+  std::unique_ptr<InputFile> file = files.Open(*found);
+  if (!file) Fatal(*found + ": " + files.OpenProblem());
+  settings.DatabaseFile = *found;
 
   game.output.TooMuchToCarryText = "I've too much to carry. Try -TAKE INVENTORY-";
   game.parser.TooManyElementsText =
@@ -198,7 +200,7 @@ int RunProgram(Game& game) {
     StartupDialogue(game);
     PlayGames(game, false);
   } catch (const ProgramExit& exit) {
-    if (!exit.report.empty()) game.platform.system.ReportLine(exit.report);
+    if (!exit.report.empty()) game.platform.system.ReportLine("korv: " + exit.report);
     return exit.status;
   }
 }

@@ -41,6 +41,7 @@ void TurnLoop(Game& game) {
   ParserState& parser = game.parser;
   std::string& lead_in = game.output.LeadInText;
   std::string line;
+  line.reserve(kMaxInputLine + 1);  // the longest line read, so no turn allocates for it
   for (;;) {
     parser.CommandRejected = false;
     if (parser.NextCommandStart == 0 && game.state.FlagSet(flag::kPicture)) {
@@ -56,7 +57,7 @@ void TurnLoop(Game& game) {
       line.append("I WANT YOU TO ");
       ClipText(line);
       PrintWrapped(game, line);
-      line = ReadCommandLine(game);
+      ReadCommandLine(game, line);
       if (parser.PrinterEcho) {
         for (char c : line) game.platform.printer.Write(static_cast<std::uint8_t>(c));
         game.platform.printer.Write(' ');

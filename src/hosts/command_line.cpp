@@ -22,7 +22,8 @@ const char* UsageText() {
          "  --scale MODE        the window's scaling: sharp (default), exact, nearest, square\n"
          "  --fullscreen        the window starts on the full screen\n"
          "  --help              this text\n"
-         "  --version           the version of korv\n";
+         "  --version           the version of korv\n"
+         "  --                  ends the options (for a DIR that begins with -)\n";
 }
 
 std::string VersionText() {
@@ -32,8 +33,19 @@ std::string VersionText() {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLineOptions options;
   bool have_directory = false;
+  bool options_ended = false;  // after "--" every word is the directory
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
+    if (options_ended || (a.empty() || a[0] != '-')) {
+      if (have_directory) return {std::nullopt, "only one directory may be given"};
+      options.directory = a;
+      have_directory = true;
+      continue;
+    }
+    if (a == "--") {
+      options_ended = true;
+      continue;
+    }
     auto value = [&](std::string& into) -> bool {
       if (i + 1 >= arguments.size()) return false;
       into = arguments[++i];
@@ -76,13 +88,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.version = true;
     } else if (a == "--demo") {
       options.demo = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return {std::nullopt, "unknown option: " + a};
-    } else if (have_directory) {
-      return {std::nullopt, "only one directory may be given"};
     } else {
-      options.directory = a;
-      have_directory = true;
+      return {std::nullopt, "unknown option: " + a};
     }
   }
   if (options.demo && have_directory)

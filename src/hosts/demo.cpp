@@ -31,7 +31,7 @@ Result<std::string> FindDemo() {
   const fs::path program_directory = program.parent_path();
   fs::path demo = (program_directory / "../share/korv" / name).lexically_normal();
   if (fs::equivalent(program_directory, fs::path(kBuildDirectory), error))
-    demo = fs::path(kSourceExamplesDirectory) / name;
+    demo = fs::path(kBuildExamplesDirectory) / name;
   if (!fs::is_directory(demo, error)) return Error{"no demo adventure in " + demo.string()};
   return demo.string();
 }

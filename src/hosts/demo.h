@@ -9,8 +9,9 @@ namespace korv {
 
 // The directory of the demo adventure: share/korv/NAME one level above the
 // running program's directory (PREFIX/bin/korv finds PREFIX/share/korv/NAME
-// whatever PREFIX is, also in an unpacked package), or the sources'
-// examples/NAME for a program in its build directory. The error names the
+// whatever PREFIX is, also in an unpacked package), or the build tree's
+// examples/NAME, where the build compiles it, for a program in its build
+// directory. The error names the
 // directory looked in.
 Result<std::string> FindDemo();
 

@@ -28,6 +28,13 @@
 
 namespace korv {
 
+// Finish's status when the standard output was written to a pipe that was
+// closed: the program then ends as the closed pipe would have ended it
+// (SIGPIPE; status 141 in the shell), after every file is closed.
+constexpr int kClosedOutputStatus = 128 + 13;
+// Finish's status when the screen's output could not be written (reported).
+constexpr int kOutputFailedStatus = 1;
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;

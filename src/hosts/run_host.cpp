@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -89,9 +91,15 @@ int RunKorv(const std::vector<std::string>& arguments) {
     }
     directory = DemoPlayDirectory(demo.value());
   }
+  // The directory must be one that can be entered and listed: the game's
+  // files are looked for in it.
   struct stat info {};
-  if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    std::fprintf(stderr, "korv: cannot use directory %s\n%s", directory.c_str(),
+  const bool usable = ::stat(directory.c_str(), &info) == 0 &&
+                      (S_ISDIR(info.st_mode) || (errno = ENOTDIR, false)) &&
+                      ::access(directory.c_str(), R_OK | X_OK) == 0;
+  if (!usable) {
+    const std::string why = std::strerror(errno);
+    std::fprintf(stderr, "korv: cannot use directory %s: %s\n%s", directory.c_str(), why.c_str(),
                  Usage(built).c_str());
     return kUsageStatus;
   }
@@ -111,13 +119,15 @@ int RunKorv(const std::vector<std::string>& arguments) {
     return kFatalStatus;
   }
   CellConsole& console = front_end->Screen();
-  FilePrinter printer(printer_path);
+  FilePrinter printer(printer_path, &front_end->Host());
   SplitMixRandom random(options.seed ? *options.seed : EntropySeed());
   ScreenLog log(console, console);
   WatcherFanOut watchers;
   if (!options.screen_log.empty()) {
     if (!log.Open(Absolute(options.screen_log))) {
-      std::fprintf(stderr, "korv: cannot write the screen log %s\n", options.screen_log.c_str());
+      const std::string why = std::strerror(errno);
+      std::fprintf(stderr, "korv: cannot write the screen log %s: %s\n%s",
+                   options.screen_log.c_str(), why.c_str(), Usage(built).c_str());
       return front_end->Finish(kUsageStatus);
     }
     watchers.Add(log);

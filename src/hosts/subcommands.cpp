@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdio>
 
+#include "authoring/compile_command.h"
+#include "authoring/game_tools.h"
 #include "authoring/picture_command.h"
+#include "authoring/walkthrough_command.h"
 #include "hosts/command_line.h"
 #include "hosts/run_host.h"
 
@@ -18,27 +21,29 @@ constexpr int kUsageStatus = 2;
 // Where the summaries start in the list of the tools.
 constexpr std::size_t kSummaryColumn = 14;
 
-constexpr std::array kCompileOptions{
-    ToolOption{"-o", "DIR", "the directory to write the database and pictures to"}};
-constexpr std::array kDecompileOptions{
-    ToolOption{"-o", "FILE", "write the source to FILE (default: standard output)"}};
-constexpr std::array kMapOptions{ToolOption{"--svg", "", "render the map as SVG through Graphviz"},
-                                 ToolOption{"--png", "", "render the map as PNG through Graphviz"}};
-
 // The author's tools. A tool plugs in here by its run function; until then
 // it answers that it is not built yet.
 const std::array kSubcommands{
-    Subcommand{"compile", "SRC", "compile an adventure's source into its database",
-               kCompileOptions},
-    Subcommand{"decompile", "DIR|FILE", "write an adventure's database as source",
-               kDecompileOptions},
-    Subcommand{"list", "DIR", "list the action table entry by entry", {}},
-    Subcommand{"check", "DIR", "look for mistakes in an adventure", {}},
-    Subcommand{"map", "DIR", "draw the rooms and exits as a Graphviz graph", kMapOptions},
+    Subcommand{"compile", authoring::kCompileOperands,
+               "compile an adventure's source into its database", authoring::kCompileToolOptions,
+               authoring::RunCompileTool},
+    Subcommand{"decompile", authoring::kDecompileOperands,
+               "write an adventure's database as source", authoring::kDecompileToolOptions,
+               authoring::RunDecompileTool},
+    Subcommand{"list", authoring::kListOperands, "list the action table entry by entry",
+               authoring::kListToolOptions, authoring::RunListTool},
+    Subcommand{"check",
+               authoring::kCheckOperands,
+               "look for mistakes in an adventure",
+               {},
+               authoring::RunCheckTool},
+    Subcommand{"map", authoring::kMapOperands, "draw the rooms and exits as a Graphviz graph",
+               authoring::kMapToolOptions, authoring::RunMapTool},
     Subcommand{"picture", authoring::kPictureOperands,
                "convert between PNG and picture files, or summarise a picture file",
                authoring::kPictureToolOptions, authoring::RunPictureTool},
-    Subcommand{"test", "FILE...", "play walkthroughs and check the responses", {}},
+    Subcommand{"test", authoring::kTestOperands, "play walkthroughs and check the responses",
+               authoring::kTestToolOptions, authoring::RunTestTool},
 };
 
 std::string Usage(const Subcommand& tool) {

@@ -7,14 +7,14 @@ namespace korv {
 
 struct OutputState {
   OutputState() {
-    scratch.reserve(1024);
     LeadInText.reserve(512);
+    text.reserve(512);
   }
-  // The writer's copy of the text being printed (reused, so printing does
-  // not allocate).
-  std::string scratch;
   // The text printed before a list, and the prompt's name with ", ".
   std::string LeadInText;
+  // Where the room description and the lists put a text together before it
+  // is printed (reused, so that describing a room does not allocate).
+  std::string text;
   bool CanSee = true;
   // The carrying-limit message, set at every game start.
   std::string TooMuchToCarryText;

@@ -27,12 +27,24 @@ Int16 LocationOf(const GameState& state, int item) {
   return state.ItemLocation[static_cast<std::size_t>(item)];
 }
 
-// Prints one entry of a list: the text, a comma, and " and" when one entry
-// follows it.
-void PrintListEntry(Game& game, std::string text, bool next_to_last) {
+// Prints one entry of a list: the text put together in game.output.text, a
+// comma, and " and" when one entry follows it.
+void PrintListEntry(Game& game, bool next_to_last) {
+  std::string& text = game.output.text;
   text += ',';
   if (next_to_last) text += " and";
   PrintWrapped(game, text);
+}
+
+void AppendWithArticle(std::string& text, std::string_view name) {
+  if (!name.empty() && name.front() == ' ') {
+    text += name.substr(1);
+    return;
+  }
+  const char first = name.empty() ? '\0' : name.front();
+  const bool vowel = std::string_view("AEIOUaeiou").find(first) != std::string_view::npos;
+  text += vowel ? "an " : "a ";
+  text += name;
 }
 
 }  // namespace
@@ -50,11 +62,8 @@ bool CheckLight(Game& game) {
 }
 
 std::string WithArticle(std::string_view name) {
-  if (!name.empty() && name.front() == ' ') return std::string(name.substr(1));
-  const char first = name.empty() ? '\0' : name.front();
-  const bool vowel = std::string_view("AEIOUaeiou").find(first) != std::string_view::npos;
-  std::string text = vowel ? "an " : "a ";
-  text += name;
+  std::string text;
+  AppendWithArticle(text, name);
   return text;
 }
 
@@ -70,8 +79,9 @@ int ListItems(Game& game, Int16 location) {
     if (LocationOf(state, i) != location) continue;
     if (listed == 0) PrintWrapped(game, game.output.LeadInText);
     ++listed;
-    PrintListEntry(game, WithArticle(state.ItemName[static_cast<std::size_t>(i)]),
-                   listed == count - 1);
+    game.output.text.clear();
+    AppendWithArticle(game.output.text, state.ItemName[static_cast<std::size_t>(i)]);
+    PrintListEntry(game, listed == count - 1);
   }
   PrintWrapped(game, kListEnd);
   return count;
@@ -88,11 +98,11 @@ void DescribeRoom(Game& game) {
   const std::string* message =
       game.state.Message(ReadRoomCell(game, room, room_column::kDescription) - 76);
   const std::string_view description = message ? std::string_view(*message) : std::string_view();
-  std::string text;
+  std::string& text = game.output.text;
   if (!description.empty() && description.front() == '*') {
-    text = description.substr(1);
+    text.assign(description.substr(1));
   } else {
-    text = "I'm in a ";
+    text.assign("I'm in a ");
     text += description;
   }
   text += '.';
@@ -114,7 +124,8 @@ void DescribeRoom(Game& game) {
       if (exits[static_cast<std::size_t>(d)] == 0) continue;
       if (listed == 0) PrintWrapped(game, game.output.LeadInText);
       ++listed;
-      PrintListEntry(game, kDirectionNames[static_cast<std::size_t>(d)], listed == exit_count - 1);
+      game.output.text.assign(kDirectionNames[static_cast<std::size_t>(d)]);
+      PrintListEntry(game, listed == exit_count - 1);
     }
     PrintWrapped(game, kListEnd);
   }
@@ -124,8 +135,11 @@ void DescribeRoom(Game& game) {
 void ShowInventory(Game& game) {
   NewLine(game);
   game.output.LeadInText = "I'm carrying";
-  if (ListItems(game, kCarried) == 0)
-    PrintWrapped(game, game.output.LeadInText + " nothing at all.");
+  if (ListItems(game, kCarried) == 0) {
+    game.output.text.assign(game.output.LeadInText);
+    game.output.text += " nothing at all.";
+    PrintWrapped(game, game.output.text);
+  }
   NewLine(game);
 }
 

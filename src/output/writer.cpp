@@ -1,5 +1,7 @@
 #include "output/writer.h"
 
+#include <algorithm>
+
 #include "game/game.h"
 #include "game/input.h"
 
@@ -28,6 +30,25 @@ void StepBack(Game& game) {
   // At row 1, column 1 there is no cell before the cursor: it stays.
 }
 
+// Whether two blanks stand side by side (the writer prints them as one).
+bool HasDoubleBlank(std::string_view text) {
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if (text[i] == ' ' && text[i - 1] == ' ') return true;
+  return false;
+}
+
+// Writes a word with each back-quote shown as a double quote.
+void WriteQuoted(Console& console, std::string_view word) {
+  if (word.find('`') == std::string_view::npos) return console.WriteText(word);
+  for (std::size_t quote = word.find('`'); quote != std::string_view::npos;
+       quote = word.find('`')) {
+    console.WriteText(word.substr(0, quote));
+    console.Write('"');
+    word.remove_prefix(quote + 1);
+  }
+  console.WriteText(word);
+}
+
 }  // namespace
 
 void PrintWrapped(Game& game, std::string_view text) {
@@ -35,32 +56,51 @@ void PrintWrapped(Game& game, std::string_view text) {
   Printer& printer = game.platform.printer;
   const bool echo = game.parser.PrinterEcho;
 
-  std::string& out = game.output.scratch;
-  out.assign(text);
-  for (char& c : out)
-    if (c == '`') c = '"';
   std::size_t start = 0;
-  while (start < out.size() && out[start] == '\\') {
+  while (start < text.size() && text[start] == '\\') {
     ++start;
     StepBack(game);
     if (echo) printer.Write(static_cast<std::uint8_t>(kPrinterStepBack));
   }
-  out.push_back(' ');
-
+  // The text is written where it stands. Where the words from here on fit
+  // in the cursor's row, each with the single blank after it, they go to
+  // the console in one run: every word that ends before the limit fits, so
+  // the run ends at the last blank before the limit, and before the last
+  // column, so that the cursor stays in the row. The rest, word by word.
+  const bool by_runs = text.find('`', start) == std::string_view::npos && !echo;
+  const int width = console.Width();
+  const std::size_t end = text.size();
   std::size_t p = start;
-  const std::size_t end = out.size();
-  while (p < end) {
-    const std::size_t q = out.find(' ', p);  // always found: a blank ends the text
-    int limit = game.settings.ScreenWidth;
-    if (console.Row() == kLastTextRow) limit -= 2;
-    if (console.Column() + static_cast<int>(q - p) > limit) NewLine(game);
-    for (std::size_t i = p; i <= q; ++i) {
-      const auto byte = static_cast<std::uint8_t>(out[i]);
-      console.Write(byte);
-      if (echo) printer.Write(byte);
+  while (p <= end) {
+    const int row = console.Row();
+    const int column = console.Column();
+    const int limit = game.settings.ScreenWidth - (row == kLastTextRow ? 2 : 0);
+    const int room = std::min(limit, width - 1) - column;
+    if (by_runs && room >= 0 && p < end) {
+      std::size_t after_blank = std::min(end - 1, p + static_cast<std::size_t>(room)) + 1;
+      while (after_blank > p && text[after_blank - 1] != ' ') --after_blank;
+      const std::string_view run = text.substr(p, after_blank - p);
+      if (!run.empty() && !HasDoubleBlank(run)) {
+        console.WriteText(run);
+        p = after_blank;
+        while (p <= end && (p == end || text[p] == ' ')) ++p;
+        continue;
+      }
     }
+    std::size_t q = p;
+    while (q < end && text[q] != ' ') ++q;
+    if (column + static_cast<int>(q - p) > limit) NewLine(game);
+    const std::string_view word = text.substr(p, q - p);
+    WriteQuoted(console, word);
+    console.Write(' ');
+    if (echo) {
+      for (char c : word) printer.Write(static_cast<std::uint8_t>(c == '`' ? '"' : c));
+      printer.Write(' ');
+    }
+    // Blanks after the word are passed over, the one that ends the text
+    // included.
     p = q + 1;
-    while (p < end && out[p] == ' ') ++p;
+    while (p <= end && (p == end || text[p] == ' ')) ++p;
   }
 }
 

@@ -1,6 +1,7 @@
 // Normalising the command line: padding, possessives, punctuation and the
 // adventure's substitutions, all done in place on CommandLine.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,7 @@ namespace korv {
 
 namespace {
 
-// The characters blanked out of every line, in the order they are replaced.
+// The characters blanked out of every line.
 constexpr std::string_view kPunctuation = ".,;:!()?-'=";
 // An element found again and again stops being applied after this many
 // replacements in one line.
@@ -129,7 +130,15 @@ void NormaliseLine(Game& game) {
        at = line.find("'S", at > 0 ? at - 1 : 0))
     line.erase(at, 2);
 
-  for (char mark : kPunctuation) std::replace(line.begin(), line.end(), mark, ' ');
+  // Every mark becomes a blank, so the order of the marks does not matter:
+  // one pass with a table of them.
+  static constexpr auto kIsPunctuation = [] {
+    std::array<bool, 256> table{};
+    for (char mark : kPunctuation) table[static_cast<unsigned char>(mark)] = true;
+    return table;
+  }();
+  for (char& c : line)
+    if (kIsPunctuation[static_cast<unsigned char>(c)]) c = ' ';
 
   const GameState& state = game.state;
   const int last = std::min<int>(state.HighestSubstitution, kSubstitutionCapacity - 1);

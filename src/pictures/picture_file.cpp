@@ -157,8 +157,9 @@ PictureHeader ReadPictureHeader(const PictureBytes& buffer) {
 
 Result<void> ReadPictureFile(FileSystem& files, std::string_view name, PictureBytes& buffer) {
   const std::optional<std::string> found = files.FindName(name);
-  std::unique_ptr<InputFile> file = found ? files.Open(*found) : nullptr;
-  if (!file) return Error{"picture file " + std::string(name) + " not found"};
+  if (!found) return Error{"picture file " + std::string(name) + " not found"};
+  std::unique_ptr<InputFile> file = files.Open(*found);
+  if (!file) return Error{"picture file " + *found + ": " + files.OpenProblem()};
   std::array<std::uint8_t, kImageFileHeaderBytes> image_header{};
   if (!ReadFully(*file, image_header))
     return Error{"picture file " + *found + ": shorter than its 7-byte header"};

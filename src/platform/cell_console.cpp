@@ -10,10 +10,20 @@ constexpr std::uint8_t kBlank = ' ';
 constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
+
+// The characters that take no cell: the bell and the two line breaks.
+bool TakesNoCell(std::uint8_t ch) {
+  return ch == kBell || ch == kCarriageReturn || ch == kLineFeed;
+}
 }  // namespace
 
 CellConsole::CellConsole(KeySource* keys) : keys_(keys) {
   for (auto& row : cells_) row.fill(kBlank);
+}
+
+void CellConsole::BlankSlot(std::size_t slot) {
+  cells_[slot].fill(kBlank);
+  written_[slot] = 0;
 }
 
 void CellConsole::SetCursor(int row, int column) {
@@ -29,9 +39,9 @@ void CellConsole::NextRow(bool line_break) {
   column_ = 1;
   if (row_ >= kLastTextRow) {
     BeforeScroll();
-    for (int r = 1; r < kLastTextRow; ++r)
-      cells_[static_cast<std::size_t>(r - 1)] = cells_[static_cast<std::size_t>(r)];
-    cells_[kLastTextRow - 1].fill(kBlank);
+    // The old row 1 becomes the new, blank row 24.
+    BlankSlot(top_slot_);
+    top_slot_ = (top_slot_ + 1) % kLastTextRow;
     row_ = kLastTextRow;
   } else {
     ++row_;
@@ -47,7 +57,10 @@ void CellConsole::Write(std::uint8_t ch) {
     NextRow(true);
     return;
   }
-  cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] = ch;
+  const std::size_t slot = SlotOf(row_);
+  cells_[slot][static_cast<std::size_t>(column_ - 1)] = ch;
+  written_[slot] = std::max(written_[slot], static_cast<std::uint8_t>(column_));
+  CellsWritten(row_, column_, column_);
   if (column_ >= width_) {
     NextRow(false);
   } else {
@@ -55,8 +68,46 @@ void CellConsole::Write(std::uint8_t ch) {
   }
 }
 
+void CellConsole::WriteText(std::string_view text) {
+  const auto* at = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::uint8_t* const end = at + text.size();
+  while (at < end) {
+    if (TakesNoCell(*at)) {
+      Write(*at++);
+      continue;
+    }
+    // The run of characters that stays in this row goes in at once; only
+    // its last character can reach the last column.
+    const auto room = static_cast<std::size_t>(width_ - column_ + 1);
+    const std::size_t most = std::min(room, static_cast<std::size_t>(end - at));
+    std::size_t run = 1;
+    // Eight characters at a time while none of them is below 14 (the bell
+    // and the line breaks are), then one at a time.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    for (std::uint64_t eight = 0; run + 8 <= most; run += 8) {
+      std::memcpy(&eight, at + run, 8);
+      if (((eight - kOnes * 14) & ~eight & kHighBits) != 0) break;
+    }
+    while (run < most && !TakesNoCell(at[run])) ++run;
+    const std::size_t slot = SlotOf(row_);
+    std::memcpy(cells_[slot].data() + column_ - 1, at, run);
+    at += run;
+    const int last_column = column_ + static_cast<int>(run) - 1;
+    written_[slot] = std::max(written_[slot], static_cast<std::uint8_t>(last_column));
+    CellsWritten(row_, column_, last_column);
+    if (last_column >= width_) {
+      column_ = last_column;
+      NextRow(false);
+    } else {
+      column_ = last_column + 1;
+    }
+  }
+}
+
 void CellConsole::Clear() {
-  for (auto& row : cells_) row.fill(kBlank);
+  for (std::size_t slot = 0; slot < cells_.size(); ++slot) BlankSlot(slot);
+  top_slot_ = 0;
   if (graphics_) {
     video_.fill(0);
     PictureChanged();
@@ -73,20 +124,14 @@ void CellConsole::SetWidth(int columns) {
 
 std::uint8_t CellConsole::Cell(int row, int column) const {
   if (row < 1 || row > kScreenRows || column < 1 || column > kMaxColumns) return kBlank;
-  return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  return cells_[SlotOf(row)][static_cast<std::size_t>(column - 1)];
 }
 
 std::string_view CellConsole::RowView(int row) const {
   if (row < 1 || row > kScreenRows) return {};
-  const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
-  std::size_t last = static_cast<std::size_t>(width_);
-  // The headless front-end asks for every row it shows, most of them short
-  // or empty: blanks are skipped eight cells at a time first.
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-  for (std::uint64_t eight = 0; last >= 8; last -= 8) {
-    std::memcpy(&eight, cells.data() + last - 8, 8);
-    if (eight != kEightBlanks) break;
-  }
+  const std::size_t slot = SlotOf(row);
+  const auto& cells = cells_[slot];
+  std::size_t last = std::min<std::size_t>(written_[slot], static_cast<std::size_t>(width_));
   while (last > 0 && cells[last - 1] == kBlank) --last;
   return {reinterpret_cast<const char*>(cells.data()), last};
 }
@@ -102,7 +147,7 @@ InputStatus CellConsole::ReadLine(InputKind kind, std::string& line) {
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
   // The echo is written like any other characters: a carriage return or a
   // line feed in the typed text moves to the next row, a bell beeps.
-  for (char c : line) Write(static_cast<std::uint8_t>(c));
+  WriteText(line);
   LineEchoed();
   NextRow(true);
   return status;

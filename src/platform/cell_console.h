@@ -45,6 +45,7 @@ class CellConsole : public Console, public Graphics {
   int Column() const override { return column_; }
   void SetCursor(int row, int column) override;
   void Write(std::uint8_t ch) override;
+  void WriteText(std::string_view text) override;
   void Clear() override;
   void SetWidth(int columns) override;
   int Width() const override { return width_; }
@@ -65,8 +66,7 @@ class CellConsole : public Console, public Graphics {
 
   // The text of a row with its trailing blanks removed.
   std::string RowText(int row) const;
-  // The same without a copy: valid until the cells next change.
-  std::string_view RowView(int row) const;
+  std::string_view RowView(int row) const override;
 
  protected:
   // Whole-line input: the line typed by the player into line (it is cut to
@@ -87,14 +87,34 @@ class CellConsole : public Console, public Graphics {
   virtual void Cleared() {}
   // The echoed whole line has been written; the cursor is still on its row.
   virtual void LineEchoed() {}
+  // Characters have just been stored in the cells of columns first to last
+  // of the row (not called for the carriage return, the line feed and the
+  // bell, which take no cell).
+  virtual void CellsWritten(int row, int first_column, int last_column) {
+    (void)row, (void)first_column, (void)last_column;
+  }
 
  private:
+  using RowCells = std::array<std::uint8_t, kMaxColumns>;
+
   void NextRow(bool line_break);
+  // Where row `row` (1 to 25) is kept in cells_.
+  std::size_t SlotOf(int row) const {
+    return row == kScreenRows ? kLastTextRow
+                              : (top_slot_ + static_cast<std::size_t>(row - 1)) % kLastTextRow;
+  }
+  void BlankSlot(std::size_t slot);
 
   KeySource* keys_ = nullptr;
   LineEditor editor_;
 
-  std::array<std::array<std::uint8_t, kMaxColumns>, kScreenRows> cells_{};
+  // Rows 1 to 24 are a ring that starts at top_slot_, so that scrolling
+  // blanks one row instead of moving 23; row 25 is the last slot.
+  std::array<RowCells, kScreenRows> cells_{};
+  std::size_t top_slot_ = 0;
+  // Per slot: every cell from this many on is blank (it may be less), so
+  // that finding a row's end rarely looks at the blanks after the text.
+  std::array<std::uint8_t, kScreenRows> written_{};
   VideoMemory video_{};
   int width_ = 40;
   int row_ = 1;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korv {
 
@@ -47,6 +48,11 @@ class Console {
   // scrolls rows 1 to 24 up by one. The bell character beeps and takes no
   // cell.
   virtual void Write(std::uint8_t ch) = 0;
+  // Writes the characters in turn, exactly as Write would one by one; a
+  // console may place a run of them at once.
+  virtual void WriteText(std::string_view text) {
+    for (char c : text) Write(static_cast<std::uint8_t>(c));
+  }
   // Blanks every cell (and, on the graphics screen, the picture plane) and
   // puts the cursor at row 1, column 1.
   virtual void Clear() = 0;
@@ -55,6 +61,9 @@ class Console {
   virtual int Width() const = 0;
   // The byte in a cell; a blank for a cell never written.
   virtual std::uint8_t Cell(int row, int column) const = 0;
+  // The cells of a row up to the width, its trailing blanks removed; valid
+  // until the cells next change.
+  virtual std::string_view RowView(int row) const = 0;
 
   // A wait: reads one line of at most 255 characters into line, echoed at
   // the cursor, then moves to column 1 of the next row. The line is only

@@ -39,7 +39,12 @@ class FileSystem {
   // The name itself when it exists as given, else the first name in name
   // order that equals it without regard to case.
   virtual std::optional<std::string> FindName(std::string_view name) = 0;
+  // Opens a regular file for reading; nothing when it cannot be read or is
+  // no regular file (a directory, a FIFO, a device).
   virtual std::unique_ptr<InputFile> Open(std::string_view name) = 0;
+  // Why the last Open that gave nothing failed, in words ("not a regular
+  // file", "cannot be read: Permission denied").
+  virtual std::string OpenProblem() const { return "cannot be read"; }
   // Writes the file whole: the previous contents stay unless the new ones
   // were written and flushed completely.
   virtual WriteOutcome WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) = 0;

@@ -1,6 +1,8 @@
 #include "platform/screen_log.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 namespace korv {
 
@@ -13,6 +15,14 @@ std::uint64_t HashVideoMemory(const VideoMemory& video) {
   return hash;
 }
 
+std::string VideoLine(const Graphics& graphics, bool pictures_shown) {
+  char line[96];
+  std::snprintf(line, sizeof line, "@@ video %016" PRIx64 " palette %d background %d pictures %d",
+                HashVideoMemory(graphics.Video()), graphics.Palette(), graphics.Background(),
+                pictures_shown ? 1 : 0);
+  return line;
+}
+
 ScreenLog::ScreenLog(const Console& console, const Graphics& graphics)
     : console_(console), graphics_(graphics) {}
 
@@ -21,34 +31,38 @@ ScreenLog::~ScreenLog() {
 }
 
 bool ScreenLog::Open(const std::string& path) {
+  path_ = path;
   file_ = std::fopen(path.c_str(), "wb");
   return file_ != nullptr;
 }
 
 void ScreenLog::BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) {
-  if (!file_) return;
+  if (!file_ || !failure_.empty()) return;
   const char* kind_name = kind == InputKind::kLine     ? "line"
                           : kind == InputKind::kAnswer ? "answer"
                                                        : "key";
   ++waits_;
   std::fprintf(file_, "@@ %ld %s %d,%d\n", waits_, kind_name, console_.Row(), console_.Column());
-  char row_text[kMaxColumns + 1];
+  // Each row with its trailing blanks removed, the rows joined into one
+  // write.
+  char rows[kLastTextRow * (kMaxColumns + 1)];
+  std::size_t size = 0;
   for (int row = 1; row <= kLastTextRow; ++row) {
-    int length = 0;
-    for (int column = 1; column <= console_.Width(); ++column)
-      row_text[length++] = static_cast<char>(console_.Cell(row, column));
-    while (length > 0 && row_text[length - 1] == ' ') --length;
-    std::fwrite(row_text, 1, static_cast<std::size_t>(length), file_);
-    std::fputc('\n', file_);
+    const std::string_view text = console_.RowView(row);
+    std::memcpy(rows + size, text.data(), text.size());
+    size += text.size();
+    rows[size++] = '\n';
   }
+  std::fwrite(rows, 1, size, file_);
   // In colour mode the picture plane follows; before the graphics screen is
   // switched on it is all zero and palette and background read 0.
   if (colour_mode) {
-    std::fprintf(file_, "@@ video %016" PRIx64 " palette %d background %d pictures %d\n",
-                 HashVideoMemory(graphics_.Video()), graphics_.Palette(), graphics_.Background(),
-                 pictures_shown ? 1 : 0);
+    const std::string video = VideoLine(graphics_, pictures_shown);
+    std::fwrite(video.data(), 1, video.size(), file_);
+    std::fputc('\n', file_);
   }
-  std::fflush(file_);
+  if (std::fflush(file_) != 0 || std::ferror(file_))
+    failure_ = "cannot write the screen log " + path_ + ": " + std::strerror(errno);
 }
 
 }  // namespace korv

@@ -16,6 +16,11 @@ class WatcherFanOut : public InputWatcher {
   void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override {
     for (InputWatcher* watcher : watchers_) watcher->BeforeInput(kind, colour_mode, pictures_shown);
   }
+  std::string Failure() const override {
+    for (const InputWatcher* watcher : watchers_)
+      if (std::string why = watcher->Failure(); !why.empty()) return why;
+    return {};
+  }
 
  private:
   std::vector<InputWatcher*> watchers_;

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "authoring/action_encoding.h"
 #include "authoring/compiler.h"
+#include "authoring/game_tools.h"
 #include "authoring/state_compare.h"
+#include "support/capacity_source.h"
 
 namespace korv::authoring {
 namespace {
@@ -147,6 +152,8 @@ TEST(Decompiler, RandomTablesCompileBackToTheSameTables) {
     RandomTables random(seed);
     auto state = std::make_unique<GameState>();
     random.Fill(*state);
+    // The listing takes any table, stray elements and all.
+    EXPECT_FALSE(ListTable(*state).empty() && state->HighestAction >= 0);
     const std::string source = Decompile(*state);
     const CompileResult again = CompileText(source);
     ASSERT_TRUE(again.ok()) << "seed " << seed << "\n" << again.diagnostics.Format() << source;
@@ -174,7 +181,7 @@ TEST(Decompiler, DocumentedExampleCompilesCleanlyAndComesBack) {
   ASSERT_TRUE(first.ok()) << first.diagnostics.Format();
   EXPECT_EQ(first.diagnostics.Format(), "");
   std::vector<std::string> pictures;
-  for (const PictureFile& p : first.pictures) pictures.push_back(p.FileName() + " " + p.source);
+  for (const GamePicture& p : first.pictures) pictures.push_back(p.FileName() + " " + p.source);
   EXPECT_EQ(pictures,
             (std::vector<std::string>{"B001.PAK art/key.png", "R001.PAK ",
                                       "R002.PAK art/passage.png", "R003.PAK ", "S000.PAK "}));
@@ -196,36 +203,8 @@ namespace {
 
 // Every table filled to its capacity: the source compiles, and its tables
 // come back from the decompiled source.
-std::string SourceAtCapacity() {
-  std::string s = "game \"FULL\"\nstart r1\ncarry 5\n";
-  for (int i = 1; i < kVerbCapacity; ++i) s += "verb V" + std::to_string(i) + "\n";
-  for (int i = 1; i < kNounCapacity; ++i) s += "noun N" + std::to_string(i) + "\n";
-  for (int i = 2; i < kPrepositionCapacity; ++i) s += "preposition P" + std::to_string(i) + "\n";
-  for (int i = 1; i < kAdverbCapacity; ++i) s += "adverb A" + std::to_string(i) + "\n";
-  for (int i = 0; i < kSubstitutionCapacity; ++i) s += "ignore W" + std::to_string(i) + "\n";
-  for (int i = 1; i < kRoomCapacity; ++i)
-    s += "room r" + std::to_string(i) + " \"room " + std::to_string(i) + "\" north r" +
-         std::to_string(i % 102 + 1) + "\n";
-  for (int i = 1; i < kItemCapacity; ++i)
-    s += "item i" + std::to_string(i) + " \"item " + std::to_string(i) + "\" at r" +
-         std::to_string(i % 102 + 1) + " noun n" + std::to_string(i) + "\n";
-  for (int i = 103; i < kMessageCapacity; ++i)
-    s += "message m" + std::to_string(i) + " \"Message " + std::to_string(i) + ".\"\n";
-  for (int i = 0; i < kOverlayCapacity; ++i) s += "overlay i" + std::to_string(i + 1) + " at r1\n";
-  s += "spare 1";
-  for (int i = 1; i < kSpareCapacity; ++i) s += ", " + std::to_string(i);
-  s += "\nflag f\ncounter c\n";
-  // Entries of 33 elements each, up to the 8000 elements of the table.
-  for (int i = 0; i < 242; ++i)
-    s += "on v" + std::to_string(i % 127 + 1) + " n" + std::to_string(i % 127 + 1) +
-         "\n  particle p2 n5\n  if (here i" + std::to_string(i % 128 + 1) +
-         " or f) and c >= 3\n  m" + std::to_string(103 + i % 198) +
-         "  take noun  add 200 to c  set f  describe\nend\n";
-  return s;
-}
-
 TEST(Decompiler, TablesAtCapacityComeBack) {
-  const CompileResult first = CompileText(SourceAtCapacity());
+  const CompileResult first = CompileText(testing::SourceAtCapacity());
   ASSERT_TRUE(first.ok()) << first.diagnostics.Format();
   EXPECT_EQ(first.state->HighestAction, 242 * 33 - 1);
   EXPECT_EQ(first.state->HighestMessage, kMessageCapacity - 1);
@@ -234,6 +213,37 @@ TEST(Decompiler, TablesAtCapacityComeBack) {
   ASSERT_TRUE(second.ok()) << second.diagnostics.Format();
   EXPECT_EQ(TableDifference(*second.state, *first.state), "");
   EXPECT_EQ(source.find("raw "), std::string::npos);
+}
+
+// Compiling and decompiling a game at every table's capacity (the figures
+// are printed).
+TEST(CompileTool, CompileAndDecompileAtCapacityAreFast) {
+  const std::string source = testing::SourceAtCapacity();
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  double compile_ms = 1e9, decompile_ms = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const auto t0 = Clock::now();
+    const CompileResult compiled = CompileText(source);
+    const auto t1 = Clock::now();
+    ASSERT_TRUE(compiled.ok()) << compiled.diagnostics.Format();
+    ASSERT_GT(compiled.state->HighestAction, 7900);
+    const std::string again = Decompile(*compiled.state);
+    const auto t2 = Clock::now();
+    ASSERT_FALSE(again.empty());
+    compile_ms = std::min(compile_ms, ms(t1 - t0));
+    decompile_ms = std::min(decompile_ms, ms(t2 - t1));
+  }
+  std::printf("compile %.2f ms, decompile %.2f ms at capacity\n", compile_ms, decompile_ms);
+  // The 20 ms budget of each is held by scripts/bench on a quiet machine;
+  // here, among the other tests running at once, only a slowdown by an
+  // order of magnitude (work that grows faster than the tables) fails.
+#if defined(NDEBUG) && !defined(KORV_ASSERTIONS)
+  EXPECT_LT(compile_ms, 200.0);
+  EXPECT_LT(decompile_ms, 200.0);
+#endif
 }
 
 }  // namespace

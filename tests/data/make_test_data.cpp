@@ -13,9 +13,9 @@
 #include "game/save.h"
 #include "game/startup.h"
 #include "pictures/picture_encoder.h"
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/test_host.h"
-#include "tools/action_encoder.h"
 
 namespace korv::testing {
 namespace {
@@ -33,7 +33,7 @@ AdventureBuilder SmallAdventure() {
   BuiltRoom tower{{0, 0, 0, 2, 0, 0}, 81, 0};
   b.rooms = {BuiltRoom{}, hall, cellar, tower};
   b.items = {{"nothing", 0, 0, 0}, {"a brass lamp", 1, 1, 0}, {"a key", 3, 0, 0}};
-  b.actions = tools::EncodeTable(
+  b.actions = testing::EncodeTable(
       {{1, 0, {}, {{0}}, {1}}, {2, 1, {}, {{0}}, {74, 1, 2}}, {3, 0, {}, {{0}}, {63}}});
   return b;
 }

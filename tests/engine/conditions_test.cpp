@@ -39,7 +39,7 @@ struct ConditionBench : ScanBench {
   // Evaluates the conditions of one entry and checks that a list that holds
   // leaves the scan position on its last element.
   bool Holds(const std::vector<Condition>& conditions) {
-    LoadElements(tools::EncodeTable({{0, 0, {}, conditions, {0}}}));
+    LoadElements(testing::EncodeTable({{0, 0, {}, conditions, {0}}}));
     game.scan.position = 2;  // on the noun field
     const bool holds = EvaluateConditions(game);
     if (holds) {

@@ -211,8 +211,8 @@ TEST(Flow, DroppingLoopStarts) {
 }
 
 TEST(Flow, LoopStartsBeyondTheSystemsElevenAreReportedAndBeyondTheBoundRefused) {
-  std::vector<Int16> table = tools::EncodeTable({Answer({112})});
-  for (int i = 0; i <= kLoopStackBound; ++i) tools::AppendEntry(table, Continuation({112}));
+  std::vector<Int16> table = testing::EncodeTable({Answer({112})});
+  for (int i = 0; i <= kLoopStackBound; ++i) testing::AppendEntry(table, Continuation({112}));
   ScanBench bench;
   bench.LoadElements(table);
   RunCommandScan(bench);

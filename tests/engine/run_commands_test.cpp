@@ -67,8 +67,8 @@ TEST(RunCommands, CommandsReadTheirArguments) {
 
 // An entry whose header declares a shorter command list than it holds.
 std::vector<Int16> ShortenedList(std::initializer_list<Entry> entries, int shorten_by) {
-  std::vector<Int16> table = tools::EncodeTable(entries);
-  std::vector<Int16> last = tools::EncodeTable({*(entries.end() - 1)});
+  std::vector<Int16> table = testing::EncodeTable(entries);
+  std::vector<Int16> last = testing::EncodeTable({*(entries.end() - 1)});
   const std::size_t header = table.size() - last.size();
   table[header] = static_cast<Int16>(table[header] - shorten_by);
   return table;

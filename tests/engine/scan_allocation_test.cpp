@@ -13,9 +13,9 @@ constexpr int kVerb = 3;
 // Fills the table to its capacity with copies of one entry.
 std::vector<Int16> FullTable(const Entry& entry) {
   std::vector<Int16> table;
-  const std::size_t size = tools::EncodeTable({entry}).size();
+  const std::size_t size = testing::EncodeTable({entry}).size();
   while (table.size() + size <= static_cast<std::size_t>(kActionCapacity))
-    tools::AppendEntry(table, entry);
+    testing::AppendEntry(table, entry);
   return table;
 }
 

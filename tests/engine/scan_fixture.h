@@ -11,16 +11,16 @@
 #include "engine/action_scan.h"
 #include "game/game.h"
 #include "game/program_exit.h"
+#include "support/action_table.h"
 #include "support/test_host.h"
-#include "tools/action_encoder.h"
 
 namespace korv::testing {
 
-using tools::AdverbItem;
-using tools::Condition;
-using tools::Entry;
-using tools::Particle;
-using tools::Preposition;
+using action_format::AdverbItem;
+using action_format::Condition;
+using action_format::Entry;
+using action_format::Particle;
+using action_format::Preposition;
 
 constexpr int kTestMessages = 60;
 
@@ -41,7 +41,7 @@ struct ScanBench {
     game.state.HighestAction = static_cast<Int16>(static_cast<int>(elements.size()) - 1);
     ForgetFirstVerbEntry(game);
   }
-  void Load(std::initializer_list<Entry> entries) { LoadElements(tools::EncodeTable(entries)); }
+  void Load(std::initializer_list<Entry> entries) { LoadElements(testing::EncodeTable(entries)); }
 
   // Sets the parsed command; the other slots are cleared.
   void Command(int verb, int noun = 0) {

@@ -16,7 +16,7 @@ constexpr int kSlowly = 7;
 
 struct MatchCase {
   const char* name;
-  std::vector<tools::MatchItem> match;
+  std::vector<action_format::MatchItem> match;
   int prep = 0;
   int partp = 0;
   int noun2 = 0;
@@ -190,9 +190,9 @@ TEST(ScanMatch, VerbAndNounFields) {
 // command list (message 1) are found only when the conditions are read
 // right after the noun field.
 std::vector<Int16> LastEntryWithMatchList(std::initializer_list<Entry> before, int verb, int noun) {
-  std::vector<Int16> table = tools::EncodeTable(before);
+  std::vector<Int16> table = testing::EncodeTable(before);
   const std::size_t header = table.size();
-  tools::AppendEntry(table, {verb, noun, {}, {{8, 1}}, {1}});
+  testing::AppendEntry(table, {verb, noun, {}, {{8, 1}}, {1}});
   table[header] = static_cast<Int16>(table[header] + 2 * 16);
   return table;
 }

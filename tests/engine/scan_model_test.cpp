@@ -721,7 +721,7 @@ class RandomTables {
       }
     }
     std::vector<Int16> elements;
-    for (const Entry& e : entries) tools::AppendEntry(elements, e);
+    for (const Entry& e : entries) testing::AppendEntry(elements, e);
     if (OneIn(4))
       elements.resize(elements.size() - std::min<std::size_t>(elements.size(), 1 + Below(8)));
     return elements;
@@ -779,8 +779,8 @@ class RandomTables {
     return c;
   }
 
-  std::vector<tools::MatchItem> MatchList() {
-    std::vector<tools::MatchItem> m;
+  std::vector<action_format::MatchItem> MatchList() {
+    std::vector<action_format::MatchItem> m;
     const int n = Below(4);
     for (int i = 0; i < n; ++i) {
       const int kind = Below(3);

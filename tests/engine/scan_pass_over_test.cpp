@@ -32,8 +32,8 @@ TEST(ScanPassOver, EveryShapeIsPassedOverToTheEntryThatAnswers) {
     SCOPED_TRACE(copies);
     std::vector<Int16> elements;
     for (int i = 0; i < copies; ++i)
-      for (const Entry& e : PassedOver()) tools::AppendEntry(elements, e);
-    tools::AppendEntry(elements, {kVerb, 0, {}, {{0}}, {9}});
+      for (const Entry& e : PassedOver()) testing::AppendEntry(elements, e);
+    testing::AppendEntry(elements, {kVerb, 0, {}, {{0}}, {9}});
     ScanBench bench;
     bench.game.state.SetFlag(7, true);
     bench.LoadElements(elements);
@@ -49,7 +49,7 @@ TEST(ScanPassOver, EntriesThatEndTheTableAreReadToItsLastElement) {
   // the table's last element: a command that none of them answers reads
   // them all and ends at the table's end.
   std::vector<Int16> elements;
-  for (const Entry& e : PassedOver()) tools::AppendEntry(elements, e);
+  for (const Entry& e : PassedOver()) testing::AppendEntry(elements, e);
   ScanBench bench;
   bench.game.state.SetFlag(7, true);
   bench.LoadElements(elements);
@@ -65,8 +65,8 @@ TEST(ScanPassOver, EntriesThatEndTheTableAreReadToItsLastElement) {
 std::vector<Int16> FullTableOfSmallestEntries() {
   std::vector<Int16> elements;
   while (elements.size() + 12 <= kActionCapacity)
-    tools::AppendEntry(elements, {1, 0, {}, {{0}}, {0}});
-  tools::AppendEntry(elements, {2, 0, {}, {{0}}, {9}});
+    testing::AppendEntry(elements, {1, 0, {}, {{0}}, {0}});
+  testing::AppendEntry(elements, {2, 0, {}, {{0}}, {9}});
   elements.push_back(0);
   elements.push_back(1);
   return elements;

@@ -5,10 +5,10 @@
 #include "engine/commands.h"
 #include "game/program_exit.h"
 #include "game/startup.h"
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/small_world.h"
 #include "support/test_host.h"
-#include "tools/action_encoder.h"
 
 namespace korv {
 namespace {
@@ -98,7 +98,7 @@ TEST(PlayAgain, StartsAfreshFromTheDatabase) {
   adventure.items = {{"nothing", 0, 0, 0}, {"lamp", 1, 0, 0}};
   // DO: name the player OTHER, darkness, flag 20, counter 20 = 7, carry the
   // lamp, save. END: the game is over.
-  adventure.actions = tools::EncodeTable(
+  adventure.actions = testing::EncodeTable(
       {{1, 0, {}, {{0}}, {119, 1, 56, 58, 20, 99, 7, 20, 74, 1, 71}}, {2, 0, {}, {{0}}, {63}}});
 
   TestHost host;

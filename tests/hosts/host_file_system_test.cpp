@@ -73,5 +73,70 @@ TEST(HostFileSystem, AWriteRemovesTheTemporariesOfKilledWritersOfThatFile) {
   fs::remove_all(dir);
 }
 
+fs::perms PermissionsOf(const std::string& path) {
+  return fs::status(path).permissions() & fs::perms::mask;
+}
+
+std::string TextOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(HostFileSystem, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsMode) {
+  const std::string dir = testing::ScratchDirectory("modes");
+  HostFileSystem files(dir);
+  const mode_t kept_mask = ::umask(0);
+  for (const auto& [mask, mode] :
+       {std::pair{mode_t{022}, fs::perms(0644)}, std::pair{mode_t{077}, fs::perms(0600)}}) {
+    ::umask(mask);
+    fs::remove(dir + "/SAVEGA.DAT");
+    ASSERT_EQ(WriteText(files, "SAVEGA.DAT", "new"), WriteOutcome::kWritten);
+    EXPECT_EQ(PermissionsOf(dir + "/SAVEGA.DAT"), mode) << mask;
+  }
+  ::umask(022);
+  fs::permissions(dir + "/SAVEGA.DAT", fs::perms(0640));
+  ASSERT_EQ(WriteText(files, "SAVEGA.DAT", "replaced"), WriteOutcome::kWritten);
+  EXPECT_EQ(PermissionsOf(dir + "/SAVEGA.DAT"), fs::perms(0640));
+  ::umask(kept_mask);
+}
+
+TEST(HostFileSystem, AReadOnlyFileIsNotReplaced) {
+  const std::string dir = testing::ScratchDirectory("read-only");
+  HostFileSystem files(dir);
+  std::ofstream(dir + "/SAVEGA.DAT") << "old";
+  fs::permissions(dir + "/SAVEGA.DAT", fs::perms(0444));
+  EXPECT_EQ(WriteText(files, "SAVEGA.DAT", "new"), WriteOutcome::kNotCreated);
+  EXPECT_EQ(TextOf(dir + "/SAVEGA.DAT"), "old");
+  EXPECT_EQ(NamesIn(dir), std::set<std::string>{"SAVEGA.DAT"});
+}
+
+TEST(HostFileSystem, ALinkIsWrittenThroughToAFileOfTheSameName) {
+  const std::string dir = testing::ScratchDirectory("links");
+  const std::string kept = testing::ScratchDirectory("links-kept");
+  HostFileSystem files(dir);
+  // A link to the saves kept elsewhere (written through, the link stays, the
+  // file keeps its mode), also one to a file not there yet; a link to a file
+  // of another name (a profile, a key) is not followed, and the file stays
+  // as it was.
+  std::ofstream(kept + "/SAVEGA.DAT") << "old";
+  fs::permissions(kept + "/SAVEGA.DAT", fs::perms(0600));
+  fs::create_symlink(kept + "/SAVEGA.DAT", dir + "/SAVEGA.DAT");
+  fs::create_symlink("../" + fs::path(kept).filename().string() + "/savegb.dat",
+                     dir + "/SAVEGB.DAT");
+  std::ofstream(kept + "/profile") << "precious";
+  fs::create_symlink(kept + "/profile", dir + "/SAVEGC.DAT");
+
+  EXPECT_EQ(WriteText(files, "SAVEGA.DAT", "new A"), WriteOutcome::kWritten);
+  EXPECT_EQ(WriteText(files, "SAVEGB.DAT", "new B"), WriteOutcome::kWritten);
+  EXPECT_EQ(WriteText(files, "SAVEGC.DAT", "new C"), WriteOutcome::kNotCreated);
+  for (const char* link : {"/SAVEGA.DAT", "/SAVEGB.DAT", "/SAVEGC.DAT"})
+    EXPECT_TRUE(fs::is_symlink(dir + link)) << link;
+  EXPECT_EQ(TextOf(kept + "/SAVEGA.DAT"), "new A");
+  EXPECT_EQ(PermissionsOf(kept + "/SAVEGA.DAT"), fs::perms(0600));
+  EXPECT_EQ(TextOf(kept + "/savegb.dat"), "new B");
+  EXPECT_EQ(TextOf(kept + "/profile"), "precious");
+  EXPECT_EQ(NamesIn(kept), (std::set<std::string>{"SAVEGA.DAT", "profile", "savegb.dat"}));
+}
+
 }  // namespace
 }  // namespace korv

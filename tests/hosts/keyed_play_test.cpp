@@ -36,7 +36,8 @@ std::string SampleCopy(const std::string& name) {
   const std::string dir = ScratchDirectory(name);
   for (const auto& entry :
        std::filesystem::directory_iterator(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse"))
-    std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
   return dir;
 }
 

@@ -13,12 +13,15 @@ fail() {
 }
 
 dpkg-deb -x "$deb" "$scratch/root"
-for file in usr/games/korv usr/share/man/man6/korv.6.gz usr/share/korv/lighthouse/KRV01.DAT \
+for file in usr/games/korv usr/lib/korv/modules/korv-png.so usr/share/man/man6/korv.6.gz \
+  usr/share/korv/demo/KRV01.DAT usr/share/korv/demo/R001.PAK usr/share/korv/demo/S000.PAK \
   usr/share/bash-completion/completions/korv usr/share/doc/korv/copyright \
   usr/share/doc/korv/changelog.gz usr/share/doc/korv/README.md; do
   [ -f "$scratch/root/$file" ] || fail "the package holds no $file"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= ' || fail "no computed dependency on libc6"
+# libpng comes in through the PNG module only.
+dpkg-deb -f "$deb" Depends | grep -q 'libpng16-16 (>= ' || fail "no computed dependency on libpng"
 
 korv="$scratch/root/usr/games/korv"
 version=$(dpkg-deb -f "$deb" Version)
@@ -30,13 +33,18 @@ mkdir "$scratch/elsewhere"
 out=$(cd "$scratch/elsewhere" &&
   printf '80\nN\nLOOK\nSAVE\nB\n' | XDG_DATA_HOME="$scratch/data" "$korv" --demo --no-pause) ||
   fail "korv --demo exits with status $?"
-grep -q "lighthouse" <<<"$out" || fail "korv --demo does not play the lighthouse: $out"
-[ -f "$scratch/data/korv/lighthouse/SAVEGB.DAT" ] || fail "the demo's save area B was not written"
+grep -q "Hollin House" <<<"$out" || fail "korv --demo does not play the demo adventure: $out"
+[ -f "$scratch/data/korv/demo/SAVEGB.DAT" ] || fail "the demo's save area B was not written"
 [ -z "$(ls -A "$scratch/elsewhere")" ] || fail "korv --demo wrote into the directory it was started in"
+
+# The installed program finds its PNG module.
+"$korv" picture "$scratch/root/usr/share/korv/demo/R001.PAK" "$scratch/R001.png" ||
+  fail "korv picture cannot write a PNG with the installed module"
+[ -s "$scratch/R001.png" ] || fail "korv picture wrote no PNG"
 
 # Without the demo the one fatal line says where it looked.
 rm -r "$scratch/root/usr/share/korv"
 err=$("$korv" --demo 2>&1 </dev/null) && fail "a missing demo is not fatal"
-[ "$err" = "korv: no demo adventure in $scratch/root/usr/share/korv/lighthouse" ] ||
+[ "$err" = "korv: no demo adventure in $scratch/root/usr/share/korv/demo" ] ||
   fail "a missing demo reports: $err"
 exit "$status"

@@ -30,7 +30,8 @@ TEST(SnapshotWriter, OnePictureForEveryScreenLogBlock) {
   testing::TestHost host;
   const std::filesystem::path examples = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
   for (const auto& file : std::filesystem::directory_iterator(examples))
-    host.files.AddFile(file.path().filename().string(), ReadWhole(file.path()));
+    if (file.is_regular_file())
+      host.files.AddFile(file.path().filename().string(), ReadWhole(file.path()));
   host.game->settings.NoPause = true;
   host.Type({"40", "n", "take lamp", "n"});
 

@@ -5,17 +5,17 @@
 
 #include <fstream>
 
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/run_program.h"
-#include "tools/action_encoder.h"
 
 namespace korv {
 namespace {
 
+using action_format::Entry;
 using testing::AdventureBuilder;
 using testing::RunKorvProgram;
 using testing::ScratchDirectory;
-using tools::Entry;
 
 constexpr int kLookVerb = 1;
 
@@ -29,8 +29,8 @@ std::string AdventureDirectory(const std::string& name, const std::vector<int>& 
   Entry automatic{0, 100, {}, {{0, 0}}, commands};
   Entry look{kLookVerb, 0, {}, {{0, 0}}, {0}};
   std::vector<Int16> actions;
-  tools::AppendEntry(actions, automatic);
-  tools::AppendEntry(actions, look);
+  testing::AppendEntry(actions, automatic);
+  testing::AppendEntry(actions, look);
   b.actions = actions;
   const std::string dir = ScratchDirectory(name);
   std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << b.Text();

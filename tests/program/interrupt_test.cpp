@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "game/program_exit.h"
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
-#include "tools/action_encoder.h"
 
 namespace korv {
 namespace {
@@ -88,8 +88,8 @@ TEST(Interrupt, EndlessAutomaticLoopEndsWithStatus130) {
     AdventureBuilder b;
     b.messages = {"LOOPER", "round and round"};
     std::vector<Int16> actions;
-    tools::AppendEntry(actions, tools::Entry{0, 100, {}, {{0, 0}}, {112}});
-    tools::AppendEntry(actions, tools::Entry{0, 0, {}, {{0, 0}}, c.body});
+    testing::AppendEntry(actions, action_format::Entry{0, 100, {}, {{0, 0}}, {112}});
+    testing::AppendEntry(actions, action_format::Entry{0, 0, {}, {{0, 0}}, c.body});
     b.actions = actions;
     const std::string dir = ScratchDirectory(c.name);
     std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << b.Text();
@@ -103,6 +103,34 @@ TEST(Interrupt, EndlessAutomaticLoopEndsWithStatus130) {
     EXPECT_TRUE(exit.exited) << c.name << " signal " << exit.signal;
     EXPECT_EQ(exit.status, kInterruptStatus) << c.name << "\n"
                                              << testing::ReadFileText(dir + "/err");
+  }
+}
+
+TEST(Interrupt, EndsARunOfLinesThatNeverReachTheScan) {
+  // Three million lines of an unknown word, then empty lines, come through
+  // a pipe as fast as the program takes them: it is busy all the time and
+  // never waits for input, and Ctrl+C must still end it.
+  constexpr int kLines = 3'000'000;
+  for (const std::string line : {"XYZZY\n", "\n"}) {
+    const std::string dir = ScratchDirectory("unknown-words");
+    std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << AdventureBuilder{}.Text();
+    ChildProcess child({dir}, dir + "/out", dir + "/err");
+    // The lines are written by a thread, in blocks, until the program ends
+    // (the write then fails).
+    std::thread writer([&child, &line] {
+      child.Write("80\n");
+      std::string block;
+      for (int i = 0; i < 4096; ++i) block += line;
+      for (int written = 0; written < kLines; written += 4096) child.Write(block);
+    });
+    // The program is well into the lines once its output has come.
+    EXPECT_TRUE(WaitForFileText(dir + "/out", "I WANT YOU TO", kStartTimeoutMs));
+    child.Signal(SIGINT);
+    const testing::ChildExit exit = child.Wait(kInterruptTimeoutMs);
+    writer.join();
+    EXPECT_FALSE(exit.timed_out);
+    EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
+    EXPECT_EQ(exit.status, kInterruptStatus) << testing::ReadFileText(dir + "/err");
   }
 }
 

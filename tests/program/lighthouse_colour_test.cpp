@@ -43,7 +43,8 @@ TEST(LighthouseColour, ThePicturePlaneFollowsThePlay) {
   const std::string dir = ScratchDirectory("lighthouse-pictures");
   const std::filesystem::path examples = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
   for (const auto& file : std::filesystem::directory_iterator(examples))
-    std::filesystem::copy_file(file.path(), dir / file.path().filename());
+    if (file.is_regular_file())
+      std::filesystem::copy_file(file.path(), dir / file.path().filename());
   const auto run = RunKorvProgram("--no-pause --seed 1 " + dir,
                                   "40\nn\ntake key\ntake lamp\nunlock door\nn\nz\nz\ns\n");
   EXPECT_EQ(run.status, 0) << run.err;

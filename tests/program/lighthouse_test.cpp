@@ -200,7 +200,8 @@ TEST(Lighthouse, ColourModeDrawsTheRoomPicture) {
   const std::string dir = ScratchDirectory("lighthouse-colour");
   const std::filesystem::path examples = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
   for (const auto& file : std::filesystem::directory_iterator(examples))
-    std::filesystem::copy_file(file.path(), dir / file.path().filename());
+    if (file.is_regular_file())
+      std::filesystem::copy_file(file.path(), dir / file.path().filename());
   const auto run = RunKorvProgram("--no-pause --seed 1 " + dir, "40\nn\nquit\nn\n");
   EXPECT_EQ(run.status, 0) << run.err;
   // At the first command line the rock's picture is on the screen.

@@ -1,17 +1,22 @@
 // `korv picture` through the real executable: a PNG to a picture file and
-// back, the header summary, and the refusals with their exit statuses.
+// back, the header summary, the refusals with their exit statuses, and a
+// program without its PNG module.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/cga_colours.h"
 #include "platform/images/png_file.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/test_data.h"
 
 namespace korv {
 namespace {
 
+using testing::ReadFileText;
 using testing::RunKorvProgram;
 using testing::ScratchDirectory;
 
@@ -88,6 +93,29 @@ TEST(PictureCommand, Refusals) {
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(pak)) << c.arguments;
   }
+  std::filesystem::remove_all(dir);
+}
+
+// A program without its PNG module beside it (copied out of the build
+// directory): games start and play, since they never load the module; the
+// picture tool says that it cannot load it.
+TEST(PictureCommand, WithoutItsPngModuleGamesStillPlay) {
+  const std::string dir = ScratchDirectory("picture-no-module");
+  const std::string korv = dir + "/korv";
+  std::filesystem::copy_file(KORV_EXECUTABLE, korv);
+  const std::string lighthouse = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
+  const std::string run =
+      korv + " --ui plain --no-pause " + lighthouse + " >" + dir + "/out 2>" + dir + "/err";
+  EXPECT_EQ(std::system(("printf '80\\nn\\nLOOK\\n' | " + run).c_str()), 0);
+  EXPECT_NE(ReadFileText(dir + "/out").find("foot of an old lighthouse"), std::string::npos);
+
+  const std::string picture =
+      korv + " picture " + lighthouse + "/R001.PAK " + dir + "/R001.png 2>" + dir + "/err";
+  const int status = std::system(picture.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_NE(ReadFileText(dir + "/err").find("korv-png.so"), std::string::npos)
+      << ReadFileText(dir + "/err");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/R001.png"));
   std::filesystem::remove_all(dir);
 }
 

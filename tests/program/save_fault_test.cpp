@@ -13,10 +13,10 @@
 #include <set>
 #include <thread>
 
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
-#include "tools/action_encoder.h"
 
 namespace korv {
 namespace {
@@ -39,7 +39,7 @@ AdventureBuilder SavingAdventure() {
   b.messages = {"KEEPER", "*a vault"};
   for (int i = 1; i < 60; ++i) b.items.push_back({"coin", static_cast<Int16>(i % 7), 0, 0});
   for (int r = 1; r < 60; ++r) b.rooms.push_back({{1, 2, 3, 4, 5, 6}, 77, 0});
-  b.actions = tools::EncodeTable({{kSaveVerb, 0, {}, {{0, 0}}, {100, 1, kSaveCounter, 71}}});
+  b.actions = testing::EncodeTable({{kSaveVerb, 0, {}, {{0, 0}}, {100, 1, kSaveCounter, 71}}});
   return b;
 }
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
-#include "tools/action_encoder.h"
 
 namespace korv::testing {
 namespace {
@@ -32,7 +32,7 @@ TEST(ScanFatal, AMalformedCommandListEndsTheProgram) {
   // The opening automatic scan runs an entry whose header declares one
   // command element where message code 130 takes two.
   AdventureBuilder adventure;
-  adventure.actions = tools::EncodeTable({{0, 100, {}, {{0}}, {1}}, {0, 100, {}, {{0}}, {130}}});
+  adventure.actions = testing::EncodeTable({{0, 100, {}, {{0}}, {1}}, {0, 100, {}, {{0}}, {130}}});
   adventure.actions[6] = static_cast<Int16>(adventure.actions[6] - 1);
   adventure.messages.resize(60, "a message");
   {

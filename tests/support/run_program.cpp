@@ -27,12 +27,18 @@ std::string ScratchDirectory(const std::string& name) {
 }
 
 ProgramRun RunKorvProgram(const std::string& arguments, const std::string& input, bool with_log) {
+  return RunKorvProgramWith("", arguments, input, with_log);
+}
+
+ProgramRun RunKorvProgramWith(const std::string& launcher, const std::string& arguments,
+                              const std::string& input, bool with_log) {
   static int counter = 0;
   const std::string dir = ScratchDirectory("run" + std::to_string(++counter));
   const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err", log = dir + "/log";
   std::ofstream(in, std::ios::binary) << input;
-  std::string command = std::string(KORV_EXECUTABLE) + (with_log ? " --screen-log " + log : "") +
-                        " " + arguments + " <" + in + " >" + out + " 2>" + err;
+  std::string command = (launcher.empty() ? "" : launcher + " ") + std::string(KORV_EXECUTABLE) +
+                        (with_log ? " --screen-log " + log : "") + " " + arguments + " <" + in +
+                        " >" + out + " 2>" + err;
   ProgramRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -18,5 +18,9 @@ std::string ScratchDirectory(const std::string& name);
 // input; a screen log is written and read back when with_log is set.
 ProgramRun RunKorvProgram(const std::string& arguments, const std::string& input,
                           bool with_log = true);
+// The same, started through a launcher (a shell word list that takes the
+// program and its arguments, such as a command that changes the user).
+ProgramRun RunKorvProgramWith(const std::string& launcher, const std::string& arguments,
+                              const std::string& input, bool with_log = true);
 
 }  // namespace korv::testing

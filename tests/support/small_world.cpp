@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tools/action_encoder.h"
+#include "support/action_table.h"
 
 namespace korv::testing {
 
@@ -56,7 +56,7 @@ void SetUpSmallWorld(Game& game) {
 CommandEffect RunCommand(Game& game, CommandFamily family, int code,
                          std::initializer_list<int> arguments) {
   std::vector<Int16> numbers;
-  for (int value : arguments) tools::AppendNumber(numbers, value);
+  for (int value : arguments) action_format::AppendNumber(numbers, value);
   for (std::size_t i = 0; i < numbers.size(); ++i) game.state.ActionTable[i] = numbers[i];
   game.state.HighestAction = static_cast<Int16>(static_cast<int>(numbers.size()) - 1);
   game.scan.position = -1;

@@ -2,7 +2,10 @@
 // standard input and output, and the POSIX system.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "hosts/front_end.h"
 #include "hosts/plain/plain_console.h"
@@ -14,12 +17,20 @@ namespace {
 
 class PlainFrontEnd : public FrontEnd {
  public:
+  // A constructor of its own, so that making one does not first zero the
+  // console's buffers.
+  PlainFrontEnd() {}
   CellConsole& Screen() override { return console_; }
   System& Host() override { return system_; }
   int Finish(int status) override {
     console_.Finish();
-    std::fflush(stdout);
-    return status;
+    const int error = console_.OutputError();
+    if (error == 0) return status;
+    // Nobody reads any more (korv | head): the program ends quietly, as
+    // programs in a pipe do.
+    if (error == EPIPE) return kClosedOutputStatus;
+    system_.ReportLine(std::string("korv: cannot write standard output: ") + std::strerror(error));
+    return status == 0 ? kOutputFailedStatus : status;
   }
 
  private:

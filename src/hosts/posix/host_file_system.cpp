@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "hosts/posix/signals_deferred.h"
 
 namespace korv {
 
@@ -89,6 +92,42 @@ void RemoveLeftoverTemporaries(const std::string& directory, std::string_view na
   }
 }
 
+// How many symbolic links a save follows to its file before it gives up (a
+// loop of links).
+constexpr int kMaxLinkHops = 16;
+
+// The file a write of path goes to: path itself, or, when path is a symbolic
+// link, the file the links lead to (which need not exist yet). Nothing for a
+// loop of links or a link that cannot be read.
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path) {
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+      return errno == ENOENT ? std::optional(path) : std::nullopt;
+    if (!S_ISLNK(info.st_mode)) return path;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = (target.is_absolute() ? target : path.parent_path() / target).lexically_normal();
+  }
+  return std::nullopt;
+}
+
+// The permission bits a new file gets: 0666 less the process's umask, as
+// for any file the user creates.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Whether the user may replace the existing file: it grants the user write
+// permission, and somebody at all (so a file nobody may write stays so even
+// for the superuser).
+bool MayReplace(const std::filesystem::path& path, const struct stat& info) {
+  return ::access(path.c_str(), W_OK) == 0 && (info.st_mode & 0222) != 0;
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(const std::string& start_directory) {
@@ -128,34 +167,65 @@ std::optional<std::string> HostFileSystem::FindName(std::string_view name) {
 }
 
 std::unique_ptr<InputFile> HostFileSystem::Open(std::string_view name) {
-  const int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  // Without blocking: a FIFO or a device in the place of a game's file
+  // would hold the open (or the first read) for ever. Only regular files
+  // are read.
+  const int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    open_problem_ = std::string("cannot be read: ") + std::strerror(errno);
+    return nullptr;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
+    open_problem_ = "not a regular file";
     return nullptr;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<HostInputFile>(fd);
 }
 
 WriteOutcome HostFileSystem::WriteWhole(std::string_view name,
                                         std::span<const std::uint8_t> bytes) {
+  // Ctrl+C, a termination or a hang-up waits until the write is done, so
+  // that no temporary file stays behind; they take effect afterwards.
+  const SignalsDeferred deferred;
+  // A symbolic link is written through to its file, so that saves kept
+  // elsewhere stay there. Only to a file of the same name (letter case
+  // aside), though: the game's directory may come from anyone, and a link
+  // to an unrelated file (a profile, a key) must not make a save overwrite
+  // it.
+  const std::optional<std::filesystem::path> followed = FollowLinks(PathOf(name));
+  if (!followed || !SameNameIgnoringCase(followed->filename().string(), name))
+    return WriteOutcome::kNotCreated;
+  const std::filesystem::path& target = *followed;
+  const std::string directory = target.parent_path().string();
+  const std::string file_name = target.filename().string();
+  // The new file keeps the mode of the one it replaces; a file the user may
+  // not write, or that is no regular file, is not replaced.
+  mode_t mode = NewFileMode();
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) {
+    if (!S_ISREG(existing.st_mode) || !MayReplace(target, existing))
+      return WriteOutcome::kNotCreated;
+    mode = existing.st_mode & 0777;
+  }
   // The new contents go to a temporary file in the same directory, which
   // replaces the old file only once it is complete and on the disk, so an
   // interrupted or failed write leaves the previous file as it was.
-  const std::string target = PathOf(name);
-  RemoveLeftoverTemporaries(current_, name);
-  std::string temporary = PathOf(TemporaryPrefix(name) + std::to_string(::getpid()) + "-XXXXXX");
+  RemoveLeftoverTemporaries(directory, file_name);
+  std::string temporary =
+      (target.parent_path() / (TemporaryPrefix(file_name) + std::to_string(::getpid()) + "-XXXXXX"))
+          .string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return WriteOutcome::kNotCreated;
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return WriteOutcome::kNotWritten;
   }
-  ::chmod(target.c_str(), 0644);
-  const int dir = ::open(current_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);

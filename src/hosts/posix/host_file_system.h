@@ -1,9 +1,11 @@
 #pragma once
 // The game's files on the host: a current directory of the game's own
 // (the process's working directory is never changed), names looked up
-// without regard to case, saves written to a temporary file and renamed
-// (and the temporaries of writers that were killed removed at the next write
-// of the file).
+// without regard to case, only regular files read (opened without
+// blocking), saves written to a temporary file and renamed (and the
+// temporaries of writers that were killed removed at the next write of the
+// file) with the mode of the file they replace, through a symbolic link to
+// a file of the same name.
 
 #include <string>
 
@@ -21,12 +23,14 @@ class HostFileSystem : public FileSystem {
   std::optional<std::string> FindName(std::string_view name) override;
   std::unique_ptr<InputFile> Open(std::string_view name) override;
   WriteOutcome WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  std::string OpenProblem() const override { return open_problem_; }
 
   const std::string& CurrentDirectory() const { return current_; }
 
  private:
   std::string PathOf(std::string_view name) const;
   std::string current_;
+  std::string open_problem_;
 };
 
 }  // namespace korv

@@ -5,7 +5,8 @@
 
 # The game's files through the same POSIX calls as on the desktop (the
 # browser module provides them over its in-memory and stored file systems).
-add_library(korv_web_files STATIC src/hosts/posix/host_file_system.cpp)
+add_library(korv_web_files STATIC src/hosts/posix/host_file_system.cpp
+  src/hosts/posix/signals_deferred.cpp)
 target_link_libraries(korv_web_files PUBLIC korv_platform)
 target_compile_options(korv_web_files PRIVATE ${KORV_WARNINGS})
 

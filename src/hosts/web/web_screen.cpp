@@ -25,16 +25,16 @@ void WebScreen::SendPrompt() {
   sent_[row] = upto;
 }
 
-void WebScreen::Write(std::uint8_t ch) {
+void WebScreen::CellsWritten(int row, int first_column, int last_column) {
+  (void)last_column;
   // Writing over text already sent (the text window blanked for the next
   // page, a text joined onto the one before) sends the row again from here.
   // Starting again from the first column ends the line sent before.
-  int& sent = sent_[Row()];
-  if (Column() <= sent) {
-    if (Column() == 1) sink_.GameText("\n");
-    sent = Column() - 1;
+  int& sent = sent_[row];
+  if (first_column <= sent) {
+    if (first_column == 1) sink_.GameText("\n");
+    sent = first_column - 1;
   }
-  CellConsole::Write(ch);
 }
 
 void WebScreen::RestoreAtNextPrompt(const Autosave& autosave) {

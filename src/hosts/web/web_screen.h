@@ -33,7 +33,6 @@ class WebScreen : public CellConsole {
  public:
   WebScreen(KeySource& keys, TextSink& sink) : CellConsole(&keys), sink_(sink) {}
 
-  void Write(std::uint8_t ch) override;
   InputStatus ReadLine(InputKind kind, std::string& line) override;
   InputStatus WaitKey() override;
   void PictureChanged() override { picture_changed_ = true; }
@@ -54,6 +53,7 @@ class WebScreen : public CellConsole {
  protected:
   void SoundBeep() override { sink_.Beep(); }
   void LeavingRow(int row, bool line_break) override;
+  void CellsWritten(int row, int first_column, int last_column) override;
   void BeforeScroll() override;
   void Cleared() override;
 

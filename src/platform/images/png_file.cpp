@@ -1,12 +1,13 @@
 #include "platform/images/png_file.h"
 
-#include <png.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/images/png_functions.h"
 
 namespace korv {
 
@@ -15,11 +16,14 @@ namespace {
 // libpng's simplified interface: no callbacks and no long jumps through
 // this code; every failure comes back as a return value with a message.
 struct PngImage {
-  png_image image{};
-  PngImage() { image.version = PNG_IMAGE_VERSION; }
-  ~PngImage() { png_image_free(&image); }
+  explicit PngImage(const PngFunctions& functions) : png(functions) {
+    image.version = PNG_IMAGE_VERSION;
+  }
+  ~PngImage() { png.image_free(&image); }
   PngImage(const PngImage&) = delete;
   PngImage& operator=(const PngImage&) = delete;
+  const PngFunctions& png;
+  png_image image{};
 };
 
 struct FileCloser {
@@ -31,6 +35,14 @@ Error FileError(const std::string& path, const char* reason) {
   return Error{path + ": " + reason};
 }
 
+// libpng's functions, loaded at the first PNG.
+Result<const PngFunctions*> Functions(const std::string& path) {
+  std::string why;
+  const PngFunctions* functions = LoadPngFunctions(why);
+  if (!functions) return FileError(path, why.c_str());
+  return functions;
+}
+
 // Writes through libpng to `path` and closes the file (a full disk may show
 // only there). When anything fails, a half-written regular file is removed;
 // anything else named by the path (a device, a pipe) is left alone.
@@ -40,7 +52,7 @@ Result<void> WriteImage(const std::string& path, PngImage& png, const void* buff
   if (!raw) return FileError(path, std::strerror(errno));
   struct stat info {};
   const bool regular = ::fstat(::fileno(raw), &info) == 0 && S_ISREG(info.st_mode);
-  const bool written = png_image_write_to_stdio(&png.image, raw, 0, buffer, 0, colormap) != 0;
+  const bool written = png.png.image_write_to_stdio(&png.image, raw, 0, buffer, 0, colormap) != 0;
   const int write_errno = std::ferror(raw) ? errno : 0;
   const bool closed = std::fclose(raw) == 0;
   const int close_errno = errno;
@@ -54,7 +66,7 @@ Result<void> WriteImage(const std::string& path, PngImage& png, const void* buff
 Result<File> OpenForReading(const std::string& path, PngImage& png) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return FileError(path, std::strerror(errno));
-  if (!png_image_begin_read_from_stdio(&png.image, file.get()))
+  if (!png.png.image_begin_read_from_stdio(&png.image, file.get()))
     return FileError(path, png.image.message);
   if (png.image.width == 0 || png.image.height == 0 || png.image.width > kMaxPngSidePx ||
       png.image.height > kMaxPngSidePx)
@@ -75,7 +87,9 @@ int SourceRow(int row, int height_px) {
 Result<void> WritePng(const std::string& path, const RgbImage& image, PngAspect aspect) {
   const int height_px =
       aspect == PngAspect::kUnscaled ? image.height_px : FourByThreeHeight(image.width_px);
-  PngImage png;
+  const Result<const PngFunctions*> functions = Functions(path);
+  if (!functions) return functions.error();
+  PngImage png(*functions.value());
   png.image.width = static_cast<png_uint_32>(image.width_px);
   png.image.height = static_cast<png_uint_32>(height_px);
   png.image.format = PNG_FORMAT_RGB;
@@ -95,12 +109,14 @@ Result<void> WritePng(const std::string& path, const RgbImage& image, PngAspect 
 }
 
 Result<PngRgb> ReadPngRgb(const std::string& path) {
-  PngImage png;
+  const Result<const PngFunctions*> functions = Functions(path);
+  if (!functions) return functions.error();
+  PngImage png(*functions.value());
   auto file = OpenForReading(path, png);
   if (!file) return file.error();
   png.image.format = PNG_FORMAT_RGB;
   std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png.image));
-  if (!png_image_finish_read(&png.image, nullptr, rgb.data(), 0, nullptr))
+  if (!png.png.image_finish_read(&png.image, nullptr, rgb.data(), 0, nullptr))
     return FileError(path, png.image.message);
   PngRgb result;
   result.width_px = static_cast<int>(png.image.width);
@@ -113,14 +129,16 @@ Result<PngRgb> ReadPngRgb(const std::string& path) {
 }
 
 Result<PngIndexed> ReadPngIndexed(const std::string& path) {
-  PngImage png;
+  const Result<const PngFunctions*> functions = Functions(path);
+  if (!functions) return functions.error();
+  PngImage png(*functions.value());
   auto file = OpenForReading(path, png);
   if (!file) return file.error();
   if (!(png.image.format & PNG_FORMAT_FLAG_COLORMAP)) return FileError(path, "not a palette image");
   png.image.format = PNG_FORMAT_RGB_COLORMAP;
   std::vector<std::uint8_t> indices(PNG_IMAGE_SIZE(png.image));
   std::vector<std::uint8_t> colormap(PNG_IMAGE_COLORMAP_SIZE(png.image));
-  if (!png_image_finish_read(&png.image, nullptr, indices.data(), 0, colormap.data()))
+  if (!png.png.image_finish_read(&png.image, nullptr, indices.data(), 0, colormap.data()))
     return FileError(path, png.image.message);
   PngIndexed result;
   result.width_px = static_cast<int>(png.image.width);
@@ -139,7 +157,9 @@ Result<void> WritePngIndexed(const std::string& path, const PngIndexed& image) {
     return FileError(path, "palette or pixel count out of range");
   for (const std::uint8_t index : image.indices)
     if (index >= image.palette.size()) return FileError(path, "pixel index beyond the palette");
-  PngImage png;
+  const Result<const PngFunctions*> functions = Functions(path);
+  if (!functions) return functions.error();
+  PngImage png(*functions.value());
   png.image.width = static_cast<png_uint_32>(image.width_px);
   png.image.height = static_cast<png_uint_32>(image.height_px);
   png.image.format = PNG_FORMAT_RGB_COLORMAP;

@@ -1,0 +1,103 @@
+// Files that cannot be written, through the real executable: the first
+// failure of each file is reported once on standard error, naming the file
+// and the reason; a screen log or standard output that fails ends the run
+// with status 1, a printer that fails does not; a closed pipe on standard
+// output ends the program quietly, as SIGPIPE ends programs in a pipe; a
+// file-size limit is a reported failure, not a kill.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/adventure_builder.h"
+#include "support/child_process.h"
+#include "support/run_program.h"
+#include "support/action_table.h"
+
+namespace korv {
+namespace {
+
+using testing::ReadFileText;
+using testing::RunKorvProgram;
+using testing::ScratchDirectory;
+
+// Every command prints a message, to the printer too after PON.
+std::string TalkingAdventure(const std::string& dir) {
+  testing::AdventureBuilder b;
+  b.verbs = {",", ",TALK,"};
+  b.messages = {"PLAYER", "words for the screen and the printer"};
+  b.actions = testing::EncodeTable({{1, 0, {}, {{0, 0}}, {1}}});
+  std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << b.Text();
+  return dir;
+}
+
+std::string Talk(int times) {
+  std::string typed = "80\nPON\n";
+  for (int i = 0; i < times; ++i) typed += "TALK\n";
+  return typed;
+}
+
+TEST(WriteFailures, AreReportedOnceWithTheFileAndTheReason) {
+  const std::string dir = TalkingAdventure(ScratchDirectory("write-failures"));
+  struct Case {
+    const char* name;
+    std::string arguments;  // before the directory
+    int status;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"screen log", "--screen-log /dev/full", 1,
+       "korv: cannot write the screen log /dev/full: No space left on device\n"},
+      {"standard output", "--printer /dev/null", 1,
+       "korv: cannot write standard output: No space left on device\n"},
+      {"printer on a full disk", "--printer /dev/full", 0,
+       "korv: cannot write the printer file /dev/full: No space left on device\n"},
+      {"printer in no directory", "--printer " + dir + "/none/PRINTER.TXT", 0,
+       "korv: cannot write the printer file " + dir +
+           "/none/PRINTER.TXT: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = c.name == std::string("standard output") ? "/dev/full" : "/dev/null";
+    std::ofstream(dir + "/in") << Talk(20);
+    const std::string command = std::string(KORV_EXECUTABLE) + " " + c.arguments + " " + dir +
+                                " <" + dir + "/in >" + out + " 2>" + dir + "/err";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.name;
+    EXPECT_EQ(ReadFileText(dir + "/err"), c.report) << c.name;
+  }
+}
+
+TEST(WriteFailures, AClosedPipeEndsTheProgramQuietly) {
+  const std::string dir = TalkingAdventure(ScratchDirectory("closed-pipe"));
+  std::ofstream(dir + "/in") << Talk(5000);
+  // The reader takes one byte and goes; the program's status is the one the
+  // shell reports for it.
+  const std::string command = "bash -c '" + std::string(KORV_EXECUTABLE) + " " + dir + " <" + dir +
+                              "/in 2>" + dir +
+                              "/err | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGPIPE);
+  EXPECT_EQ(ReadFileText(dir + "/err"), "");
+}
+
+TEST(WriteFailures, AFileSizeLimitIsAReportedFailure) {
+  const std::string dir = TalkingAdventure(ScratchDirectory("size-limit"));
+  std::ofstream(dir + "/in") << Talk(100);
+  // bash counts the limit in blocks of 1,024 bytes: the screen log passes it
+  // at its first block.
+  const std::string command = "bash -c 'ulimit -f 1; " + std::string(KORV_EXECUTABLE) +
+                              " --screen-log " + dir + "/log " + dir + " <" + dir +
+                              "/in >/dev/null 2>" + dir + "/err'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(ReadFileText(dir + "/err"),
+            "korv: cannot write the screen log " + dir + "/log: File too large\n");
+}
+
+}  // namespace
+}  // namespace korv

@@ -1,0 +1,30 @@
+#pragma once
+// Action tables for the tests and benchmarks, written with the one format's
+// encoder (engine/action_format.h). An entry that the encoding cannot hold
+// is a mistake in the test that wrote it: it stops the program with the
+// encoder's report.
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+#include "database/int16.h"
+#include "engine/action_format.h"
+
+namespace korv::testing {
+
+inline void AppendEntry(std::vector<Int16>& out, const action_format::Entry& entry) {
+  if (auto encoded = action_format::EncodeEntry(entry, out); !encoded) {
+    std::fprintf(stderr, "action entry not encodable: %s\n", encoded.error().message.c_str());
+    std::abort();
+  }
+}
+
+inline std::vector<Int16> EncodeTable(std::initializer_list<action_format::Entry> entries) {
+  std::vector<Int16> out;
+  for (const action_format::Entry& e : entries) AppendEntry(out, e);
+  return out;
+}
+
+}  // namespace korv::testing
