@@ -157,7 +157,8 @@ TEST(WindowFidelity, EveryWaitOfAColourGameShowsTheLoggedScreen) {
   const std::string dir = korv::testing::ScratchDirectory("window-fidelity");
   for (const auto& file :
        std::filesystem::directory_iterator(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse"))
-    std::filesystem::copy_file(file.path(), dir + "/" + file.path().filename().string());
+    if (file.is_regular_file())
+      std::filesystem::copy_file(file.path(), dir + "/" + file.path().filename().string());
 
   testing::UseHeadlessSdl();
   WindowOptions options;

@@ -14,9 +14,8 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$sample"/* "$work/"
 mkdir "$work/game"
-mv "$work"/*.DAT "$work"/*.PAK "$work/game/"
+cp "$sample"/*.DAT "$sample"/*.PAK "$work/game/"
 
 # Runs inside the virtual display.
 cat >"$work/play.sh" <<'PLAY'
