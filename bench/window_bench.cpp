@@ -143,12 +143,17 @@ void Frames(DrawPath path) {
   Report(what, Median(glyph), "ms", kFrameBudgetMs);
 }
 
+// The first frame presented with the typed glyph in its cell.
 class GlyphWatch : public FrameListener {
  public:
   void Presented(const RgbImage& image) override {
     (void)image;
-    if (armed && presented_ms < 0) presented_ms = MsSince(pressed);
+    if (armed && presented_ms < 0 && screen->Cell(row, column) == 'x')
+      presented_ms = MsSince(pressed);
   }
+  const CellConsole* screen = nullptr;
+  int row = 1;
+  int column = 1;
   bool armed = false;
   Clock::time_point pressed;
   double presented_ms = -1;
@@ -161,7 +166,14 @@ void KeyToGlyph() {
   window->SetFrameListener(&watch);
   std::vector<double> runs;
   for (int i = 0; i < 30; ++i) {
+    // The cell the glyph goes to is blanked first (it holds the last one).
+    window->Screen().SetCursor(22, 1);
+    window->Screen().Write(' ');
+    window->Screen().SetCursor(22, 1);
     window->ShowNow();
+    watch.screen = &window->Screen();
+    watch.row = 22;
+    watch.column = 1;
     watch.presented_ms = -1;
     watch.armed = true;
     watch.pressed = Clock::now();

@@ -1,7 +1,6 @@
 #include "hosts/window/scaling.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace korv::window {
 
@@ -47,17 +46,21 @@ ScreenPlacement PlaceScreen(ScaleMode mode, int image_width, int image_height, i
   output_height = std::max(output_height, 1);
   ScreenPlacement placement;
   if (mode == ScaleMode::kExact) {
-    // Height over width of one screen pixel on the monitor: 1.2 at 320
-    // pixels a line, 2.4 at 640.
-    const double pixel_shape =
-        static_cast<double>(kAspectHeight) * image_width / (kAspectWidth * image_height);
+    // The height of one screen pixel on the monitor for a width of
+    // multiple_x, rounded: 1.2 times it at 320 pixels a line, 2.4 at 640.
+    const auto height_for = [&](int multiple_x) {
+      const long shape_numerator = static_cast<long>(kAspectHeight) * image_width * multiple_x;
+      const long shape_denominator = static_cast<long>(kAspectWidth) * image_height;
+      return std::max(
+          1, static_cast<int>((2 * shape_numerator + shape_denominator) / (2 * shape_denominator)));
+    };
     int multiple_x = std::max(1, output_width / image_width);
-    int multiple_y = 1;
+    int multiple_y = height_for(multiple_x);
     for (; multiple_x > 1; --multiple_x) {
-      multiple_y = std::max(1, static_cast<int>(std::lround(multiple_x * pixel_shape)));
+      multiple_y = height_for(multiple_x);
       if (multiple_y * image_height <= output_height) break;
     }
-    if (multiple_x == 1) multiple_y = std::max(1, static_cast<int>(std::lround(pixel_shape)));
+    if (multiple_x == 1) multiple_y = height_for(1);
     const int width = multiple_x * image_width;
     const int height = multiple_y * image_height;
     placement.picture = {(output_width - width) / 2, (output_height - height) / 2, width, height};

@@ -1,7 +1,6 @@
 #include "hosts/window/software_scaler.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace korv::window {
 
@@ -34,15 +33,20 @@ std::vector<SoftwareScaler::Sample> SoftwareScaler::AxisSamples(int image_size, 
     // Linear from the whole multiple: the texel position of the window
     // pixel's centre in the multiple, and the screen pixels of the two
     // texels around it (the edge texel repeated outside).
-    const double texels = static_cast<double>(image_size) * multiple;
-    const double at = (i + 0.5) * texels / picture_size - 0.5;
-    const double below = std::floor(at);
-    const int texel = static_cast<int>(below);
-    const int first = std::clamp(texel, 0, image_size * multiple - 1) / multiple;
-    const int second = std::clamp(texel + 1, 0, image_size * multiple - 1) / multiple;
+    // In whole numbers: at = (2i + 1) * texels / (2 * picture_size) - 1/2,
+    // as numerator / denominator, split into texel and fraction.
+    const long texels = static_cast<long>(image_size) * multiple;
+    const long numerator = (2L * i + 1) * texels - picture_size;
+    const long denominator = 2L * picture_size;
+    long texel = numerator / denominator;
+    if (numerator % denominator < 0) --texel;  // rounded down, also below 0
+    const long fraction = numerator - texel * denominator;
+    const int first = static_cast<int>(std::clamp(texel, 0L, texels - 1)) / multiple;
+    const int second = static_cast<int>(std::clamp(texel + 1, 0L, texels - 1)) / multiple;
     sample.first = first;
     sample.second = second;
-    sample.weight = first == second ? 0 : static_cast<int>(std::lround((at - below) * 256));
+    sample.weight =
+        first == second ? 0 : static_cast<int>((fraction * 256 + denominator / 2) / denominator);
   }
   return samples;
 }
