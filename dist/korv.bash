@@ -8,8 +8,8 @@ _korv() {
   _init_completion || return
 
   # Options that take no value, and those that take one.
-  local flags="--demo --developer --no-pause --strict --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
-  local valued="--ui --screen-log --seed --printer --transcript --record --palette --monochrome --scaling --pictures"
+  local flags="--demo --developer --no-pause --strict --fullscreen --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
+  local valued="--ui --screen-log --seed --printer --snapshots --scale --transcript --record --palette --monochrome --scaling --pictures"
   # Subcommands: a first word that is one of these is not a directory.
   local subcommands="compile decompile list check map picture test"
   # Front-ends for --ui.
@@ -38,6 +38,14 @@ _korv() {
     ;;
   --pictures)
     mapfile -t COMPREPLY < <(compgen -W "kitty sixel blocks none" -- "$cur")
+    return
+    ;;
+  --snapshots)
+    _filedir -d
+    return
+    ;;
+  --scale)
+    mapfile -t COMPREPLY < <(compgen -W "sharp exact nearest square" -- "$cur")
     return
     ;;
   --seed)

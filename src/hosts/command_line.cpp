@@ -19,6 +19,9 @@ const char* UsageText() {
          "  --printer FILE      where the printer's output goes (default PRINTER.TXT)\n"
          "  --pictures METHOD   how the terminal shows pictures: kitty, sixel, blocks, none\n"
          "  --strict            adventure errors end the program\n"
+         "  --snapshots DIR     a PNG of the screen at every input wait, DIR/0001.png, ...\n"
+         "  --scale MODE        the window's scaling: sharp (default), exact, nearest, square\n"
+         "  --fullscreen        the window starts on the full screen\n"
          "  --help              this text\n"
          "  --version           the version of korv\n"
          "  --                  ends the options (for a DIR that begins with -)\n";
@@ -61,6 +64,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(options.pictures) || (options.pictures != "kitty" && options.pictures != "sixel" &&
                                        options.pictures != "blocks" && options.pictures != "none"))
         return {std::nullopt, "--pictures needs kitty, sixel, blocks or none"};
+    } else if (a == "--snapshots") {
+      if (!value(options.snapshots) || options.snapshots.empty())
+        return {std::nullopt, "--snapshots needs a directory"};
+    } else if (a == "--scale") {
+      if (!value(options.scale) || (options.scale != "sharp" && options.scale != "exact" &&
+                                    options.scale != "nearest" && options.scale != "square"))
+        return {std::nullopt, "--scale needs sharp, exact, nearest or square"};
+    } else if (a == "--fullscreen") {
+      options.full_screen = true;
     } else if (a == "--seed") {
       std::string text;
       if (!value(text) || text.empty() || text[0] == '-')

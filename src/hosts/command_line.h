@@ -16,6 +16,9 @@ struct CommandLineOptions {
   std::string screen_log;
   std::string printer;
   std::string pictures;  // kitty, sixel, blocks, none; empty: what the terminal can show
+  std::string snapshots;  // a directory for a picture of the screen at every input wait
+  std::string scale;      // the window's scaling mode; empty: its default
+  bool full_screen = false;
   std::optional<std::uint64_t> seed;
   bool developer = false;
   bool no_pause = false;

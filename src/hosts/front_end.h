@@ -49,6 +49,9 @@ class FrontEnd {
 // What the command line tells a front-end; each takes what concerns it.
 struct FrontEndOptions {
   std::string pictures;  // --pictures: kitty, sixel, blocks or none; empty: found out
+  std::string adventure;  // the adventure's directory name, for a title
+  std::string scale;      // a window's scaling mode by name; empty: its default
+  bool full_screen = false;
 };
 
 struct FrontEndEntry {

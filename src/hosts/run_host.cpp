@@ -19,6 +19,7 @@
 #include "hosts/front_end.h"
 #include "hosts/posix/host_file_system.h"
 #include "platform/file_printer.h"
+#include "platform/images/snapshot_writer.h"
 #include "platform/screen_log.h"
 #include "platform/splitmix_random.h"
 #include "platform/watcher_fan_out.h"
@@ -114,8 +115,11 @@ int RunKorv(const std::vector<std::string>& arguments) {
                                        ? files.CurrentDirectory() + "/PRINTER.TXT"
                                        : Absolute(options.printer);
 
-  std::string why;
   FrontEndOptions front_end_options;
+  front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
+  front_end_options.scale = options.scale;
+  front_end_options.full_screen = options.full_screen;
+  std::string why;
   front_end_options.pictures = options.pictures;
   const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);
   if (!front_end) {
@@ -128,7 +132,6 @@ int RunKorv(const std::vector<std::string>& arguments) {
   SplitMixRandom random(seed);
   ScreenLog log(console, console);
   WatcherFanOut watchers;
-  Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
   if (!options.screen_log.empty()) {
     if (!log.Open(Absolute(options.screen_log))) {
       const std::string why = std::strerror(errno);
@@ -140,11 +143,24 @@ int RunKorv(const std::vector<std::string>& arguments) {
     }
     watchers.Add(log);
   }
+  // Made only when asked for: its image is half a megabyte.
+  std::unique_ptr<SnapshotWriter> snapshots;
+  if (!options.snapshots.empty()) {
+    snapshots = std::make_unique<SnapshotWriter>(console, console);
+    const Result<void> opened = snapshots->Open(Absolute(options.snapshots));
+    if (!opened) {
+      const int status = front_end->Finish(kUsageStatus);
+      std::fprintf(stderr, "korv: cannot write snapshots: %s\n", opened.error().message.c_str());
+      return status;
+    }
+    watchers.Add(*snapshots);
+  }
   Comforts comforts;
   if (!comforts.Open(options.comforts, ui != "plain", console, files.CurrentDirectory(), seed,
                      options.developer))
     return front_end->Finish(kUsageStatus);
   comforts.Watch(watchers);
+  Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
   if (!watchers.Empty()) platform.watcher = &watchers;
 
   auto game = std::make_unique<Game>(platform);
@@ -153,7 +169,11 @@ int RunKorv(const std::vector<std::string>& arguments) {
   game->settings.Strict = options.strict;
   const int status = comforts.Run(*game);
   comforts.Finish();
-  return front_end->Finish(status);
+  const int finished = front_end->Finish(status);
+  if (snapshots && snapshots->FirstFailure())
+    std::fprintf(stderr, "korv: a snapshot could not be written: %s\n",
+                 snapshots->FirstFailure()->message.c_str());
+  return finished;
 }
 
 }  // namespace korv

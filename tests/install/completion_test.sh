@@ -38,7 +38,10 @@ while IFS='|' read -r line expected; do
 done <<'CASES'
 korv --ui |plain terminal window
 korv --ui w|window
-korv --s|--scaling --scan-lines --screen-log --seed --speak --strict
+korv --s|--scale --scaling --scan-lines --screen-log --seed --snapshots --speak --strict
+korv --scale |exact nearest sharp square
+korv --snapshots |cellar tower
+korv --f|--fullscreen
 korv --v|--version
 korv --d|--demo --developer
 korv |cellar check compile decompile list map picture test tower

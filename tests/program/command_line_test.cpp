@@ -23,8 +23,9 @@ std::string GameDirectory(const std::string& name, const std::string& database) 
 }
 
 TEST(CommandLine, UnusableCommandLinesExitWithStatus2) {
-  for (const char* arguments : {"--bogus", "/no/such/directory", "--seed", "--seed -4",
-                                "--ui nothing", "a b", "--demo a"}) {
+  for (const char* arguments :
+       {"--bogus", "/no/such/directory", "--seed", "--seed -4", "--ui nothing", "a b", "--demo a",
+        "--scale", "--scale smooth", "--snapshots"}) {
     const auto run = RunKorvProgram(arguments, "", false);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.err.find("usage: korv"), std::string::npos) << arguments;
@@ -92,6 +93,31 @@ TEST(CommandLine, ColourModeLogsThePicturePlane) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.screen_log.find("\n@@ video "), std::string::npos);
   EXPECT_NE(run.screen_log.find(" palette 1 background 0 pictures 1\n"), std::string::npos);
+}
+
+// Snapshots with the headless front-end: one PNG for every block of the
+// screen log, in a directory made for them; one that cannot be made is an
+// unusable command line.
+TEST(CommandLine, SnapshotsAreNumberedLikeTheScreenLogsBlocks) {
+  const std::string dir = GameDirectory("snapshots", AdventureBuilder{}.Text());
+  const auto run = RunKorvProgram("--snapshots " + dir + "/shots/run " + dir, "40\nlook\nlook\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  long blocks = 0;
+  for (std::size_t at = run.screen_log.find("@@ "); at != std::string::npos;
+       at = run.screen_log.find("\n@@ ", at + 1))
+    blocks += run.screen_log.compare(at == 0 ? 0 : at + 1, 8, "@@ video") != 0;
+  EXPECT_GE(blocks, 4);  // the question, two commands and the end of the input at least
+  for (long n = 1; n <= blocks + 1; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%04ld.png", n);
+    EXPECT_EQ(std::filesystem::exists(dir + "/shots/run" + name), n <= blocks) << name;
+  }
+  std::ofstream(dir + "/taken") << "a file";
+  const auto refused = RunKorvProgram("--snapshots " + dir + "/taken " + dir, "80\n", false);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("cannot write snapshots: " + dir + "/taken"), std::string::npos)
+      << refused.err;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, LongAndBinaryInputIsHarmless) {

@@ -1,0 +1,113 @@
+#include "hosts/window/software_scaler.h"
+
+#include <algorithm>
+
+namespace korv::window {
+
+namespace {
+
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, int weight) {
+  if (weight == 0) return a;
+  const auto channel = [&](int shift) {
+    const int ca = static_cast<int>(a >> shift & 0xFF);
+    const int cb = static_cast<int>(b >> shift & 0xFF);
+    return static_cast<std::uint32_t>((ca * (256 - weight) + cb * weight + 128) >> 8) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace
+
+std::vector<SoftwareScaler::Sample> SoftwareScaler::AxisSamples(int image_size, int picture_size,
+                                                                int multiple, bool linear) {
+  std::vector<Sample> samples(static_cast<std::size_t>(std::max(picture_size, 0)));
+  const int last = image_size - 1;
+  for (int i = 0; i < picture_size; ++i) {
+    Sample& sample = samples[static_cast<std::size_t>(i)];
+    if (!linear) {
+      // Nearest: the screen pixel under the window pixel's centre.
+      const int at = static_cast<int>((2L * i + 1) * image_size / (2L * picture_size));
+      sample.first = sample.second = std::clamp(at, 0, last);
+      continue;
+    }
+    // Linear from the whole multiple: the texel position of the window
+    // pixel's centre in the multiple, and the screen pixels of the two
+    // texels around it (the edge texel repeated outside).
+    // In whole numbers: at = (2i + 1) * texels / (2 * picture_size) - 1/2,
+    // as numerator / denominator, split into texel and fraction.
+    const long texels = static_cast<long>(image_size) * multiple;
+    const long numerator = (2L * i + 1) * texels - picture_size;
+    const long denominator = 2L * picture_size;
+    long texel = numerator / denominator;
+    if (numerator % denominator < 0) --texel;  // rounded down, also below 0
+    const long fraction = numerator - texel * denominator;
+    const int first = static_cast<int>(std::clamp(texel, 0L, texels - 1)) / multiple;
+    const int second = static_cast<int>(std::clamp(texel + 1, 0L, texels - 1)) / multiple;
+    sample.first = first;
+    sample.second = second;
+    sample.weight =
+        first == second ? 0 : static_cast<int>((fraction * 256 + denominator / 2) / denominator);
+  }
+  return samples;
+}
+
+void SoftwareScaler::Prepare(const ScreenPlacement& placement, int image_width, int image_height) {
+  if (placement.picture == placement_.picture && placement.multiple_x == placement_.multiple_x &&
+      placement.multiple_y == placement_.multiple_y && placement.linear == placement_.linear &&
+      image_width == image_width_ && image_height == image_height_)
+    return;
+  placement_ = placement;
+  image_width_ = image_width;
+  image_height_ = image_height;
+  columns_ =
+      AxisSamples(image_width, placement.picture.width, placement.multiple_x, placement.linear);
+  rows_ =
+      AxisSamples(image_height, placement.picture.height, placement.multiple_y, placement.linear);
+}
+
+void SoftwareScaler::Touching(const std::vector<Sample>& samples, int first, int last, int& from,
+                              int& to) {
+  from = 0;
+  const int size = static_cast<int>(samples.size());
+  while (from < size && samples[static_cast<std::size_t>(from)].second < first) ++from;
+  to = from;
+  while (to < size && samples[static_cast<std::size_t>(to)].first < last) ++to;
+}
+
+PixelRect SoftwareScaler::Draw(const RgbImage& image, const PixelRect& changed,
+                               std::uint32_t* pixels, int window_width, int window_height,
+                               int stride_px) const {
+  int x_from = 0, x_to = 0, y_from = 0, y_to = 0;
+  Touching(columns_, changed.x, changed.x + changed.width, x_from, x_to);
+  Touching(rows_, changed.y, changed.y + changed.height, y_from, y_to);
+  x_from = std::max(x_from, -placement_.picture.x);
+  y_from = std::max(y_from, -placement_.picture.y);
+  x_to = std::min(x_to, window_width - placement_.picture.x);
+  y_to = std::min(y_to, window_height - placement_.picture.y);
+  if (x_from >= x_to || y_from >= y_to) return {};
+  for (int y = y_from; y < y_to; ++y) {
+    const Sample& row = rows_[static_cast<std::size_t>(y)];
+    const std::uint32_t* upper = image.pixels.data() + static_cast<std::size_t>(row.first) *
+                                                           static_cast<std::size_t>(image.width_px);
+    const std::uint32_t* lower = image.pixels.data() + static_cast<std::size_t>(row.second) *
+                                                           static_cast<std::size_t>(image.width_px);
+    std::uint32_t* out =
+        pixels +
+        static_cast<std::size_t>(placement_.picture.y + y) * static_cast<std::size_t>(stride_px) +
+        placement_.picture.x;
+    for (int x = x_from; x < x_to; ++x) {
+      const Sample& column = columns_[static_cast<std::size_t>(x)];
+      const std::uint32_t top = Mix(upper[column.first], upper[column.second], column.weight);
+      if (row.weight == 0) {
+        out[x] = top;
+        continue;
+      }
+      const std::uint32_t bottom = Mix(lower[column.first], lower[column.second], column.weight);
+      out[x] = Mix(top, bottom, row.weight);
+    }
+  }
+  return {placement_.picture.x + x_from, placement_.picture.y + y_from, x_to - x_from,
+          y_to - y_from};
+}
+
+}  // namespace korv::window

@@ -1,0 +1,85 @@
+#pragma once
+// The window and what is drawn in it: the composed screen scaled to the
+// window by the chosen mode and letterboxed in black. Presenting never
+// waits for the display's refresh: the program draws only when something
+// has changed.
+//
+// Two ways to draw, one chosen when the window opens:
+// - textures, with a graphics processor: the screen is uploaded into a
+//   texture of its own size and scaled by the renderer; each texture
+//   carries its own scale mode, so no global hint is touched;
+// - the window's surface, when the only renderer draws with the processor
+//   itself (SDL's software renderer, a software OpenGL): there a whole
+//   frame costs milliseconds, so the software scaler draws only what has
+//   changed and only that part of the window is updated.
+
+// Which way to draw.
+enum class DrawPath {
+  kChosen,    // textures unless the renderer is a software one
+  kTextures,  // textures whatever the renderer (for the tests)
+  kSurface,   // the window surface
+};
+
+#include <string>
+
+#include "hosts/window/scaling.h"
+#include "hosts/window/sdl_library.h"
+#include "hosts/window/software_scaler.h"
+#include "platform/composed_screen.h"
+
+namespace korv::window {
+
+class WindowDisplay {
+ public:
+  explicit WindowDisplay(SdlLibrary& sdl) : sdl_(sdl) {}
+  ~WindowDisplay();
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+  // Opens a resizable window with the title; false, with the reason in why,
+  // when there is no display or no renderer. width and height 0: a size
+  // of its own, a whole multiple of 320 by 240 that the desktop holds.
+  bool Open(const std::string& title, ScaleMode mode, bool full_screen, int width, int height,
+            DrawPath path, std::string& why);
+  // Shows the image (320 or 640 by 200) scaled into the window; changed is
+  // the part that differs from the image presented before, which is all
+  // that is drawn again where only that can be (force: the whole window).
+  void Present(const RgbImage& image, const PixelRect& changed, bool force);
+  void ToggleFullScreen();
+  void SetTitle(const std::string& title);
+  // The window's drawing area in pixels (larger than its size in points on
+  // a high-density display).
+  void OutputSize(int& width, int& height) const;
+  // The window's pixels as last presented, 0xRRGGBB, rows from the top
+  // (for the tests). False when they cannot be read.
+  bool ReadPixels(std::uint32_t* pixels, int width, int height);
+  // How the window is drawn: "surface", or the renderer's name ("opengl",
+  // "software", ...).
+  std::string PathName() const;
+
+ private:
+  bool SoftwareRenderer();
+  bool MakeTextures(int image_width, const ScreenPlacement& placement);
+  void PresentTextures(const RgbImage& image);
+  void PresentSurface(const RgbImage& image, const PixelRect& changed, bool force);
+
+  SdlLibrary& sdl_;
+  ScaleMode mode_ = ScaleMode::kSharp;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool targets_ = false;  // the renderer can draw into textures
+  // The screen at its own size, and the whole multiple of it for the
+  // two-step modes, made again when their sizes change.
+  SDL_Texture* screen_ = nullptr;
+  int screen_width_ = 0;
+  SDL_Texture* multiple_ = nullptr;
+  int multiple_width_ = 0;
+  int multiple_height_ = 0;
+  // The surface way.
+  bool surface_ = false;
+  SoftwareScaler scaler_;
+  int surface_width_ = 0;
+  int surface_height_ = 0;
+};
+
+}  // namespace korv::window

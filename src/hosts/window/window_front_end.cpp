@@ -1,0 +1,292 @@
+#include "hosts/window/window_front_end.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "hosts/window/key_mapping.h"
+#include "platform/images/png_file.h"
+
+namespace korv::window {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// The smallest rectangle holding every pixel in which the two images
+// differ; empty when they are the same; all of now when their sizes differ.
+PixelRect ChangedPart(const RgbImage& before, const RgbImage& now) {
+  if (before.width_px != now.width_px || before.height_px != now.height_px)
+    return {0, 0, now.width_px, now.height_px};
+  const auto width = static_cast<std::size_t>(now.width_px);
+  int top = -1, bottom = -1, left = now.width_px, right = -1;
+  for (int y = 0; y < now.height_px; ++y) {
+    const std::uint32_t* a = before.pixels.data() + static_cast<std::size_t>(y) * width;
+    const std::uint32_t* b = now.pixels.data() + static_cast<std::size_t>(y) * width;
+    if (std::memcmp(a, b, width * sizeof(std::uint32_t)) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int x = 0;
+    while (a[x] == b[x]) ++x;
+    left = std::min(left, x);
+    x = now.width_px - 1;
+    while (a[x] == b[x]) --x;
+    right = std::max(right, x);
+  }
+  if (top < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+WindowFrontEnd::WindowFrontEnd(const WindowOptions& options) : options_(options) {}
+
+WindowFrontEnd::~WindowFrontEnd() = default;
+
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const WindowOptions& options,
+                                                     std::string& why) {
+  std::unique_ptr<WindowFrontEnd> front_end(new WindowFrontEnd(options));
+  SdlLibrary& sdl = front_end->sdl_;
+  if (!sdl.Load(why)) return nullptr;
+  // Ctrl+C in the terminal stays the program's interrupt (the handler of
+  // PosixSystem), not a request to close the window.
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A game waiting for a command is no film: the screen saver may run.
+  sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = std::string("no display: ") + sdl.SDL_GetError();
+    sdl.SDL_Quit();
+    return nullptr;
+  }
+  front_end->session_.sdl = &sdl;
+  front_end->UpdateTitle();
+  if (!front_end->display_.Open(front_end->title_, options.mode, options.full_screen, options.width,
+                                options.height, options.path, why))
+    return nullptr;
+  sdl.SDL_StartTextInput();
+  // The first frame: the empty screen, until the game shows its own.
+  front_end->Show(true);
+  return front_end;
+}
+
+int WindowFrontEnd::Finish(int status) {
+  // A closed window is the player's wish to stop, not a failure.
+  return closed_ ? 0 : status;
+}
+
+InputStatus WindowFrontEnd::WindowConsole::ReadLine(InputKind kind, std::string& line) {
+  owner_.SetActivity(Activity::kReading);
+  const InputStatus status = CellConsole::ReadLine(kind, line);
+  owner_.SetActivity(Activity::kRunning);
+  return status;
+}
+
+InputStatus WindowFrontEnd::WindowConsole::FetchKey() {
+  owner_.SetActivity(Activity::kWaitingForKey);
+  const InputStatus status = CellConsole::FetchKey();
+  owner_.SetActivity(Activity::kRunning);
+  return status;
+}
+
+void WindowFrontEnd::SetActivity(Activity activity) {
+  if (activity == activity_) return;
+  activity_ = activity;
+  // The cursor starts every read in its visible phase.
+  blink_start_ms_ = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
+  if (activity != Activity::kRunning) {
+    status_note_.clear();
+    UpdateTitle();
+  }
+}
+
+void WindowFrontEnd::UpdateTitle() {
+  std::string title = options_.adventure.empty() ? "korv" : options_.adventure + " - korv";
+  if (activity_ == Activity::kWaitingForKey) title += " - waiting for a key";
+  if (activity_ == Activity::kPaused) title += " - paused";
+  if (!status_note_.empty()) title += " - " + status_note_;
+  if (title == title_) return;
+  title_ = title;
+  display_.SetTitle(title_);
+}
+
+void WindowFrontEnd::QueueKey(const Key& key) {
+  if (key_count_ == keys_.size()) return;  // typed far ahead: the rest is dropped
+  keys_[(key_first_ + key_count_) % keys_.size()] = key;
+  ++key_count_;
+}
+
+void WindowFrontEnd::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_KEYDOWN:
+      switch (CommandOf(event.key)) {
+        case WindowCommand::kToggleFullScreen:
+          display_.ToggleFullScreen();
+          redraw_ = true;
+          break;
+        case WindowCommand::kScreenshot:
+          TakeScreenshot();
+          break;
+        case WindowCommand::kClose:
+          closed_ = true;
+          break;
+        case WindowCommand::kInterrupt:
+          interrupted_ = true;
+          break;
+        case WindowCommand::kNone:
+          if (const std::optional<Key> key = KeyOf(event.key)) QueueKey(*key);
+          break;
+      }
+      break;
+    case SDL_TEXTINPUT: {
+      // Left Alt with a letter is a shortcut, not typing (AltGr, which
+      // types on many layouts, is the right one).
+      if (sdl_.SDL_GetModState() & KMOD_LALT) break;
+      Key typed[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+      const std::size_t count = KeysOfText(event.text.text, typed, std::size(typed));
+      for (std::size_t i = 0; i < count; ++i) QueueKey(typed[i]);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      redraw_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrontEnd::TakeEvents() {
+  SDL_Event event;
+  while (sdl_.SDL_PollEvent(&event)) Handle(event);
+}
+
+bool WindowFrontEnd::CursorShown(std::int64_t now_ms) const {
+  return activity_ == Activity::kReading && ((now_ms - blink_start_ms_) / kBlinkHalfMs) % 2 == 0;
+}
+
+int WindowFrontEnd::SleepLimitMs(std::int64_t now_ms, std::int64_t deadline_ms) const {
+  std::int64_t limit = kLongestSleepMs;
+  if (activity_ == Activity::kReading) {
+    const std::int64_t since = now_ms - blink_start_ms_;
+    limit = std::min<std::int64_t>(limit, kBlinkHalfMs - since % kBlinkHalfMs);
+  }
+  if (deadline_ms >= 0) limit = std::min(limit, deadline_ms - now_ms);
+  return static_cast<int>(std::max<std::int64_t>(limit, 0));
+}
+
+void WindowFrontEnd::Show(bool force) {
+  const auto now_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
+  ComposeScreen(console_, console_, CursorShown(now_ms), *next_);
+  const PixelRect changed = ChangedPart(*shown_, *next_);
+  force = force || redraw_;
+  if (!force && changed.width == 0) return;
+  std::swap(next_, shown_);
+  display_.Present(*shown_, changed, force);
+  redraw_ = false;
+  ++frames_;
+  if (listener_) listener_->Presented(*shown_);
+}
+
+KeyEvent WindowFrontEnd::NextKey(int timeout_ms) {
+  const auto start_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
+  const std::int64_t deadline_ms = timeout_ms < 0 ? -1 : start_ms + timeout_ms;
+  for (;;) {
+    TakeEvents();
+    if (Leaving()) return {KeyStatus::kInterrupted, {}};
+    // Every change is shown before a key is taken, also keys typed ahead:
+    // each key's echo is on the screen before the next is read.
+    Show(false);
+    if (key_count_ > 0) {
+      const Key key = keys_[key_first_];
+      key_first_ = (key_first_ + 1) % keys_.size();
+      --key_count_;
+      // While the player types, the cursor stays in sight.
+      blink_start_ms_ = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
+      return {KeyStatus::kKey, key};
+    }
+    const auto now_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
+    if (deadline_ms >= 0 && now_ms >= deadline_ms) return {KeyStatus::kTimedOut, {}};
+    SDL_Event event;
+    if (sdl_.SDL_WaitEventTimeout(&event, SleepLimitMs(now_ms, deadline_ms))) Handle(event);
+  }
+}
+
+bool WindowFrontEnd::KeyWaiting() {
+  TakeEvents();
+  Show(false);
+  return key_count_ > 0;
+}
+
+SleepOutcome WindowFrontEnd::Pause(int duration_ms) {
+  if (Leaving()) return SleepOutcome::kInterrupted;
+  if (duration_ms <= 0) return SleepOutcome::kSlept;
+  const Activity before = activity_;
+  SetActivity(Activity::kPaused);
+  const std::int64_t deadline_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64()) + duration_ms;
+  SleepOutcome outcome = SleepOutcome::kSlept;
+  for (;;) {
+    TakeEvents();
+    if (Leaving()) {
+      outcome = SleepOutcome::kInterrupted;
+      break;
+    }
+    Show(false);
+    const auto now_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
+    if (now_ms >= deadline_ms) break;
+    SDL_Event event;
+    if (sdl_.SDL_WaitEventTimeout(&event, SleepLimitMs(now_ms, deadline_ms))) Handle(event);
+  }
+  SetActivity(before);
+  UpdateTitle();
+  return outcome;
+}
+
+bool WindowFrontEnd::CheckInterrupt() {
+  // Asked every thousand action entries or so: the events are taken only
+  // every few milliseconds, so a game that loops for ever still hears a
+  // Ctrl+C or a closed window.
+  constexpr std::int64_t kEventsEveryMs = 20;
+  if (Leaving()) return true;
+  const auto now_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
+  if (now_ms - last_events_ms_ >= kEventsEveryMs) {
+    last_events_ms_ = now_ms;
+    TakeEvents();
+  }
+  return Leaving();
+}
+
+void WindowFrontEnd::TakeScreenshot() {
+  // The first free pair of names in the current directory.
+  std::string name;
+  std::string wide_name;
+  for (;;) {
+    if (++screenshot_number_ > 9999) {
+      status_note_ = "no free screenshot name";
+      UpdateTitle();
+      return;
+    }
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "korv-%04d", screenshot_number_);
+    name = std::string(stem) + ".png";
+    wide_name = std::string(stem) + "-4x3.png";
+    if (!Exists(name) && !Exists(wide_name)) break;
+  }
+  Result<void> written = WritePng(name, *shown_, PngAspect::kUnscaled);
+  if (written) written = WritePng(wide_name, *shown_, PngAspect::kFourByThree);
+  if (written) {
+    status_note_ = "saved " + name;
+  } else {
+    status_note_ = "screenshot not saved";
+    posix_.ReportLine("korv: " + written.error().message);
+  }
+  UpdateTitle();
+}
+
+}  // namespace korv::window

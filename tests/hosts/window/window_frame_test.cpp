@@ -1,0 +1,140 @@
+// What the window shows: the placement of the screen for each scaling mode,
+// the processor's scaling, and the window's pixels against the composed
+// screen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "hosts/window/headless_sdl.h"
+#include "hosts/window/scaling.h"
+#include "hosts/window/software_scaler.h"
+#include "hosts/window/window_front_end.h"
+#include "platform/cga_colours.h"
+
+namespace korv::window {
+namespace {
+
+TEST(WindowScaling, ThePictureForEachModeAndWindow) {
+  struct Case {
+    ScaleMode mode;
+    int image_width, output_width, output_height;
+    PixelRect picture;
+    int multiple_x, multiple_y;
+    bool linear;
+  };
+  const Case cases[] = {
+      // 1600 by 1200 is 320 by 200 at 5 by 6: whole multiples, no filtering.
+      {ScaleMode::kSharp, 320, 1600, 1200, {0, 0, 1600, 1200}, 5, 6, false},
+      {ScaleMode::kExact, 320, 1600, 1200, {0, 0, 1600, 1200}, 1, 1, false},
+      // Letterboxed: a wide window has black left and right.
+      {ScaleMode::kSharp, 320, 1920, 1080, {240, 0, 1440, 1080}, 5, 6, true},
+      {ScaleMode::kSharp, 640, 1280, 960, {0, 0, 1280, 960}, 2, 5, true},
+      {ScaleMode::kNearest, 320, 1000, 700, {33, 0, 933, 700}, 1, 1, false},
+      // Exact: the largest whole-number scale near 5:6 that fits.
+      {ScaleMode::kExact, 320, 1280, 960, {160, 80, 960, 800}, 1, 1, false},
+      {ScaleMode::kExact, 640, 1280, 960, {320, 280, 640, 400}, 1, 1, false},
+      {ScaleMode::kExact, 320, 300, 150, {-10, -25, 320, 200}, 1, 1, false},
+      {ScaleMode::kSquare, 320, 640, 480, {0, 40, 640, 400}, 2, 2, false},
+      {ScaleMode::kSquare, 320, 320, 200, {0, 0, 320, 200}, 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    const ScreenPlacement placement =
+        PlaceScreen(c.mode, c.image_width, 200, c.output_width, c.output_height);
+    EXPECT_EQ(placement.picture, c.picture) << c.output_width << "x" << c.output_height;
+    if (c.mode != ScaleMode::kExact) {
+      EXPECT_EQ(placement.multiple_x, c.multiple_x) << c.output_width;
+      EXPECT_EQ(placement.multiple_y, c.multiple_y) << c.output_width;
+    }
+    EXPECT_EQ(placement.linear, c.linear) << c.output_width;
+  }
+  EXPECT_EQ(ScaleModeNamed("sharp"), ScaleMode::kSharp);
+  EXPECT_EQ(ScaleModeNamed("square"), ScaleMode::kSquare);
+  EXPECT_EQ(ScaleModeNamed("smooth"), std::nullopt);
+}
+
+// A screen of vertical stripes and one odd pixel.
+std::unique_ptr<RgbImage> Stripes() {
+  auto image = std::make_unique<RgbImage>();
+  image->width_px = 320;
+  image->height_px = 200;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      image->pixels[static_cast<std::size_t>(y * 320 + x)] = x % 2 ? 0xFFFFFF : 0x0000AA;
+  image->pixels[100 * 320 + 100] = 0xAA5500;
+  return image;
+}
+
+TEST(WindowScaling, SoftwareSharpBlendsOnlyNeighboursAndRedrawsOnlyTheChange) {
+  const std::unique_ptr<RgbImage> image = Stripes();
+  const int width = 1440, height = 1080;
+  const ScreenPlacement placement = PlaceScreen(ScaleMode::kSharp, 320, 200, width, height);
+  SoftwareScaler scaler;
+  scaler.Prepare(placement, 320, 200);
+  std::vector<std::uint32_t> whole(static_cast<std::size_t>(width * height), 0x123456);
+  const PixelRect drawn = scaler.Draw(*image, {0, 0, 320, 200}, whole.data(), width, height, width);
+  EXPECT_EQ(drawn, placement.picture);
+  // Each window column shows one screen column, or blends two neighbours
+  // at their border: never a colour that is neither, and at most one
+  // blended column between two screen columns.
+  int blended = 0;
+  for (int x = 0; x < width; ++x) {
+    const std::uint32_t pixel = whole[static_cast<std::size_t>(10 * width + x)];
+    blended += pixel != 0xFFFFFF && pixel != 0x0000AA;
+  }
+  EXPECT_LE(blended, 320);
+  EXPECT_GT(blended, 0);
+
+  // Drawing only a changed pixel gives the same window as drawing it all.
+  std::unique_ptr<RgbImage> changed = Stripes();
+  changed->pixels[50 * 320 + 7] = 0xFF55FF;
+  std::vector<std::uint32_t> part = whole;
+  const PixelRect small = scaler.Draw(*changed, {7, 50, 1, 1}, part.data(), width, height, width);
+  EXPECT_LE(small.width, 7);
+  EXPECT_LE(small.height, 7);
+  scaler.Draw(*changed, {0, 0, 320, 200}, whole.data(), width, height, width);
+  EXPECT_EQ(part, whole);
+}
+
+// The window's pixels at 320 by 200 without scaling are the composed
+// screen itself, by textures and by the window's surface alike.
+TEST(WindowFrame, TheUnscaledWindowIsTheComposedScreen) {
+  for (const DrawPath path : {DrawPath::kTextures, DrawPath::kSurface}) {
+    WindowOptions options;
+    options.mode = ScaleMode::kSquare;
+    options.width = 320;
+    options.height = 200;
+    options.path = path;
+    testing::UseHeadlessSdl();
+    std::string why;
+    const std::unique_ptr<WindowFrontEnd> window = WindowFrontEnd::Open(options, why);
+    ASSERT_TRUE(window) << why;
+    CellConsole& screen = window->Screen();
+    screen.SwitchToGraphics();
+    screen.SetPalette(1);
+    screen.SetBackground(1);
+    for (std::size_t i = 0; i < kVideoMemoryBytes; ++i)
+      screen.Video()[i] = static_cast<std::uint8_t>(i * 37 + i / 80);
+    for (const char c : std::string("THE LIGHTHOUSE\x01\xB0\xDB"))
+      screen.Write(static_cast<std::uint8_t>(c));
+    window->ShowNow();
+
+    auto expected = std::make_unique<RgbImage>();
+    ComposeScreen(screen, screen, false, *expected);
+    int width = 0, height = 0;
+    window->Display().OutputSize(width, height);
+    ASSERT_EQ(width, 320) << window->Display().PathName();
+    ASSERT_EQ(height, 200);
+    std::vector<std::uint32_t> pixels(320 * 200);
+    ASSERT_TRUE(window->Display().ReadPixels(pixels.data(), 320, 200));
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x)
+        ASSERT_EQ(pixels[static_cast<std::size_t>(y * 320 + x)], expected->Pixel(x, y))
+            << window->Display().PathName() << " at " << x << "," << y;
+    // The same image is what a screenshot is taken from.
+    EXPECT_EQ(window->ShownImage().Pixel(5, 5), expected->Pixel(5, 5));
+  }
+}
+
+}  // namespace
+}  // namespace korv::window
