@@ -26,9 +26,11 @@ Surroundings CurrentSurroundings() {
 
 std::string_view DefaultFrontEnd(const Surroundings& surroundings,
                                  std::span<const FrontEndEntry> built) {
+  // Standard input or output that is not a terminal (a pipe, a file) is a
+  // headless run, whatever else is there: the headless contract's default.
   const bool terminal = surroundings.input_terminal && surroundings.output_terminal;
   const std::string_view choices[] = {
-      surroundings.input_terminal && surroundings.display ? "window" : "",
+      terminal && surroundings.display ? "window" : "",
       terminal ? "terminal" : "",
       "plain",
   };

@@ -75,8 +75,8 @@ struct Surroundings {
 Surroundings CurrentSurroundings();
 
 // The front-end to use without --ui: the window on a display when standard
-// input is a terminal, the terminal when standard input and output are
-// terminals, else the headless one (input or output a pipe, a file); each
+// input and output are terminals, the terminal when they are terminals
+// without a display, else the headless one (input or output a pipe, a file); each
 // only when built, else the next. A build with none of these uses its
 // first front-end.
 std::string_view DefaultFrontEnd(const Surroundings& surroundings,

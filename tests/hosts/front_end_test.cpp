@@ -25,7 +25,7 @@ TEST(FrontEnds, TheDefaultFollowsTheSurroundingsAndTheBuild) {
   const Case cases[] = {
       {true, true, true, all, "window"},
       {false, true, true, all, "terminal"},
-      {true, true, false, all, "window"},  // output to a pipe or a file: the window still shows
+      {true, true, false, all, "plain"},  // output to a pipe or a file: the headless run
       {false, true, false, all, "plain"},
       {true, false, true, all, "plain"},  // input from a pipe or a file
       {false, false, false, all, "plain"},
