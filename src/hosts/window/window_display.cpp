@@ -22,9 +22,10 @@ WindowDisplay::~WindowDisplay() {
   if (window_) sdl_.SDL_DestroyWindow(window_);
 }
 
-bool WindowDisplay::Open(const std::string& title, ScaleMode mode, bool full_screen, int width,
-                         int height, DrawPath path, std::string& why) {
+bool WindowDisplay::Open(const std::string& title, ScaleMode mode, bool smooth, bool full_screen,
+                         int width, int height, DrawPath path, std::string& why) {
   mode_ = mode;
+  smooth_ = smooth;
   if (width <= 0 || height <= 0) {
     int multiple = kDefaultMultiple;
     SDL_DisplayMode desktop{};
@@ -112,6 +113,18 @@ void WindowDisplay::OutputSize(int& width, int& height) const {
   }
 }
 
+ScreenPlacement WindowDisplay::Place(int image_width, int image_height, int output_width,
+                                     int output_height) const {
+  ScreenPlacement placement =
+      PlaceScreen(mode_, image_width, image_height, output_width, output_height);
+  if (smooth_) {
+    placement.multiple_x = 1;
+    placement.multiple_y = 1;
+    placement.linear = true;
+  }
+  return placement;
+}
+
 bool WindowDisplay::MakeTextures(int image_width, const ScreenPlacement& placement) {
   if (!screen_ || screen_width_ != image_width) {
     if (screen_) sdl_.SDL_DestroyTexture(screen_);
@@ -145,8 +158,7 @@ void WindowDisplay::PresentSurface(const RgbImage& image, const PixelRect& chang
   // The surface is made again when the window's size changes.
   SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
   if (!surface || !surface->pixels) return;
-  const ScreenPlacement placement =
-      PlaceScreen(mode_, image.width_px, image.height_px, surface->w, surface->h);
+  const ScreenPlacement placement = Place(image.width_px, image.height_px, surface->w, surface->h);
   if (surface->w != surface_width_ || surface->h != surface_height_) force = true;
   surface_width_ = surface->w;
   surface_height_ = surface->h;
@@ -174,7 +186,7 @@ void WindowDisplay::PresentTextures(const RgbImage& image) {
   int output_height = 0;
   OutputSize(output_width, output_height);
   const ScreenPlacement placement =
-      PlaceScreen(mode_, image.width_px, image.height_px, output_width, output_height);
+      Place(image.width_px, image.height_px, output_width, output_height);
   if (!MakeTextures(image.width_px, placement)) return;
   sdl_.SDL_UpdateTexture(screen_, nullptr, image.pixels.data(),
                          image.width_px * static_cast<int>(sizeof(std::uint32_t)));

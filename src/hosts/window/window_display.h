@@ -39,8 +39,10 @@ class WindowDisplay {
   // Opens a resizable window with the title; false, with the reason in why,
   // when there is no display or no renderer. width and height 0: a size
   // of its own, a whole multiple of 320 by 240 that the desktop holds.
-  bool Open(const std::string& title, ScaleMode mode, bool full_screen, int width, int height,
-            DrawPath path, std::string& why);
+  // smooth: one linear step from the screen to the window, whatever the
+  // mode, blending between pixels rather than repeating them.
+  bool Open(const std::string& title, ScaleMode mode, bool smooth, bool full_screen, int width,
+            int height, DrawPath path, std::string& why);
   // Shows the image (320 or 640 by 200) scaled into the window; changed is
   // the part that differs from the image presented before, which is all
   // that is drawn again where only that can be (force: the whole window).
@@ -65,6 +67,9 @@ class WindowDisplay {
 
   SdlLibrary& sdl_;
   ScaleMode mode_ = ScaleMode::kSharp;
+  bool smooth_ = false;
+  ScreenPlacement Place(int image_width, int image_height, int output_width,
+                        int output_height) const;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool targets_ = false;  // the renderer can draw into textures

@@ -49,6 +49,9 @@ PixelRect ChangedPart(const RgbImage& before, const RgbImage& now) {
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(const WindowOptions& options) : options_(options) {
+  colour_look_.high_intensity = options.look.high_intensity;
+  colour_look_.monochrome = options.look.monochrome;
+  colours_changed_ = ChangesColours(colour_look_);
   console_.AddRowObserver(scrollback_);
 }
 
@@ -71,8 +74,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const WindowOptions& option
   }
   front_end->session_.sdl = &sdl;
   front_end->UpdateTitle();
-  if (!front_end->display_.Open(front_end->title_, options.mode, options.full_screen, options.width,
-                                options.height, options.path, why))
+  if (!front_end->display_.Open(front_end->title_, options.mode, options.look.smooth,
+                                options.full_screen, options.width, options.height, options.path,
+                                why))
     return nullptr;
   sdl.SDL_StartTextInput();
   // The first frame: the empty screen, until the game shows its own.
@@ -244,12 +248,25 @@ void WindowFrontEnd::Show(bool force) {
   force = force || redraw_;
   if (!force && changed.width == 0) return;
   std::swap(next_, shown_);
+  const RgbImage* image = shown_.get();
+  PixelRect part = changed;
   if (viewing) {
     ComposeView(*view_);
-    display_.Present(*view_, {0, 0, view_->width_px, view_->height_px}, true);
-  } else {
-    display_.Present(*shown_, changed, force);
+    image = view_.get();
+    part = {0, 0, image->width_px, image->height_px};
+    force = true;
   }
+  if (colours_changed_) {
+    // Pixel for pixel: the display does the scaling (smooth, if asked).
+    const bool graphics = !viewing && console_.GraphicsActive();
+    PresentScreen(*image, graphics, colour_look_, image->width_px, image->height_px, look_pixels_);
+    looked_->width_px = image->width_px;
+    looked_->height_px = image->height_px;
+    std::copy(look_pixels_.begin(), look_pixels_.end(), looked_->pixels.begin());
+    image = looked_.get();
+  }
+  display_.Present(*image, part, force);
+  presented_ = image;
   redraw_ = false;
   ++frames_;
   if (listener_) listener_->Presented(*shown_);

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hosts/front_end.h"
 #include "hosts/posix/posix_system.h"
@@ -30,6 +31,7 @@
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/window_display.h"
 #include "platform/composed_screen.h"
+#include "platform/presentation.h"
 #include "platform/scrollback.h"
 
 namespace korv::window {
@@ -48,6 +50,9 @@ struct WindowOptions {
   int width = 0;
   int height = 0;
   DrawPath path = DrawPath::kChosen;
+  // The palette's intensity and the monochrome tint, applied to a copy of
+  // what the window shows; smooth scaling; scan lines.
+  PresentationOptions look;
 };
 
 // Told of every frame the window presents (the tests compare them with the
@@ -78,9 +83,10 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   void SetFrameListener(FrameListener* listener) { listener_ = listener; }
   // How many kept rows the window is scrolled back (0: the live screen),
   // and the unscaled image last given to the window: the view of the kept
-  // rows while scrolled back, else the composed screen.
+  // rows while scrolled back, else the composed screen, in the look's
+  // colours.
   int ScrolledBackRows() const { return scrolled_back_rows_; }
-  const RgbImage& WindowImage() const { return scrolled_back_rows_ > 0 ? *view_ : *shown_; }
+  const RgbImage& WindowImage() const { return *presented_; }
 
  private:
   // What the program is doing, for the title and the cursor.
@@ -180,6 +186,12 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   long frames_ = 0;
   int scrolled_back_rows_ = 0;
   std::unique_ptr<RgbImage> view_ = std::make_unique<RgbImage>();
+  // The image the window shows in the colours of options_.look.
+  std::unique_ptr<RgbImage> looked_ = std::make_unique<RgbImage>();
+  std::vector<std::uint32_t> look_pixels_;
+  PresentationOptions colour_look_;  // options_.look's colours alone
+  bool colours_changed_ = false;
+  const RgbImage* presented_ = shown_.get();
   FrameListener* listener_ = nullptr;
 };
 

@@ -268,5 +268,26 @@ TEST_F(WindowKeys, ShiftPageUpAndTheWheelShowTheKeptRowsInTheWindowOnly) {
   EXPECT_EQ(ReadLine(InputKind::kAnswer), "y");
 }
 
+TEST(WindowLook, TheMonochromeTintIsTheWindowsAlone) {
+  testing::UseHeadlessSdl();
+  WindowOptions options;
+  options.width = 640;
+  options.height = 480;
+  options.look.monochrome = PresentationOptions::Monochrome::kGreen;
+  std::string why;
+  const std::unique_ptr<WindowFrontEnd> window = WindowFrontEnd::Open(options, why);
+  ASSERT_TRUE(window) << why;
+  window->Screen().SetWidth(80);
+  window->Screen().WriteText("\xDB");  // a full block: every pixel of the cell set
+  window->ShowNow();
+  // The composed screen keeps the light grey; the window shows it green.
+  EXPECT_EQ(window->ShownImage().width_px, 640);
+  EXPECT_EQ(window->ShownImage().Pixel(0, 0), 0xAAAAAAu);
+  const std::uint32_t green = window->WindowImage().Pixel(0, 0);
+  EXPECT_GT(green >> 8 & 0xFF, green >> 16 & 0xFF);
+  EXPECT_GT(green >> 8 & 0xFF, green & 0xFF);
+  EXPECT_EQ(window->WindowImage().Pixel(100, 100), 0u);
+}
+
 }  // namespace
 }  // namespace korv::window
