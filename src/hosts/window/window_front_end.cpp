@@ -75,8 +75,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const WindowOptions& option
   front_end->session_.sdl = &sdl;
   front_end->UpdateTitle();
   if (!front_end->display_.Open(front_end->title_, options.mode, options.look.smooth,
-                                options.full_screen, options.width, options.height, options.path,
-                                why))
+                                options.look.scan_lines, options.full_screen, options.width,
+                                options.height, options.path, why))
     return nullptr;
   sdl.SDL_StartTextInput();
   // The first frame: the empty screen, until the game shows its own.
