@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/cell_console.h"
+#include "platform/presentation.h"
 #include "platform/system.h"
 
 namespace korv {
@@ -48,10 +49,11 @@ class FrontEnd {
 
 // What the command line tells a front-end; each takes what concerns it.
 struct FrontEndOptions {
-  std::string pictures;  // --pictures: kitty, sixel, blocks or none; empty: found out
+  std::string pictures;   // --pictures: kitty, sixel, blocks or none; empty: found out
   std::string adventure;  // the adventure's directory name, for a title
   std::string scale;      // a window's scaling mode by name; empty: its default
   bool full_screen = false;
+  PresentationOptions presentation;  // how a window shows the composed screen
 };
 
 struct FrontEndEntry {

@@ -119,6 +119,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
   front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
   front_end_options.scale = options.scale;
   front_end_options.full_screen = options.full_screen;
+  front_end_options.presentation = options.comforts.presentation;
   std::string why;
   front_end_options.pictures = options.pictures;
   const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);

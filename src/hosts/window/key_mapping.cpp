@@ -72,7 +72,15 @@ WindowCommand CommandOf(const SDL_KeyboardEvent& event) {
   if (sym == SDLK_F12) return event.repeat ? WindowCommand::kNone : WindowCommand::kScreenshot;
   if (Ctrl(event) && sym == SDLK_q) return WindowCommand::kClose;
   if (Ctrl(event) && sym == SDLK_c) return WindowCommand::kInterrupt;
+  if ((mod & KMOD_SHIFT) && sym == SDLK_PAGEUP) return WindowCommand::kScrollBack;
+  if ((mod & KMOD_SHIFT) && sym == SDLK_PAGEDOWN) return WindowCommand::kScrollForward;
   return WindowCommand::kNone;
+}
+
+bool ModifierAlone(const SDL_KeyboardEvent& event) {
+  const SDL_Keycode sym = event.keysym.sym;
+  return (sym >= SDLK_LCTRL && sym <= SDLK_RGUI) || sym == SDLK_CAPSLOCK ||
+         sym == SDLK_NUMLOCKCLEAR || sym == SDLK_SCROLLLOCK || sym == SDLK_MODE;
 }
 
 std::optional<Key> KeyOf(const SDL_KeyboardEvent& event) {

@@ -21,9 +21,15 @@ enum class WindowCommand {
   kScreenshot,        // F12
   kClose,             // Ctrl+Q: leave at once, as closing the window does
   kInterrupt,         // Ctrl+C: leave as an interrupt
+  kScrollBack,        // Shift+PageUp: a page of the kept rows further back
+  kScrollForward,     // Shift+PageDown: a page nearer the live screen
 };
 
 WindowCommand CommandOf(const SDL_KeyboardEvent& event);
+
+// Whether the key is a modifier alone (Shift, Ctrl, Alt, the locks), which
+// types nothing and leaves a view of the kept rows as it is.
+bool ModifierAlone(const SDL_KeyboardEvent& event);
 
 // The key of a key-down event, or nothing (a printable key, whose text
 // follows; a modifier alone; a key the program has no name for).

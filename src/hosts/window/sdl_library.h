@@ -36,6 +36,8 @@ namespace korv::window {
   X(SDL_SetRenderDrawColor)       \
   X(SDL_SetRenderTarget)          \
   X(SDL_RenderClear)              \
+  X(SDL_RenderFillRects)          \
+  X(SDL_SetRenderDrawBlendMode)   \
   X(SDL_RenderCopy)               \
   X(SDL_RenderPresent)            \
   X(SDL_RenderReadPixels)         \

@@ -22,9 +22,11 @@ WindowDisplay::~WindowDisplay() {
   if (window_) sdl_.SDL_DestroyWindow(window_);
 }
 
-bool WindowDisplay::Open(const std::string& title, ScaleMode mode, bool full_screen, int width,
-                         int height, DrawPath path, std::string& why) {
+bool WindowDisplay::Open(const std::string& title, ScaleMode mode, bool smooth, bool scan_lines,
+                         bool full_screen, int width, int height, DrawPath path, std::string& why) {
   mode_ = mode;
+  smooth_ = smooth;
+  scan_lines_ = scan_lines;
   if (width <= 0 || height <= 0) {
     int multiple = kDefaultMultiple;
     SDL_DisplayMode desktop{};
@@ -112,6 +114,26 @@ void WindowDisplay::OutputSize(int& width, int& height) const {
   }
 }
 
+ScreenPlacement WindowDisplay::Place(int image_width, int image_height, int output_width,
+                                     int output_height) const {
+  ScreenPlacement placement =
+      PlaceScreen(mode_, image_width, image_height, output_width, output_height);
+  if (smooth_) {
+    placement.multiple_x = 1;
+    placement.multiple_y = 1;
+    placement.linear = true;
+  }
+  return placement;
+}
+
+bool WindowDisplay::InGap(const ScreenPlacement& placement, int image_height,
+                          int picture_row) const {
+  const int height = placement.picture.height;
+  if (!scan_lines_ || image_height <= 0 || height < 2 * image_height) return false;
+  // The window row's centre in half screen rows: odd is the lower half.
+  return ((2L * picture_row + 1) * image_height) / height % 2 == 1;
+}
+
 bool WindowDisplay::MakeTextures(int image_width, const ScreenPlacement& placement) {
   if (!screen_ || screen_width_ != image_width) {
     if (screen_) sdl_.SDL_DestroyTexture(screen_);
@@ -145,8 +167,7 @@ void WindowDisplay::PresentSurface(const RgbImage& image, const PixelRect& chang
   // The surface is made again when the window's size changes.
   SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
   if (!surface || !surface->pixels) return;
-  const ScreenPlacement placement =
-      PlaceScreen(mode_, image.width_px, image.height_px, surface->w, surface->h);
+  const ScreenPlacement placement = Place(image.width_px, image.height_px, surface->w, surface->h);
   if (surface->w != surface_width_ || surface->h != surface_height_) force = true;
   surface_width_ = surface->w;
   surface_height_ = surface->h;
@@ -166,6 +187,16 @@ void WindowDisplay::PresentSurface(const RgbImage& image, const PixelRect& chang
     if (drawn.width <= 0 || drawn.height <= 0) return;
     rect = {drawn.x, drawn.y, drawn.width, drawn.height};
   }
+  // The scan lines over what was drawn, inside the picture and the window.
+  const PixelRect& picture = placement.picture;
+  const int left = std::max({rect.x, picture.x, 0});
+  const int right = std::min({rect.x + rect.w, picture.x + picture.width, surface->w});
+  const int bottom = std::min({rect.y + rect.h, picture.y + picture.height, surface->h});
+  for (int y = std::max({rect.y, picture.y, 0}); y < bottom && left < right; ++y) {
+    if (!InGap(placement, image.height_px, y - picture.y)) continue;
+    std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_px);
+    for (int x = left; x < right; ++x) row[x] = (row[x] >> 1 & 0x7F7F7F) + (row[x] >> 3 & 0x1F1F1F);
+  }
   sdl_.SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
@@ -174,7 +205,7 @@ void WindowDisplay::PresentTextures(const RgbImage& image) {
   int output_height = 0;
   OutputSize(output_width, output_height);
   const ScreenPlacement placement =
-      PlaceScreen(mode_, image.width_px, image.height_px, output_width, output_height);
+      Place(image.width_px, image.height_px, output_width, output_height);
   if (!MakeTextures(image.width_px, placement)) return;
   sdl_.SDL_UpdateTexture(screen_, nullptr, image.pixels.data(),
                          image.width_px * static_cast<int>(sizeof(std::uint32_t)));
@@ -195,6 +226,22 @@ void WindowDisplay::PresentTextures(const RgbImage& image) {
   sdl_.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   sdl_.SDL_RenderClear(renderer_);
   sdl_.SDL_RenderCopy(renderer_, last, nullptr, &picture);
+  // The scan lines: black at 3/8 over the gaps, as the surface way's 5/8.
+  gaps_.clear();
+  for (int y = 0; y < picture.h; ++y) {
+    if (!InGap(placement, image.height_px, y)) continue;
+    if (!gaps_.empty() && gaps_.back().y + gaps_.back().h == picture.y + y) {
+      ++gaps_.back().h;
+    } else {
+      gaps_.push_back({picture.x, picture.y + y, picture.w, 1});
+    }
+  }
+  if (!gaps_.empty()) {
+    sdl_.SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    sdl_.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 96);
+    sdl_.SDL_RenderFillRects(renderer_, gaps_.data(), static_cast<int>(gaps_.size()));
+    sdl_.SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  }
   sdl_.SDL_RenderPresent(renderer_);
 }
 

@@ -21,6 +21,7 @@ enum class DrawPath {
 };
 
 #include <string>
+#include <vector>
 
 #include "hosts/window/scaling.h"
 #include "hosts/window/sdl_library.h"
@@ -39,8 +40,12 @@ class WindowDisplay {
   // Opens a resizable window with the title; false, with the reason in why,
   // when there is no display or no renderer. width and height 0: a size
   // of its own, a whole multiple of 320 by 240 that the desktop holds.
-  bool Open(const std::string& title, ScaleMode mode, bool full_screen, int width, int height,
-            DrawPath path, std::string& why);
+  // smooth: one linear step from the screen to the window, whatever the
+  // mode, blending between pixels rather than repeating them. scan_lines:
+  // the lower part of every screen row darkened, where the window gives a
+  // screen row two window rows or more.
+  bool Open(const std::string& title, ScaleMode mode, bool smooth, bool scan_lines,
+            bool full_screen, int width, int height, DrawPath path, std::string& why);
   // Shows the image (320 or 640 by 200) scaled into the window; changed is
   // the part that differs from the image presented before, which is all
   // that is drawn again where only that can be (force: the whole window).
@@ -65,6 +70,14 @@ class WindowDisplay {
 
   SdlLibrary& sdl_;
   ScaleMode mode_ = ScaleMode::kSharp;
+  bool smooth_ = false;
+  bool scan_lines_ = false;
+  // The window rows of the picture, from its top, that are the gaps
+  // between the beam's lines (none when the picture is too low for them).
+  bool InGap(const ScreenPlacement& placement, int image_height, int picture_row) const;
+  std::vector<SDL_Rect> gaps_;  // the texture way's dark rows, kept between frames
+  ScreenPlacement Place(int image_width, int image_height, int output_width,
+                        int output_height) const;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool targets_ = false;  // the renderer can draw into textures

@@ -10,6 +10,7 @@ std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why
   WindowOptions window;
   window.adventure = options.adventure;
   window.full_screen = options.full_screen;
+  window.look = options.presentation;
   if (!options.scale.empty()) {
     const std::optional<ScaleMode> mode = ScaleModeNamed(options.scale);
     if (!mode) {

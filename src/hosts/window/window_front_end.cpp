@@ -13,6 +13,10 @@ namespace korv::window {
 
 namespace {
 
+// A page of the kept rows leaves one row of the page before in sight.
+constexpr int kScrollPageRows = kLastTextRow - 1;
+constexpr int kScrollWheelRows = 3;
+
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
@@ -44,7 +48,12 @@ PixelRect ChangedPart(const RgbImage& before, const RgbImage& now) {
 
 }  // namespace
 
-WindowFrontEnd::WindowFrontEnd(const WindowOptions& options) : options_(options) {}
+WindowFrontEnd::WindowFrontEnd(const WindowOptions& options) : options_(options) {
+  colour_look_.high_intensity = options.look.high_intensity;
+  colour_look_.monochrome = options.look.monochrome;
+  colours_changed_ = ChangesColours(colour_look_);
+  console_.AddRowObserver(scrollback_);
+}
 
 WindowFrontEnd::~WindowFrontEnd() = default;
 
@@ -65,7 +74,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const WindowOptions& option
   }
   front_end->session_.sdl = &sdl;
   front_end->UpdateTitle();
-  if (!front_end->display_.Open(front_end->title_, options.mode, options.full_screen, options.width,
+  if (!front_end->display_.Open(front_end->title_, options.mode, options.look.smooth,
+                                options.look.scan_lines, options.full_screen, options.width,
                                 options.height, options.path, why))
     return nullptr;
   sdl.SDL_StartTextInput();
@@ -140,12 +150,26 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
         case WindowCommand::kInterrupt:
           interrupted_ = true;
           break;
+        case WindowCommand::kScrollBack:
+          ScrollBy(kScrollPageRows);
+          break;
+        case WindowCommand::kScrollForward:
+          ScrollBy(-kScrollPageRows);
+          break;
         case WindowCommand::kNone:
+          if (!ModifierAlone(event.key)) ScrollBy(-scrolled_back_rows_);
           if (const std::optional<Key> key = KeyOf(event.key)) QueueKey(*key);
           break;
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      const int notches =
+          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      ScrollBy(notches * kScrollWheelRows);
+      break;
+    }
     case SDL_TEXTINPUT: {
+      ScrollBy(-scrolled_back_rows_);
       // Left Alt with a letter is a shortcut, not typing (AltGr, which
       // types on many layouts, is the right one).
       if (sdl_.SDL_GetModState() & KMOD_LALT) break;
@@ -160,6 +184,39 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void WindowFrontEnd::ScrollBy(int rows) {
+  const int kept =
+      static_cast<int>(std::min<std::size_t>(scrollback_.Size(), Scrollback::kDefaultRows));
+  const int back = std::clamp(scrolled_back_rows_ + rows, 0, kept);
+  if (back == scrolled_back_rows_) return;
+  scrolled_back_rows_ = back;
+  redraw_ = true;
+}
+
+void WindowFrontEnd::ComposeView(RgbImage& out) const {
+  const ScreenText live = CaptureText(console_);
+  ScreenText view;
+  view.columns = live.columns;
+  const auto columns = static_cast<std::size_t>(view.columns);
+  for (auto& row : view.cells) row.fill(' ');
+  for (int row = 0; row < kLastTextRow; ++row) {
+    auto& cells = view.cells[static_cast<std::size_t>(row)];
+    const int live_row = row - scrolled_back_rows_;
+    if (live_row >= 0) {
+      cells = live.cells[static_cast<std::size_t>(live_row)];
+    } else {
+      const std::string_view kept = scrollback_.Above(static_cast<std::size_t>(-live_row));
+      std::copy_n(kept.begin(), std::min(kept.size(), columns), cells.begin());
+    }
+  }
+  char note[kMaxColumns + 1];
+  const int length =
+      std::snprintf(note, sizeof note, "%d rows back; any key returns", scrolled_back_rows_);
+  std::copy_n(note, std::min(static_cast<std::size_t>(std::max(length, 0)), columns),
+              view.cells[kLastTextRow].begin());
+  ComposeScreen(view, ScreenPicture{}, ScreenCursor{}, out);
 }
 
 void WindowFrontEnd::TakeEvents() {
@@ -183,12 +240,33 @@ int WindowFrontEnd::SleepLimitMs(std::int64_t now_ms, std::int64_t deadline_ms) 
 
 void WindowFrontEnd::Show(bool force) {
   const auto now_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
-  ComposeScreen(console_, console_, CursorShown(now_ms), *next_);
+  // While the kept rows are shown, the cursor rests: its blink would
+  // otherwise draw the whole view again twice a second.
+  const bool viewing = scrolled_back_rows_ > 0;
+  ComposeScreen(console_, console_, !viewing && CursorShown(now_ms), *next_);
   const PixelRect changed = ChangedPart(*shown_, *next_);
   force = force || redraw_;
   if (!force && changed.width == 0) return;
   std::swap(next_, shown_);
-  display_.Present(*shown_, changed, force);
+  const RgbImage* image = shown_.get();
+  PixelRect part = changed;
+  if (viewing) {
+    ComposeView(*view_);
+    image = view_.get();
+    part = {0, 0, image->width_px, image->height_px};
+    force = true;
+  }
+  if (colours_changed_) {
+    // Pixel for pixel: the display does the scaling (smooth, if asked).
+    const bool graphics = !viewing && console_.GraphicsActive();
+    PresentScreen(*image, graphics, colour_look_, image->width_px, image->height_px, look_pixels_);
+    looked_->width_px = image->width_px;
+    looked_->height_px = image->height_px;
+    std::copy(look_pixels_.begin(), look_pixels_.end(), looked_->pixels.begin());
+    image = looked_.get();
+  }
+  display_.Present(*image, part, force);
+  presented_ = image;
   redraw_ = false;
   ++frames_;
   if (listener_) listener_->Presented(*shown_);

@@ -10,11 +10,19 @@
 // Ctrl+Q ends the program at once with status 0 (reported to the core as
 // an interrupt, whose status Finish then replaces); Ctrl+C in the window
 // ends it as an interrupt, with the interrupt status.
+//
+// The rows that scrolled off the top, were cleared or paged away are kept
+// (the last 5,000). Shift+PageUp and Shift+PageDown, and the mouse wheel,
+// show them above the screen's own rows in the window only; any other key
+// returns to the live screen and then goes to the game as usual. The
+// composed screen (screenshots, ShownImage, the frame listener) is always
+// the live one.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hosts/front_end.h"
 #include "hosts/posix/posix_system.h"
@@ -23,6 +31,8 @@
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/window_display.h"
 #include "platform/composed_screen.h"
+#include "platform/presentation.h"
+#include "platform/scrollback.h"
 
 namespace korv::window {
 
@@ -40,6 +50,9 @@ struct WindowOptions {
   int width = 0;
   int height = 0;
   DrawPath path = DrawPath::kChosen;
+  // The palette's intensity and the monochrome tint, applied to a copy of
+  // what the window shows; smooth scaling; scan lines.
+  PresentationOptions look;
 };
 
 // Told of every frame the window presents (the tests compare them with the
@@ -68,6 +81,12 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   WindowDisplay& Display() { return display_; }
   void ShowNow() { Show(true); }
   void SetFrameListener(FrameListener* listener) { listener_ = listener; }
+  // How many kept rows the window is scrolled back (0: the live screen),
+  // and the unscaled image last given to the window: the view of the kept
+  // rows while scrolled back, else the composed screen, in the look's
+  // colours.
+  int ScrolledBackRows() const { return scrolled_back_rows_; }
+  const RgbImage& WindowImage() const { return *presented_; }
 
  private:
   // What the program is doing, for the title and the cursor.
@@ -118,6 +137,12 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   void TakeEvents();
   void Handle(const SDL_Event& event);
   void QueueKey(const Key& key);
+  // Moves the view of the kept rows by rows (more: further back), within
+  // what is kept; 0 rows back is the live screen.
+  void ScrollBy(int rows);
+  // The kept rows above the screen's rows, scrolled_back_rows_ back, with a
+  // note on row 25, on the text screen's colours.
+  void ComposeView(RgbImage& out) const;
   // Composes the screen and presents it when it differs from what is
   // shown (always with force).
   void Show(bool force);
@@ -135,6 +160,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   SdlSession session_;
   WindowDisplay display_{sdl_};
   Beeper beeper_{sdl_};
+  Scrollback scrollback_;  // before the console, which tells it of the rows leaving
   WindowConsole console_{*this};
   WindowSystem system_{*this};
 
@@ -158,6 +184,14 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   std::unique_ptr<RgbImage> shown_ = std::make_unique<RgbImage>();
   std::unique_ptr<RgbImage> next_ = std::make_unique<RgbImage>();
   long frames_ = 0;
+  int scrolled_back_rows_ = 0;
+  std::unique_ptr<RgbImage> view_ = std::make_unique<RgbImage>();
+  // The image the window shows in the colours of options_.look.
+  std::unique_ptr<RgbImage> looked_ = std::make_unique<RgbImage>();
+  std::vector<std::uint32_t> look_pixels_;
+  PresentationOptions colour_look_;  // options_.look's colours alone
+  bool colours_changed_ = false;
+  const RgbImage* presented_ = shown_.get();
   FrameListener* listener_ = nullptr;
 };
 

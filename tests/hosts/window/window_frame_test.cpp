@@ -136,5 +136,35 @@ TEST(WindowFrame, TheUnscaledWindowIsTheComposedScreen) {
   }
 }
 
+// Scan lines darken the lower part of every screen row in the window, by
+// textures and by the surface alike; the composed screen has none.
+TEST(WindowFrame, ScanLinesAreDrawnInTheWindowOnly) {
+  for (const DrawPath path : {DrawPath::kTextures, DrawPath::kSurface}) {
+    WindowOptions options;
+    options.width = 640;
+    options.height = 480;
+    options.path = path;
+    options.look.scan_lines = true;
+    testing::UseHeadlessSdl();
+    std::string why;
+    const std::unique_ptr<WindowFrontEnd> window = WindowFrontEnd::Open(options, why);
+    ASSERT_TRUE(window) << why;
+    window->Screen().Write(0xDB);  // a full block
+    window->ShowNow();
+    int width = 0, height = 0;
+    window->Display().OutputSize(width, height);
+    ASSERT_EQ(height, 480) << window->Display().PathName();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * 2);
+    ASSERT_TRUE(window->Display().ReadPixels(pixels.data(), width, 2));
+    // 2.4 window rows a screen row: the first is lit, the second a gap.
+    const std::uint32_t lit = pixels[8];
+    const std::uint32_t gap = pixels[static_cast<std::size_t>(width) + 8];
+    EXPECT_EQ(lit, 0xAAAAAAu) << window->Display().PathName();
+    EXPECT_LT(gap & 0xFF, 0x80u) << window->Display().PathName();
+    EXPECT_GT(gap & 0xFF, 0x40u) << window->Display().PathName();
+    EXPECT_EQ(window->ShownImage().Pixel(0, 1), 0xAAAAAAu);
+  }
+}
+
 }  // namespace
 }  // namespace korv::window

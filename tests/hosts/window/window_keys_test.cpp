@@ -3,9 +3,12 @@
 // the window's own keys never reach the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "hosts/window/headless_sdl.h"
 #include "hosts/window/key_mapping.h"
@@ -22,6 +25,15 @@ SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
   event.key.state = SDL_PRESSED;
   event.key.keysym.sym = sym;
   event.key.keysym.mod = mod;
+  return event;
+}
+
+SDL_Event Wheel(int notches) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.type = SDL_MOUSEWHEEL;
+  event.wheel.y = notches;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
   return event;
 }
 
@@ -68,6 +80,9 @@ TEST(WindowKeyMapping, KeyDownEventsAndTypedText) {
       {SDLK_c, KMOD_RCTRL, WindowCommand::kInterrupt},
       {SDLK_RETURN, KMOD_NONE, WindowCommand::kNone},
       {SDLK_q, KMOD_NONE, WindowCommand::kNone},
+      {SDLK_PAGEUP, KMOD_LSHIFT, WindowCommand::kScrollBack},
+      {SDLK_PAGEDOWN, KMOD_RSHIFT, WindowCommand::kScrollForward},
+      {SDLK_PAGEUP, KMOD_NONE, WindowCommand::kNone},
   };
   for (const Command& c : commands) EXPECT_EQ(CommandOf(KeyDown(c.sym, c.mod).key), c.command);
 
@@ -194,6 +209,84 @@ TEST_F(WindowKeys, ClosingTheWindowLeavesWithStatusZero) {
 TEST_F(WindowKeys, CtrlQLeavesWithStatusZero) {
   Push(KeyDown(SDLK_q, KMOD_LCTRL));
   ExpectLeftWithStatusZero(*window_);
+}
+
+// Whether the row (from 1) of the image shows the text as the text screen
+// draws it.
+bool RowShows(const RgbImage& image, int row, std::string_view text) {
+  ScreenText screen;
+  for (auto& cells : screen.cells) cells.fill(' ');
+  std::copy(text.begin(), text.end(), screen.cells[static_cast<std::size_t>(row - 1)].begin());
+  RgbImage expected;
+  ComposeScreen(screen, {}, {}, expected);
+  if (expected.width_px != image.width_px) return false;
+  for (int y = (row - 1) * kCellSizePx; y < row * kCellSizePx; ++y)
+    for (int x = 0; x < image.width_px; ++x)
+      if (image.Pixel(x, y) != expected.Pixel(x, y)) return false;
+  return true;
+}
+
+TEST_F(WindowKeys, ShiftPageUpAndTheWheelShowTheKeptRowsInTheWindowOnly) {
+  CellConsole& screen = window_->Screen();
+  for (int i = 1; i <= 40; ++i) screen.WriteText("row " + std::to_string(i) + "\n");
+  // 40 rows and the empty one of the cursor: 17 have scrolled away.
+  ASSERT_EQ(screen.RowText(1), "row 18");
+  window_->ShowNow();
+  auto live = std::make_unique<RgbImage>(window_->ShownImage());
+
+  // Shift alone, then Shift+PageUp: a page back, and no key for the game.
+  Push(KeyDown(SDLK_LSHIFT, KMOD_LSHIFT));
+  Push(KeyDown(SDLK_PAGEUP, KMOD_LSHIFT));
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_EQ(window_->ScrolledBackRows(), 17);  // all that is kept
+  EXPECT_TRUE(RowShows(window_->WindowImage(), 1, "row 1"));
+  EXPECT_TRUE(RowShows(window_->WindowImage(), 18, "row 18"));
+  // The composed screen (screenshots, the tests' frames) stays live.
+  EXPECT_EQ(window_->ShownImage().pixels, live->pixels);
+  EXPECT_TRUE(RowShows(window_->ShownImage(), 1, "row 18"));
+
+  Push(Wheel(-2));  // towards the live screen
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_EQ(window_->ScrolledBackRows(), 11);
+  EXPECT_TRUE(RowShows(window_->WindowImage(), 1, "row 7"));
+  Push(Wheel(1));
+  Push(KeyDown(SDLK_PAGEDOWN, KMOD_RSHIFT));
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_EQ(window_->ScrolledBackRows(), 0);
+  Push(Wheel(1));
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_EQ(window_->ScrolledBackRows(), 3);
+  EXPECT_TRUE(RowShows(window_->WindowImage(), 1, "row 15"));
+
+  // Any other key returns to the live screen and goes to the game.
+  Push(KeyDown(SDLK_y));
+  Type("y");
+  EXPECT_TRUE(screen.KeyPressed());
+  EXPECT_EQ(window_->ScrolledBackRows(), 0);
+  EXPECT_EQ(window_->WindowImage().pixels, live->pixels);
+  Push(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(ReadLine(InputKind::kAnswer), "y");
+}
+
+TEST(WindowLook, TheMonochromeTintIsTheWindowsAlone) {
+  testing::UseHeadlessSdl();
+  WindowOptions options;
+  options.width = 640;
+  options.height = 480;
+  options.look.monochrome = PresentationOptions::Monochrome::kGreen;
+  std::string why;
+  const std::unique_ptr<WindowFrontEnd> window = WindowFrontEnd::Open(options, why);
+  ASSERT_TRUE(window) << why;
+  window->Screen().SetWidth(80);
+  window->Screen().WriteText("\xDB");  // a full block: every pixel of the cell set
+  window->ShowNow();
+  // The composed screen keeps the light grey; the window shows it green.
+  EXPECT_EQ(window->ShownImage().width_px, 640);
+  EXPECT_EQ(window->ShownImage().Pixel(0, 0), 0xAAAAAAu);
+  const std::uint32_t green = window->WindowImage().Pixel(0, 0);
+  EXPECT_GT(green >> 8 & 0xFF, green >> 16 & 0xFF);
+  EXPECT_GT(green >> 8 & 0xFF, green & 0xFF);
+  EXPECT_EQ(window->WindowImage().Pixel(100, 100), 0u);
 }
 
 }  // namespace
