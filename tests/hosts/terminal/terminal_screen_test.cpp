@@ -3,6 +3,7 @@
 #include "hosts/terminal/terminal_screen.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <vector>
 
@@ -294,6 +295,97 @@ TEST(TerminalScreen, HalfBlocksLeaveTheTextOverThePictureAlone) {
     EXPECT_TRUE(point == U' ' || point == U'\u2580' || point == U'\u2584' || point == U'\u2588');
   }
   EXPECT_NE(out.find("\x1b[2;2H"), std::string::npos);
+}
+
+// The top left pixel of the kitty image in the bytes, as "2;r;g;b".
+std::string KittyFirstPixel(const std::string& out) {
+  std::string data;
+  for (std::size_t at = out.find("\x1b_G"); at != std::string::npos;
+       at = out.find("\x1b_G", at + 1)) {
+    const std::size_t end = out.find("\x1b\\", at);
+    const std::size_t split = out.find(';', at);
+    if (split < end) data += out.substr(split + 1, end - split - 1);  // a chunk's payload
+  }
+  const std::vector<std::uint8_t> compressed = DecodeBase64(data);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kPictureAreaWidthPx) *
+                                kPictureAreaHeightPx * 3);
+  uLongf rgb_bytes = static_cast<uLongf>(rgb.size());
+  if (compressed.empty() || uncompress(rgb.data(), &rgb_bytes, compressed.data(),
+                                       static_cast<uLong>(compressed.size())) != Z_OK)
+    return "no image";
+  return "2;" + std::to_string(rgb[0]) + ";" + std::to_string(rgb[1]) + ";" +
+         std::to_string(rgb[2]);
+}
+
+TEST(TerminalScreen, TheLookChoosesTheColoursOfTextAndPictures) {
+  using Mono = PresentationOptions::Monochrome;
+  struct Case {
+    const char* name;
+    PresentationOptions look;
+    const char* text;           // the text screen's colours; empty: the terminal's own
+    const char* graphics_text;  // colour 3 over light blue, the graphics screen's text
+    const char* pixel;  // pixels of value 1 of palette 0, as half blocks and kitty show them
+    const char* sixel;  // and as the sixel image's colour register
+  };
+  const Case cases[] = {
+      {"low intensity", {}, "", "38;2;170;85;0;48;2;85;85;255", "2;0;170;0", "#1;2;0;67;0"},
+      {"high intensity",
+       {true, Mono::kOff, false, false},
+       "",
+       "38;2;255;255;85;48;2;85;85;255",
+       "2;85;255;85",
+       "#1;2;33;100;33"},
+      {"green monitor",
+       {false, Mono::kGreen, false, false},
+       "38;2;34;170;68;48;2;0;0;0",
+       "38;2;170;85;0;48;2;85;85;255",
+       "2;0;170;0",
+       "#1;2;0;67;0"},
+      {"amber monitor",
+       {false, Mono::kAmber, false, false},
+       "38;2;170;117;0;48;2;0;0;0",
+       "38;2;170;85;0;48;2;85;85;255",
+       "2;0;170;0",
+       "#1;2;0;67;0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellConsole text;
+    text.SetWidth(80);
+    Print(text, 3, 1, "Text");
+    TerminalScreen text_screen(Capabilities(PictureMethod::kNone), c.look);
+    text_screen.Resize({25, 80});
+    std::string out;
+    text_screen.Render(text, text, true, out);
+    if (*c.text == 0) {
+      EXPECT_EQ(out.find("38;"), std::string::npos) << "the terminal's own colours";
+    } else {
+      EXPECT_NE(out.find(std::string("\x1b[0;") + c.text + "m"), std::string::npos);
+    }
+
+    // Every pixel of the picture area of value 1.
+    for (PictureMethod method :
+         {PictureMethod::kBlocks, PictureMethod::kSixel, PictureMethod::kKitty}) {
+      CellConsole graphics;
+      graphics.SwitchToGraphics();
+      graphics.Video().fill(0x55);
+      graphics.SetBackground(9);
+      graphics.SetPalette(0);
+      Print(graphics, 22, 1, "KEEPER");
+      TerminalScreen screen(Capabilities(method), c.look);
+      screen.Resize({25, 40});
+      out.clear();
+      screen.Render(graphics, graphics, true, out);
+      EXPECT_NE(out.find(std::string("\x1b[0;") + c.graphics_text + "m"), std::string::npos);
+      if (method == PictureMethod::kSixel) {
+        EXPECT_NE(out.find(c.sixel), std::string::npos);
+      } else if (method == PictureMethod::kKitty) {
+        EXPECT_EQ(KittyFirstPixel(out), c.pixel);
+      } else {
+        EXPECT_NE(out.find(std::string("\x1b[48;") + c.pixel + "m"), std::string::npos);
+      }
+    }
+  }
 }
 
 // A console whose text scrolls the terminal, as the front-end's does.
