@@ -25,7 +25,6 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kEraseRow = "\x1b[2K";
-constexpr std::string_view kWholeScrollRegion = "\x1b[r";
 
 // Writing up to this many unchanged cells again is no longer than moving
 // the cursor over them.
@@ -386,26 +385,24 @@ void TerminalScreen::WriteCell(int row, int column, std::uint8_t character, std:
 }
 
 void TerminalScreen::ScrollUp(const Console& console, const Graphics& graphics, std::string& out) {
-  // With a picture on the terminal its cells must not move.
-  if (picture_shown_) return;
+  // With a picture on the terminal its cells must not move. (One that has
+  // left the picture plane goes in the Render below.)
+  if (picture_shown_ && graphics.GraphicsActive() && !AreaEmpty(graphics.Video(), kAreaBankBytes))
+    return;
   Render(console, graphics, false, out);
   if (picture_shown_ || showing_message_) return;
-  // The region from the terminal's top row: terminals keep the row that
-  // leaves the top of such a region, and the rows above a centred screen
-  // show the latest rows that left it. The row scrolled in is blank in the
-  // terminal's own colours; the text pass gives it the screen's.
-  const int bottom = top_ + kLastTextRow - 1;
+  // The whole terminal scrolls, by a line feed on its bottom row, as any
+  // program's output does: every terminal keeps the row leaving its top in
+  // its scrollback, which a scroll region would not promise. The rows
+  // below the screen's row 24 move up with it: row 25 and the blank rows
+  // under the screen, whose new places the text pass writes where they
+  // differ. The row scrolled in is blank in the terminal's own colours.
   SetStyle(kDefaultStyle, out);
-  out += "\x1b[1;";
-  AppendDecimal(out, bottom);
-  out += 'r';  // also puts the cursor at the top left
-  cursor_row_ = 0;
-  MoveTo(bottom, 1, out);
+  MoveTo(size_.rows, 1, out);
   out += '\n';
-  out += kWholeScrollRegion;
   cursor_row_ = 0;
-  std::move(shown_.begin() + 1, shown_.begin() + kLastTextRow, shown_.begin());
-  shown_[kLastTextRow - 1].fill({' ', kDefaultStyle});
+  std::move(shown_.begin() + 1, shown_.end(), shown_.begin());
+  shown_.back().fill({' ', kDefaultStyle});
 }
 
 void TerminalScreen::AppendFarewell(std::string& out) {

@@ -15,12 +15,12 @@
 // character), and blanks are written over it where it must go (erasing
 // does not remove sixel pixels on most terminals).
 //
-// When the text scrolls and no picture is shown, the terminal scrolls too:
-// the rows from the terminal's top row down to the screen's row 24 move up
-// by one, so the row leaving the screen goes on above it and, from the
-// terminal's top row, into the terminal's own scrollback, and only the new
-// row is drawn. With a picture shown the picture's cells must stay, and
-// the moved rows are drawn again in place instead.
+// When the text scrolls and no picture is shown, the terminal scrolls too,
+// by one row as a whole: the row leaving the screen goes on above it (in a
+// taller terminal) and from the terminal's top row into its own
+// scrollback, and only the rows that changed are drawn. With a picture
+// shown the picture's cells must stay, and the moved rows are drawn again
+// in place instead.
 //
 // The colours follow the look (high intensity, a monochrome monitor) by the
 // rule the window presents the composed screen with.
