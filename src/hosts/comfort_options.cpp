@@ -13,7 +13,8 @@ const char* ComfortUsageText() {
          "  --speak             read new text aloud with espeak-ng\n"
          "  --palette low|high  the pictures' colours at low (default) or high intensity\n"
          "  --monochrome green|amber|off   an 80-column monitor's look\n"
-         "  --scaling sharp|smooth         --scan-lines   how the screen is scaled\n"
+         "  --scaling sharp|smooth         --scan-lines   the window's scaling and scan\n"
+         "                      lines (a terminal takes the palette and monochrome only)\n"
          "  --config-path       print where the configuration file is looked for\n"
          "  --no-config         read no configuration file\n"
          "  Ctrl+Z, or a line that is exactly \\undo, takes the last command line back.\n";

@@ -53,7 +53,7 @@ struct FrontEndOptions {
   std::string adventure;  // the adventure's directory name, for a title
   std::string scale;      // a window's scaling mode by name; empty: its default
   bool full_screen = false;
-  PresentationOptions presentation;  // how a window shows the composed screen
+  PresentationOptions presentation;  // the look of a window's or a terminal's screen
 };
 
 struct FrontEndEntry {

@@ -7,8 +7,8 @@ namespace korv {
 
 namespace {
 
-constexpr std::uint32_t kTextForeground = kCgaColours[7].Packed();  // light grey
-constexpr std::uint32_t kTextBackground = kCgaColours[0].Packed();  // black
+constexpr std::uint32_t kTextForeground = kCgaColours[kTextInkColour].Packed();
+constexpr std::uint32_t kTextBackground = kCgaColours[kTextPaperColour].Packed();
 constexpr std::uint8_t kBlank = ' ';
 
 // The picture plane into the left 320 by 200 pixels of the image.

@@ -52,6 +52,10 @@ struct ScreenCursor {
   bool shown = false;
 };
 
+// The adapter's colours of the text screen: light grey on black.
+constexpr int kTextInkColour = 7;
+constexpr int kTextPaperColour = 0;
+
 // The text screen draws light grey on black. The graphics screen (40
 // columns) shows the picture plane in its palette with the text in the
 // palette's colour 3 over it: only the set pixels of a glyph are drawn, so

@@ -43,6 +43,13 @@ std::uint32_t Dimmed(std::uint32_t pixel) {
 
 }  // namespace
 
+std::uint32_t PresentedColour(std::uint32_t pixel, bool graphics, const PresentationOptions& look) {
+  if (graphics && look.high_intensity) return Brightened(pixel);
+  if (!graphics && look.monochrome != PresentationOptions::Monochrome::kOff)
+    return Monochrome(pixel, look.monochrome);
+  return pixel;
+}
+
 bool ChangesColours(const PresentationOptions& look) {
   return look.high_intensity || look.monochrome != PresentationOptions::Monochrome::kOff ||
          look.smooth || look.scan_lines;
@@ -53,13 +60,10 @@ void PresentScreen(const RgbImage& composed, bool graphics, const PresentationOp
   out.resize(static_cast<std::size_t>(std::max(width_px, 0)) *
              static_cast<std::size_t>(std::max(height_px, 0)));
   if (width_px <= 0 || height_px <= 0 || composed.width_px <= 0 || composed.height_px <= 0) return;
-  const bool tint = !graphics && look.monochrome != PresentationOptions::Monochrome::kOff;
   auto source = [&](int x, int y) {
-    std::uint32_t pixel = composed.Pixel(std::clamp(x, 0, composed.width_px - 1),
-                                         std::clamp(y, 0, composed.height_px - 1));
-    if (graphics && look.high_intensity) pixel = Brightened(pixel);
-    if (tint) pixel = Monochrome(pixel, look.monochrome);
-    return pixel;
+    return PresentedColour(composed.Pixel(std::clamp(x, 0, composed.width_px - 1),
+                                          std::clamp(y, 0, composed.height_px - 1)),
+                           graphics, look);
   };
   for (int y = 0; y < height_px; ++y) {
     // The source position of the output pixel's centre, in 256ths.

@@ -22,6 +22,12 @@ struct PresentationOptions {
 // Whether anything but plain scaling is asked for.
 bool ChangesColours(const PresentationOptions& look);
 
+// One colour (0xRRGGBB) of the composed screen as the look shows it: on the
+// graphics screen the adapter's colours 1 to 7 as 9 to 15 at high
+// intensity; on the text screen the phosphor's colour at the pixel's
+// brightness. Scaling and scan lines are not colours and stay out of it.
+std::uint32_t PresentedColour(std::uint32_t pixel, bool graphics, const PresentationOptions& look);
+
 // The composed screen scaled to width_px by height_px (0xRRGGBB, rows from
 // the top) with the look applied. graphics: the composed screen is the
 // graphics screen (for the intensity) or the text screen (for monochrome).

@@ -29,10 +29,14 @@ int restore_input_fd = -1;
 int restore_output_fd = -1;
 termios restore_mode{};
 
-// Attributes and colours reset, automatic wrap on, cursor shown, the
-// alternate screen left.
-constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?7l\x1b[?25l";
+// Attributes and colours reset, automatic wrap on, cursor shown. The game
+// is shown on the terminal's own screen rather than the alternate one, as
+// only the own screen keeps the rows that scroll off it.
+constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr std::string_view kEnterSequence = "\x1b[?7l\x1b[?25l";
+// After a crash the scroll region and the cursor are not known: the shell
+// goes on from a new line at the bottom.
+constexpr std::string_view kCrashLeaveSequence = "\x1b[r\x1b[0m\x1b[?7h\x1b[?25h\x1b[9999;1H\r\n";
 
 void Wake() {
   if (wake_write_fd < 0) return;
@@ -63,7 +67,7 @@ extern "C" void OnTerminalSignal(int signal_number) {
 extern "C" void OnFatalSignal(int signal_number) {
   if (restore_armed) {
     restore_armed = 0;
-    (void)!::write(restore_output_fd, kLeaveSequence.data(), kLeaveSequence.size());
+    (void)!::write(restore_output_fd, kCrashLeaveSequence.data(), kCrashLeaveSequence.size());
     tcsetattr(restore_input_fd, TCSANOW, &restore_mode);
   }
   // The handler was reset on entry: the signal now takes its default action.

@@ -1,5 +1,5 @@
 #pragma once
-// The terminal as a device: its raw mode and the alternate screen, the
+// The terminal as a device: its raw mode and its screen modes, the
 // signals that concern it (Ctrl+C, a hang-up, a termination request, a
 // resize, a continue after a stop), writing all of a frame's bytes, its
 // size, and a wait for input or a signal that uses no processor time.
@@ -43,12 +43,12 @@ class TerminalDevice {
 
   // Installs the signal handlers, switches the input to raw mode (Ctrl+C
   // still interrupts; suspend and quit keys are off) and the output to the
-  // alternate screen with the cursor hidden and no automatic wrap. False,
-  // with the reason, when the terminal's mode cannot be read or set.
+  // cursor hidden and no automatic wrap. False, with the reason, when the
+  // terminal's mode cannot be read or set.
   bool Enter(std::string& why);
-  // Leaves the alternate screen with the cursor shown and the attributes
-  // and modes reset, after `farewell` (what the screen must undo first),
-  // and restores the saved mode. Only the first call does anything.
+  // Shows the cursor and resets the attributes and modes, after `farewell`
+  // (what the screen must undo first, and where the cursor goes), and
+  // restores the saved mode. Only the first call does anything.
   void Restore(std::string_view farewell = {});
 
   // Writes all the bytes, waiting while the terminal is busy. After the

@@ -30,6 +30,9 @@ namespace {
 constexpr int kEscapeDelayMs = 50;
 // Report lines kept while the terminal shows the game, shown after it.
 constexpr std::size_t kMostKeptReports = 100;
+// The bytes of scrolled rows kept before they are written out without
+// waiting for the next refresh: a long run of text stays in little memory.
+constexpr std::size_t kMostFrameBytes = 16384;
 
 constexpr int kHangupStatus = 129;
 constexpr int kTerminateStatus = 143;
@@ -47,6 +50,15 @@ class TerminalView {
     if (!console_) return;
     screen_.Render(*console_, *console_, cursor_shown, frame_);
     if (!frame_.empty()) device_.Write(frame_);
+    frame_.clear();
+  }
+
+  // The console's text is about to scroll by one row.
+  void Scrolling() {
+    if (!console_) return;
+    screen_.ScrollUp(*console_, *console_, frame_);
+    if (frame_.size() < kMostFrameBytes) return;
+    device_.Write(frame_);
     frame_.clear();
   }
 
@@ -183,20 +195,21 @@ class TerminalSystem : public PosixSystem {
 
 class TerminalConsole : public CellConsole {
  public:
-  TerminalConsole(TerminalKeys& keys, TerminalDevice& device)
-      : CellConsole(&keys), device_(device) {}
+  TerminalConsole(TerminalKeys& keys, TerminalView& view) : CellConsole(&keys), view_(view) {}
 
  protected:
-  void SoundBeep() override { device_.Write("\a"); }
+  void SoundBeep() override { view_.Device().Write("\a"); }
+  void BeforeScroll() override { view_.Scrolling(); }
 
  private:
-  TerminalDevice& device_;
+  TerminalView& view_;
 };
 
 class TerminalFrontEnd : public FrontEnd {
  public:
-  TerminalFrontEnd(const TerminalDetection& detection, const TerminfoFacts& terminfo)
-      : screen_(detection.capabilities), keys_(view_, system_, terminfo, detection.typed) {
+  TerminalFrontEnd(const TerminalDetection& detection, const TerminfoFacts& terminfo,
+                   const PresentationOptions& look)
+      : screen_(detection.capabilities, look), keys_(view_, system_, terminfo, detection.typed) {
     view_.Show(console_);
   }
 
@@ -210,6 +223,8 @@ class TerminalFrontEnd : public FrontEnd {
   System& Host() override { return system_; }
 
   int Finish(int status) override {
+    // The screen stays on the terminal: as it finally stands.
+    view_.Refresh(false);
     std::string farewell;
     screen_.AppendFarewell(farewell);
     device_.Restore(farewell);
@@ -226,7 +241,7 @@ class TerminalFrontEnd : public FrontEnd {
   TerminalView view_{device_, screen_};
   TerminalSystem system_{view_};
   TerminalKeys keys_;
-  TerminalConsole console_{keys_, device_};
+  TerminalConsole console_{keys_, view_};
 };
 
 std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why) {
@@ -242,7 +257,7 @@ std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why
   std::optional<PictureMethod> chosen;
   if (!options.pictures.empty()) chosen = ParsePictureMethod(options.pictures);
   const TerminalDetection detection = DetectTerminal(STDIN_FILENO, STDOUT_FILENO, chosen);
-  auto front_end = std::make_unique<TerminalFrontEnd>(detection, terminfo);
+  auto front_end = std::make_unique<TerminalFrontEnd>(detection, terminfo, options.presentation);
   if (!front_end->Enter(why)) return nullptr;
   return front_end;
 }

@@ -6,6 +6,7 @@
 
 #include "hosts/terminal/sixel_encoder.h"
 #include "platform/cga_colours.h"
+#include "platform/composed_screen.h"
 #include "platform/cp437.h"
 
 namespace korv {
@@ -22,12 +23,21 @@ constexpr std::string_view kRestoreCursor =
     "8";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
-constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
+constexpr std::string_view kEraseRow = "\x1b[2K";
 
 // Writing up to this many unchanged cells again is no longer than moving
 // the cursor over them.
 constexpr int kMostCellsRewritten = 3;
+
+RgbColour Unpacked(std::uint32_t packed) {
+  return {static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 8),
+          static_cast<std::uint8_t>(packed)};
+}
+
+RgbColour Presented(const RgbColour& colour, bool graphics, const PresentationOptions& look) {
+  return Unpacked(PresentedColour(colour.Packed(), graphics, look));
+}
 
 bool IsBlank(std::uint8_t character) {
   return character == ' ' || character == 0;
@@ -65,8 +75,15 @@ bool AreaEmpty(const VideoMemory& video, std::size_t bank_bytes) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(const TerminalCapabilities& capabilities)
-    : capabilities_(capabilities), half_blocks_(capabilities.colours) {}
+TerminalScreen::TerminalScreen(const TerminalCapabilities& capabilities,
+                               const PresentationOptions& look)
+    : capabilities_(capabilities), look_(look), half_blocks_(capabilities.colours) {}
+
+PictureColours TerminalScreen::PresentedColours(int background, int palette) const {
+  PictureColours colours = PixelColours(background, palette);
+  for (RgbColour& colour : colours) colour = Presented(colour, true, look_);
+  return colours;
+}
 
 void TerminalScreen::Resize(const TerminalSize& size) {
   size_ = size;
@@ -96,18 +113,22 @@ void TerminalScreen::SetStyle(std::uint8_t style, std::string& out) {
   if (style == kDefaultStyle) {
     out += kResetAttributes;
   } else {
-    out += graphics_sgr_;
+    out += coloured_sgr_;
   }
   sgr_ = style;
 }
 
-void TerminalScreen::BlankTerminal(std::string& out) {
+void TerminalScreen::BlankTerminal(bool with_spaces, std::string& out) {
   out += kResetAttributes;
   sgr_ = kDefaultStyle;
   for (int row = 1; row <= size_.rows; ++row) {
     cursor_row_ = 0;
     MoveTo(row, 1, out);
-    out.append(static_cast<std::size_t>(size_.columns), ' ');
+    if (with_spaces) {
+      out.append(static_cast<std::size_t>(size_.columns), ' ');
+    } else {
+      out += kEraseRow;
+    }
   }
   cursor_row_ = 0;
 }
@@ -115,13 +136,16 @@ void TerminalScreen::BlankTerminal(std::string& out) {
 void TerminalScreen::Clear(std::string& out) {
   if (picture_shown_ && capabilities_.pictures == PictureMethod::kKitty)
     AppendKittyDelete(kKittyPictureId, out);
-  if (capabilities_.pictures == PictureMethod::kSixel) {
-    BlankTerminal(out);
-  } else {
+  if (first_clear_) {
+    // The lines from before the game go up into the terminal's scrollback
+    // rather than being erased: from the cursor's row, as many line feeds
+    // as the terminal has rows move them all off the top.
     out += kResetAttributes;
-    out += kClearScreen;
-    sgr_ = kDefaultStyle;
+    out += '\r';
+    out.append(static_cast<std::size_t>(std::max(size_.rows, 0)), '\n');
+    first_clear_ = false;
   }
+  BlankTerminal(capabilities_.pictures == PictureMethod::kSixel, out);
   for (auto& row : shown_) row.fill({' ', kUnknownStyle});
   cursor_row_ = 0;
   picture_shown_ = false;
@@ -172,22 +196,30 @@ void TerminalScreen::Render(const Console& console, const Graphics& graphics, bo
   }
   if (full_redraw_) Clear(out);
 
+  // The text of the graphics screen: the palette's colour 3 over the
+  // background colour. The text screen: the terminal's own colours, or the
+  // monochrome monitor's.
   std::uint8_t style = kDefaultStyle;
+  RgbColour ink, paper;
   if (graphics.GraphicsActive()) {
     style = static_cast<std::uint8_t>(kFirstGraphicsStyle + (graphics.Background() & 15) * 2 +
                                       (graphics.Palette() & 1));
-    if (style != graphics_style_) {
-      // The text of the graphics screen: the palette's colour 3 over the
-      // background colour.
-      const PictureColours colours = PixelColours(graphics.Background(), graphics.Palette());
-      graphics_sgr_ = "\x1b[0;";
-      AppendColourParameters(capabilities_.colours, colours[3], false, graphics_sgr_);
-      graphics_sgr_ += ';';
-      AppendColourParameters(capabilities_.colours, colours[0], true, graphics_sgr_);
-      graphics_sgr_ += 'm';
-      graphics_style_ = style;
-      if (sgr_ != kDefaultStyle) sgr_ = kUnknownStyle;
-    }
+    const PictureColours colours = PresentedColours(graphics.Background(), graphics.Palette());
+    ink = colours[3];
+    paper = colours[0];
+  } else if (look_.monochrome != PresentationOptions::Monochrome::kOff) {
+    style = kTintedTextStyle;
+    ink = Presented(kCgaColours[kTextInkColour], false, look_);
+    paper = Presented(kCgaColours[kTextPaperColour], false, look_);
+  }
+  if (style != kDefaultStyle && style != coloured_style_) {
+    coloured_sgr_ = "\x1b[0;";
+    AppendColourParameters(capabilities_.colours, ink, false, coloured_sgr_);
+    coloured_sgr_ += ';';
+    AppendColourParameters(capabilities_.colours, paper, true, coloured_sgr_);
+    coloured_sgr_ += 'm';
+    coloured_style_ = style;
+    if (sgr_ != kDefaultStyle) sgr_ = kUnknownStyle;
   }
   RenderPicture(console, graphics, style, out);
   RenderText(console, style, out);
@@ -249,7 +281,7 @@ void TerminalScreen::RenderPicture(const Console& console, const Graphics& graph
     shown_palette_ = graphics.Palette();
     UnpackPictureArea(video, pixels_);
   }
-  const PictureColours colours = PixelColours(shown_background_, shown_palette_);
+  const PictureColours colours = PresentedColours(shown_background_, shown_palette_);
   const IndexedImage image = PictureAreaImage(pixels_);
   switch (capabilities_.pictures) {
     case PictureMethod::kKitty: {
@@ -352,10 +384,43 @@ void TerminalScreen::WriteCell(int row, int column, std::uint8_t character, std:
   if (cursor_column_ == 0) cursor_row_ = 0;
 }
 
+void TerminalScreen::ScrollUp(const Console& console, const Graphics& graphics, std::string& out) {
+  // With a picture on the terminal its cells must not move. (One that has
+  // left the picture plane goes in the Render below.)
+  if (picture_shown_ && graphics.GraphicsActive() && !AreaEmpty(graphics.Video(), kAreaBankBytes))
+    return;
+  Render(console, graphics, false, out);
+  if (picture_shown_ || showing_message_) return;
+  // The whole terminal scrolls, by a line feed on its bottom row, as any
+  // program's output does: every terminal keeps the row leaving its top in
+  // its scrollback, which a scroll region would not promise. The rows
+  // below the screen's row 24 move up with it: row 25 and the blank rows
+  // under the screen, whose new places the text pass writes where they
+  // differ. The row scrolled in is blank in the terminal's own colours.
+  SetStyle(kDefaultStyle, out);
+  MoveTo(size_.rows, 1, out);
+  out += '\n';
+  cursor_row_ = 0;
+  std::move(shown_.begin() + 1, shown_.end(), shown_.begin());
+  shown_.back().fill({' ', kDefaultStyle});
+}
+
 void TerminalScreen::AppendFarewell(std::string& out) {
   if (picture_shown_ && capabilities_.pictures == PictureMethod::kKitty)
     AppendKittyDelete(kKittyPictureId, out);
   picture_shown_ = false;
+  if (first_clear_) return;  // nothing of the game is on the terminal
+  // The screen stays; what follows starts on the row below it.
+  SetStyle(kDefaultStyle, out);
+  const int below = showing_message_ ? 2 : top_ + kScreenRows;
+  cursor_row_ = 0;
+  if (below <= size_.rows) {
+    MoveTo(below, 1, out);
+  } else {
+    MoveTo(size_.rows, 1, out);
+    out += '\n';
+  }
+  cursor_row_ = 0;
 }
 
 }  // namespace korv

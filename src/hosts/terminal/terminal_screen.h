@@ -15,6 +15,16 @@
 // character), and blanks are written over it where it must go (erasing
 // does not remove sixel pixels on most terminals).
 //
+// When the text scrolls and no picture is shown, the terminal scrolls too,
+// by one row as a whole: the row leaving the screen goes on above it (in a
+// taller terminal) and from the terminal's top row into its own
+// scrollback, and only the rows that changed are drawn. With a picture
+// shown the picture's cells must stay, and the moved rows are drawn again
+// in place instead.
+//
+// The colours follow the look (high intensity, a monochrome monitor) by the
+// rule the window presents the composed screen with.
+//
 // Everything is appended to a buffer that the caller writes in one go; no
 // terminal is touched here, so the tests read the bytes directly.
 
@@ -28,6 +38,7 @@
 #include "hosts/terminal/terminal_device.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/presentation.h"
 
 namespace korv {
 
@@ -36,7 +47,8 @@ constexpr int kKittyPictureId = 4711;
 
 class TerminalScreen {
  public:
-  explicit TerminalScreen(const TerminalCapabilities& capabilities);
+  explicit TerminalScreen(const TerminalCapabilities& capabilities,
+                          const PresentationOptions& look = {});
 
   // The terminal's size; the next Render draws everything again.
   void Resize(const TerminalSize& size);
@@ -49,8 +61,14 @@ class TerminalScreen {
   // when nothing changed.
   void Render(const Console& console, const Graphics& graphics, bool cursor_shown,
               std::string& out);
-  // Appends what must go before the alternate screen is left: the kitty
-  // image is deleted.
+  // The console's rows 1 to 24 are about to move up by one. Appends what
+  // brings the terminal up to date with them and scrolls it with them,
+  // when it can (see above); else nothing, and the next Render draws the
+  // moved rows.
+  void ScrollUp(const Console& console, const Graphics& graphics, std::string& out);
+  // Appends what must go before the terminal is given back: the kitty
+  // image is deleted, and the cursor goes to the start of the row below
+  // the screen (the screen stays on the terminal).
   void AppendFarewell(std::string& out);
 
   PictureMethod Method() const { return capabilities_.pictures; }
@@ -66,6 +84,7 @@ class TerminalScreen {
   static constexpr std::uint8_t kPictureStyle = 1;        // the picture shows there
   static constexpr std::uint8_t kDefaultStyle = 2;        // the terminal's own colours
   static constexpr std::uint8_t kFirstGraphicsStyle = 3;  // + background * 2 + palette
+  static constexpr std::uint8_t kTintedTextStyle = kFirstGraphicsStyle + 32;  // monochrome
 
   // The picture plane's bytes of the picture area (scan lines 0 to 159):
   // the first 80 lines of each bank.
@@ -74,6 +93,8 @@ class TerminalScreen {
   using AreaBytes = std::array<std::uint8_t, 2 * kAreaBankBytes>;
 
   void Clear(std::string& out);
+  // The colours of the pixel values, as the look shows them.
+  PictureColours PresentedColours(int background, int palette) const;
   void RenderTooSmall(int width, std::string& out);
   void RenderPicture(const Console& console, const Graphics& graphics, std::uint8_t style,
                      std::string& out);
@@ -82,13 +103,19 @@ class TerminalScreen {
   void WriteCell(int row, int column, std::uint8_t character, std::uint8_t style, std::string& out);
   void MoveTo(int terminal_row, int terminal_column, std::string& out);
   void SetStyle(std::uint8_t style, std::string& out);
-  // Blanks in the terminal's own colours over every cell of the terminal.
-  void BlankTerminal(std::string& out);
+  // Blanks in the terminal's own colours over every cell of the terminal:
+  // as spaces (which also cover sixel pixels) or by erasing each row.
+  // Neither puts rows into the scrollback, as clearing the screen does in
+  // some terminals.
+  void BlankTerminal(bool with_spaces, std::string& out);
   bool PictureOwnsBlanks() const;
 
   TerminalCapabilities capabilities_;
+  PresentationOptions look_;
   TerminalSize size_;
   bool full_redraw_ = true;
+  // Nothing drawn yet: the terminal holds the lines from before the game.
+  bool first_clear_ = true;
   bool showing_message_ = false;
 
   // Where the screen sits: the terminal's row and column of its row 1,
@@ -104,9 +131,9 @@ class TerminalScreen {
   int cursor_row_ = 0;
   int cursor_column_ = 0;
   bool cursor_visible_ = false;
-  // The parameters of the graphics style last used.
-  std::uint8_t graphics_style_ = kUnknownStyle;
-  std::string graphics_sgr_;
+  // The parameters of the coloured style (graphics or tinted) last used.
+  std::uint8_t coloured_style_ = kUnknownStyle;
+  std::string coloured_sgr_;
 
   // The picture as sent.
   bool picture_shown_ = false;

@@ -39,38 +39,6 @@ std::vector<Chunk> SplitChunks(std::string_view out) {
   return chunks;
 }
 
-std::vector<std::uint8_t> DecodeBase64(std::string_view text) {
-  std::vector<std::uint8_t> bytes;
-  unsigned group = 0;
-  int bits = 0;
-  for (char c : text) {
-    int value;
-    if (c >= 'A' && c <= 'Z')
-      value = c - 'A';
-    else if (c >= 'a' && c <= 'z')
-      value = c - 'a' + 26;
-    else if (c >= '0' && c <= '9')
-      value = c - '0' + 52;
-    else if (c == '+')
-      value = 62;
-    else if (c == '/')
-      value = 63;
-    else if (c == '=')
-      continue;
-    else {
-      ADD_FAILURE() << "not base64: " << c;
-      return {};
-    }
-    group = (group << 6) | static_cast<unsigned>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes.push_back(static_cast<std::uint8_t>(group >> bits));
-    }
-  }
-  return bytes;
-}
-
 std::vector<std::uint8_t> RgbOf(const ScreenPicture& picture) {
   std::vector<std::uint8_t> rgb;
   for (const std::uint8_t index : picture.pixels) {

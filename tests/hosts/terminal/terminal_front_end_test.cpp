@@ -212,6 +212,81 @@ bool CursorRowIs(TmuxSession& session, const std::string& text) {
   return WaitUntil([&] { return CursorRow(session) == text; });
 }
 
+// The rows that scroll off the top of the text window, in order.
+struct ScrolledRows : RowObserver {
+  std::vector<std::string> rows;
+  void RowsLeaving(const CellConsole& console, int first_row, int, RowExit how) override {
+    if (how == RowExit::kScrolled) rows.push_back(console.RowText(first_row));
+  }
+};
+
+// The sample adventure's files in memory.
+void AddExampleFiles(TestHost& host) {
+  const std::filesystem::path examples = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
+  for (const auto& file : std::filesystem::directory_iterator(examples))
+    if (file.is_regular_file())
+      host.files.AddFile(file.path().filename().string(), ReadWhole(file.path()));
+}
+
+std::vector<std::string> WithoutLeadingBlankRows(std::vector<std::string> rows) {
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  const auto text =
+      std::find_if(rows.begin(), rows.end(), [](const auto& r) { return !r.empty(); });
+  rows.erase(rows.begin(), text);
+  return rows;
+}
+
+TEST(TerminalFrontEnd, RowsThatScrollAwayAreInTheTerminalsScrollbackOnceInOrder) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  constexpr std::size_t kLinesPlayed = 16;
+  std::vector<std::string> typed;
+  for (const Step& step : kWalkthrough) typed.push_back(step.typed);
+  typed.resize(kLinesPlayed);
+
+  // The rows that scroll away, from the same lines played in memory.
+  TestHost host;
+  AddExampleFiles(host);
+  host.game->settings.NoPause = true;
+  ScrolledRows scrolled;
+  host.console.AddRowObserver(scrolled);
+  for (const std::string& line : typed) host.console.lines.push_back(line);
+  RunProgram(*host.game);
+  host.console.RemoveRowObserver(scrolled);
+  const std::vector<std::string> expected = WithoutLeadingBlankRows(scrolled.rows);
+  ASSERT_GE(expected.size(), 24u) << "the text scrolls by more than a screen";
+
+  const std::string dir = AdventureCopy("terminal-scrollback");
+  TmuxSession session(dir, kPaneColumns, kPaneRows, KorvCommand(dir), 5000);
+  std::size_t next_typed = 0;
+  for (std::size_t wait = 1; next_typed < typed.size(); ++wait) {
+    Block block;
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::vector<Block> blocks = ParseLog(ReadWhole(dir + "/screen.log"), false);
+      if (blocks.size() < wait) return false;
+      block = blocks[wait - 1];
+      return true;
+    })) << "no wait "
+        << wait;
+    if (block.kind == "key") {
+      session.Keys("Space");
+      continue;
+    }
+    session.Type(typed[next_typed++]);
+    session.Keys("Enter");
+  }
+  // At the wait after the last line: the history holds what scrolled away,
+  // and the pane still shows the screen.
+  std::vector<std::string> history;
+  EXPECT_TRUE(WaitUntil([&] {
+    history = WithoutLeadingBlankRows(session.Capture(false, true));
+    return history.size() >= expected.size();
+  }));
+  EXPECT_EQ(history, expected);
+  session.Keys("C-c");
+  ASSERT_TRUE(WaitUntil([&] { return session.Status() >= 0; }));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(TerminalFrontEnd, EditsTheLineAndCallsBackEarlierLines) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   const std::string dir = AdventureCopy("terminal-editing");
@@ -389,10 +464,7 @@ TEST(TerminalFrontEnd, HalfBlocksShowOnlyThePalettesColoursInTheirPlaces) {
   // The picture plane at the first command line, from the same game played
   // in memory.
   TestHost host;
-  const std::filesystem::path examples = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
-  for (const auto& file : std::filesystem::directory_iterator(examples))
-    if (file.is_regular_file())
-      host.files.AddFile(file.path().filename().string(), ReadWhole(file.path()));
+  AddExampleFiles(host);
   host.game->settings.NoPause = true;
   host.Type({"40", "n"});
   EXPECT_EQ(RunProgram(*host.game), 0);

@@ -3,6 +3,7 @@
 #include "hosts/terminal/terminal_screen.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <vector>
 
@@ -14,13 +15,16 @@ namespace korv::testing {
 namespace {
 
 // The smallest terminal the renderer's bytes need: cursor moves, glyphs,
-// clearing, and images counted where they start.
+// clearing, line feeds in a scroll region (a row leaving a region at the top
+// goes into the history), and images counted where they start.
 struct FakeTerminal {
   int rows = 25;
   int columns = 80;
   std::vector<std::vector<char32_t>> cells;
+  std::vector<std::vector<char32_t>> history;
   int row = 1, column = 1;
   int saved_row = 1, saved_column = 1;
+  int region_top = 1, region_bottom = 0;  // 0: the last row
   struct Image {
     char kind;  // 'P' sixel, '_' kitty
     int row, column;
@@ -35,14 +39,27 @@ struct FakeTerminal {
                  std::vector<char32_t>(static_cast<std::size_t>(columns), U' '));
   }
 
-  std::string Row(int r, int from, int count) const {
+  static std::string Text(const std::vector<char32_t>& points, int from, int count) {
     std::string text;
-    for (int c = from; c < from + count; ++c) {
-      const char32_t point =
-          cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
-      text += EncodeUtf8(point)->View();
-    }
+    for (int c = from; c < from + count; ++c)
+      text += EncodeUtf8(points[static_cast<std::size_t>(c - 1)])->View();
     return text;
+  }
+  std::string Row(int r, int from, int count) const {
+    return Text(cells[static_cast<std::size_t>(r - 1)], from, count);
+  }
+
+  void LineFeed() {
+    const int bottom = region_bottom == 0 ? rows : region_bottom;
+    if (row != bottom) {
+      row = std::min(row + 1, rows);
+      return;
+    }
+    const auto top = cells.begin() + region_top - 1;
+    if (region_top == 1) history.push_back(*top);
+    std::rotate(top, top + 1, cells.begin() + bottom);
+    std::fill(cells[static_cast<std::size_t>(bottom - 1)].begin(),
+              cells[static_cast<std::size_t>(bottom - 1)].end(), U' ');
   }
 
   void Read(std::string_view bytes) {
@@ -74,6 +91,16 @@ struct FakeTerminal {
                          : std::stoi(std::string(parameters.substr(split + 1)));
           } else if (final == 'J') {
             Clear();
+          } else if (final == 'K' && parameters == "2") {
+            auto& cells_of_row = cells[static_cast<std::size_t>(row - 1)];
+            std::fill(cells_of_row.begin(), cells_of_row.end(), U' ');
+          } else if (final == 'r') {
+            const std::size_t split = parameters.find(';');
+            region_top =
+                parameters.empty() ? 1 : std::stoi(std::string(parameters.substr(0, split)));
+            region_bottom =
+                parameters.empty() ? 0 : std::stoi(std::string(parameters.substr(split + 1)));
+            row = column = 1;
           } else if (final != 'm' && final != 'h' && final != 'l') {
             errors.push_back(std::string("sequence ") + final);
           }
@@ -86,6 +113,11 @@ struct FakeTerminal {
       }
       const char32_t point = DecodeUtf8(bytes, at).value_or(0);
       if (point == U'\a') continue;
+      if (point == U'\r' || point == U'\n') {
+        column = 1;  // the terminal's output turns a line feed into both
+        if (point == U'\n') LineFeed();
+        continue;
+      }
       if (row < 1 || row > rows || column < 1 || column > columns) {
         errors.push_back("outside at " + std::to_string(row) + "," + std::to_string(column));
         continue;
@@ -238,7 +270,7 @@ TEST(TerminalScreen, KittyPicturesLieUnderTheTextAndAreDeletedById) {
   EXPECT_EQ(out.find("\x1b_Ga=T"), std::string::npos);
   out.clear();
   screen.AppendFarewell(out);
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(out.find("\x1b_G"), std::string::npos) << "deleted only once";
 }
 
 TEST(TerminalScreen, HalfBlocksLeaveTheTextOverThePictureAlone) {
@@ -263,6 +295,180 @@ TEST(TerminalScreen, HalfBlocksLeaveTheTextOverThePictureAlone) {
     EXPECT_TRUE(point == U' ' || point == U'\u2580' || point == U'\u2584' || point == U'\u2588');
   }
   EXPECT_NE(out.find("\x1b[2;2H"), std::string::npos);
+}
+
+// The top left pixel of the kitty image in the bytes, as "2;r;g;b".
+std::string KittyFirstPixel(const std::string& out) {
+  std::string data;
+  for (std::size_t at = out.find("\x1b_G"); at != std::string::npos;
+       at = out.find("\x1b_G", at + 1)) {
+    const std::size_t end = out.find("\x1b\\", at);
+    const std::size_t split = out.find(';', at);
+    if (split < end) data += out.substr(split + 1, end - split - 1);  // a chunk's payload
+  }
+  const std::vector<std::uint8_t> compressed = DecodeBase64(data);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kPictureAreaWidthPx) *
+                                kPictureAreaHeightPx * 3);
+  uLongf rgb_bytes = static_cast<uLongf>(rgb.size());
+  if (compressed.empty() || uncompress(rgb.data(), &rgb_bytes, compressed.data(),
+                                       static_cast<uLong>(compressed.size())) != Z_OK)
+    return "no image";
+  return "2;" + std::to_string(rgb[0]) + ";" + std::to_string(rgb[1]) + ";" +
+         std::to_string(rgb[2]);
+}
+
+TEST(TerminalScreen, TheLookChoosesTheColoursOfTextAndPictures) {
+  using Mono = PresentationOptions::Monochrome;
+  struct Case {
+    const char* name;
+    PresentationOptions look;
+    const char* text;           // the text screen's colours; empty: the terminal's own
+    const char* graphics_text;  // colour 3 over light blue, the graphics screen's text
+    const char* pixel;  // pixels of value 1 of palette 0, as half blocks and kitty show them
+    const char* sixel;  // and as the sixel image's colour register
+  };
+  const Case cases[] = {
+      {"low intensity", {}, "", "38;2;170;85;0;48;2;85;85;255", "2;0;170;0", "#1;2;0;67;0"},
+      {"high intensity",
+       {true, Mono::kOff, false, false},
+       "",
+       "38;2;255;255;85;48;2;85;85;255",
+       "2;85;255;85",
+       "#1;2;33;100;33"},
+      {"green monitor",
+       {false, Mono::kGreen, false, false},
+       "38;2;34;170;68;48;2;0;0;0",
+       "38;2;170;85;0;48;2;85;85;255",
+       "2;0;170;0",
+       "#1;2;0;67;0"},
+      {"amber monitor",
+       {false, Mono::kAmber, false, false},
+       "38;2;170;117;0;48;2;0;0;0",
+       "38;2;170;85;0;48;2;85;85;255",
+       "2;0;170;0",
+       "#1;2;0;67;0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellConsole text;
+    text.SetWidth(80);
+    Print(text, 3, 1, "Text");
+    TerminalScreen text_screen(Capabilities(PictureMethod::kNone), c.look);
+    text_screen.Resize({25, 80});
+    std::string out;
+    text_screen.Render(text, text, true, out);
+    if (*c.text == 0) {
+      EXPECT_EQ(out.find("38;"), std::string::npos) << "the terminal's own colours";
+    } else {
+      EXPECT_NE(out.find(std::string("\x1b[0;") + c.text + "m"), std::string::npos);
+    }
+
+    // Every pixel of the picture area of value 1.
+    for (PictureMethod method :
+         {PictureMethod::kBlocks, PictureMethod::kSixel, PictureMethod::kKitty}) {
+      CellConsole graphics;
+      graphics.SwitchToGraphics();
+      graphics.Video().fill(0x55);
+      graphics.SetBackground(9);
+      graphics.SetPalette(0);
+      Print(graphics, 22, 1, "KEEPER");
+      TerminalScreen screen(Capabilities(method), c.look);
+      screen.Resize({25, 40});
+      out.clear();
+      screen.Render(graphics, graphics, true, out);
+      EXPECT_NE(out.find(std::string("\x1b[0;") + c.graphics_text + "m"), std::string::npos);
+      if (method == PictureMethod::kSixel) {
+        EXPECT_NE(out.find(c.sixel), std::string::npos);
+      } else if (method == PictureMethod::kKitty) {
+        EXPECT_EQ(KittyFirstPixel(out), c.pixel);
+      } else {
+        EXPECT_NE(out.find(std::string("\x1b[48;") + c.pixel + "m"), std::string::npos);
+      }
+    }
+  }
+}
+
+// A console whose text scrolls the terminal, as the front-end's does.
+class ScrollingConsole : public CellConsole {
+ public:
+  ScrollingConsole(TerminalScreen& screen, std::string& out) : screen_(screen), out_(out) {}
+
+ protected:
+  void BeforeScroll() override { screen_.ScrollUp(*this, *this, out_); }
+
+ private:
+  TerminalScreen& screen_;
+  std::string& out_;
+};
+
+TEST(TerminalScreen, ScrolledRowsGoIntoTheTerminalsScrollbackWhereNoPictureIsShown) {
+  struct Case {
+    const char* name;
+    int terminal_rows;
+    bool picture;
+  };
+  const Case cases[] = {
+      {"80 columns, as tall as the screen", 25, false},
+      {"80 columns, centred in a taller terminal", 31, false},
+      {"the graphics screen with a picture", 25, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalScreen screen(Capabilities(PictureMethod::kBlocks));
+    screen.Resize({c.terminal_rows, 80});
+    std::string out;
+    ScrollingConsole console(screen, out);
+    if (c.picture) {
+      ShowRoom(console);
+    } else {
+      console.SetWidth(80);
+    }
+    const int width = console.Width();
+    FakeTerminal terminal(c.terminal_rows, 80);
+    screen.Render(console, console, true, out);
+    terminal.Read(out);
+    const std::size_t history_before = terminal.history.size();
+    out.clear();
+
+    // Forty numbered lines, each written on row 24 and followed by a line
+    // break: lines 1 to 17 scroll away.
+    console.SetCursor(24, 1);
+    for (int line = 1; line <= 40; ++line) {
+      const std::string text = "line " + std::to_string(line) + " of the text window";
+      console.WriteText(text);
+      console.Write('\r');
+    }
+    screen.Render(console, console, true, out);
+    terminal.Read(out);
+    ASSERT_TRUE(terminal.errors.empty()) << terminal.errors.front();
+
+    // What the player sees is the console's screen.
+    const int top = (c.terminal_rows - kScreenRows) / 2 + 1;
+    const int left_column = (80 - width) / 2 + 1;
+    for (int row = c.picture ? kPictureAreaRows + 1 : 1; row <= kScreenRows; ++row)
+      EXPECT_EQ(
+          terminal.Row(top + row - 1, left_column, static_cast<int>(console.RowText(row).size())),
+          console.RowText(row))
+          << "row " << row;
+    if (c.picture) {
+      EXPECT_EQ(terminal.history.size(), history_before) << "the picture's cells never move";
+      continue;
+    }
+    // Every line that left is in the history or above the screen, once, in
+    // order (after the blank rows that left first), and each cost little
+    // more than its own text: the other rows were not drawn again.
+    std::vector<std::string> kept;
+    for (std::size_t i = history_before; i < terminal.history.size(); ++i)
+      kept.push_back(FakeTerminal::Text(terminal.history[i], 1, 80));
+    for (int row = 1; row < top; ++row) kept.push_back(terminal.Row(row, 1, 80));
+    for (std::string& row : kept) row.erase(row.find_last_not_of(' ') + 1);
+    while (!kept.empty() && kept.front().empty()) kept.erase(kept.begin());
+    ASSERT_EQ(kept.size(), 17u);
+    for (int line = 1; line <= 17; ++line)
+      EXPECT_EQ(kept[static_cast<std::size_t>(line - 1)],
+                "line " + std::to_string(line) + " of the text window");
+    EXPECT_LE(out.size(), 40u * 64u);
+  }
 }
 
 }  // namespace

@@ -75,6 +75,39 @@ inline ScreenPicture MadeUpPicture() {
   return picture;
 }
 
+// The bytes of base64 text (the kitty graphics protocol's payloads).
+inline std::vector<std::uint8_t> DecodeBase64(std::string_view text) {
+  std::vector<std::uint8_t> bytes;
+  unsigned group = 0;
+  int bits = 0;
+  for (char c : text) {
+    int value;
+    if (c >= 'A' && c <= 'Z')
+      value = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      value = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      value = c - '0' + 52;
+    else if (c == '+')
+      value = 62;
+    else if (c == '/')
+      value = 63;
+    else if (c == '=')
+      continue;
+    else {
+      ADD_FAILURE() << "not base64: " << c;
+      return {};
+    }
+    group = (group << 6) | static_cast<unsigned>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(group >> bits));
+    }
+  }
+  return bytes;
+}
+
 // Applies cursor moves, colour changes and the four half-block glyphs to a
 // grid of half-cell colours (0xRRGGBB, or the palette entry for the 256- and
 // 16-colour forms: kIndexed marks those). Anything else fails the read.

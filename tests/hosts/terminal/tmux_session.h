@@ -42,13 +42,16 @@ class TmuxSession {
   // directory `dir`, which also holds the server's socket and its status
   // file: the command's exit status is written to dir/status, and the pane
   // stays as the command left it (a shell that sleeps until the server is
-  // killed; a dead pane would hide its cursor).
-  TmuxSession(const std::string& dir, int columns, int rows, const std::string& command)
+  // killed; a dead pane would hide its cursor). The pane keeps
+  // history_rows rows that scrolled off its top.
+  TmuxSession(const std::string& dir, int columns, int rows, const std::string& command,
+              int history_rows = 0)
       : dir_(dir), socket_(dir + "/tmux.socket") {
     std::ofstream(dir + "/tmux.conf") << "set -g status off\n"
                                          "set -g remain-on-exit on\n"
                                          "set -g default-terminal screen\n"
-                                         "set -g history-limit 0\n";
+                                         "set -g history-limit "
+                                      << history_rows << "\n";
     const std::string wrapped = command + "; echo $? > " + ShellQuoted(dir + "/status.part") +
                                 " && mv " + ShellQuoted(dir + "/status.part") + " " +
                                 ShellQuoted(dir + "/status") + "; exec sleep 600";
@@ -66,9 +69,11 @@ class TmuxSession {
   void Resize(int columns, int rows) {
     Run("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
   }
-  // The pane's rows; with escapes, the colours as escape sequences too.
-  std::vector<std::string> Capture(bool escapes = false) {
-    const std::string text = Run(std::string("capture-pane -p -N") + (escapes ? " -e" : ""));
+  // The pane's rows; with escapes, the colours as escape sequences too;
+  // with history, the rows that scrolled off its top only.
+  std::vector<std::string> Capture(bool escapes = false, bool history = false) {
+    const std::string text = Run(std::string("capture-pane -p -N") + (escapes ? " -e" : "") +
+                                 (history ? " -S - -E -1" : ""));
     std::vector<std::string> rows;
     std::size_t at = 0;
     while (at < text.size()) {
