@@ -111,6 +111,10 @@ int Comforts::Run(Game& game) {
 }
 
 void Comforts::Finish() {
+  // The last snapshot is on the disk before the run ends.
+  if (resume_)
+    if (const std::string why = resume_->Finish(); !why.empty())
+      std::fprintf(stderr, "korv: %s\n", why.c_str());
   if (transcript_) transcript_->Finish();
   if (recorder_) recorder_->Finish();
 }

@@ -161,6 +161,22 @@ TEST(Resume, RefusesTheSnapshotOfAnotherGame) {
   std::filesystem::remove_all(other);
 }
 
+// A directory where the snapshot goes: one report, play goes on, and
+// nothing is moved or written in its place.
+TEST(Resume, ASnapshotThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
+  const std::string dir = GameCopy("resume-unwritable");
+  std::filesystem::create_directory(dir + "/korv-resume.dat");
+  const auto played =
+      RunKorvProgram("--no-pause --autosave " + dir, "80\nn\nget lamp\ninventory\n", false);
+  EXPECT_EQ(played.status, 0);
+  EXPECT_EQ(Count(played.err, "korv: cannot write " + dir + "/korv-resume.dat"), 1u) << played.err;
+  EXPECT_NE(played.out.find("I'm carrying a brass lamp."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/korv-resume.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/korv-resume.1.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/korv-resume.2.dat"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Resume, SurvivesAKillAtARandomMoment) {
   std::mt19937 random(std::random_device{}());
   for (int round = 0; round < 4; ++round) {
