@@ -82,7 +82,7 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
   if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory);
   if (options.speak) {
     std::string why;
-    speech_ = Speech::Start(console, why);
+    speech_ = Speech::Start(console, options.speak_options, why);
     if (!speech_) {
       std::fprintf(stderr, "korv: --speak: %s\n", why.c_str());
     } else {
