@@ -23,7 +23,7 @@ constexpr std::uint64_t kMaxResumeBytes = 64u << 20;
 
 // One deflate stream for every write, reset each time, so that its memory
 // is made once. The quickest level: the record is mostly blank rows and
-// zeros, which it packs as well as the slower ones do.
+// zeros, which it packs to about a twentieth.
 class Deflater {
  public:
   Deflater() { ready_ = deflateInit(&stream_, 1) == Z_OK; }
