@@ -1,9 +1,10 @@
 // Whole-process measurements of the korv executable: the time from start to
 // the first line wait on the sample adventure and on the largest one, a long
-// walkthrough of the sample adventure (per command, beyond the start-up), the peak resident memory
-// of both, and the processor time of a program that waits at a line. Each figure is printed with
-// its budget; the exit status is 1 when a budget does not hold, 2 when a measurement could not be
-// made.
+// walkthrough of the sample adventure (per command, beyond the start-up),
+// what the automatic snapshot adds to a command, the peak resident memory of
+// both, and the processor time of a program that waits at a line. Each
+// figure is printed with its budget; the exit status is 1 when a budget does
+// not hold, 2 when a measurement could not be made.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -33,6 +35,10 @@ constexpr double kCapacityStartupBudgetMs = 2.0;
 constexpr double kCommandBudgetUs = 2.0;
 constexpr double kResidentBudgetMiB = 8.0;
 constexpr double kIdleBudgetPercent = 1.0;
+// What the automatic snapshot adds to a command with a full undo history:
+// only taking the record, for a thread of its own writes it.
+constexpr double kAutosaveBudgetUs = 300.0;
+constexpr int kAutosaveCommands = 1000;
 
 struct Options {
   std::string korv;
@@ -263,12 +269,18 @@ Walkthrough ReadWalkthrough(const std::string& path) {
   return w;
 }
 
-void MeasureWalkthrough(const Options& o) {
-  const Walkthrough w = ReadWalkthrough(o.walkthrough);
+// The walkthrough's input: the start, then commands up to the number given.
+std::string WalkthroughInput(const Walkthrough& w, int commands) {
   std::string typed = "80\n";
   for (const std::string& line : w.once) typed += line + "\n";
-  for (std::size_t i = 0; w.once.size() + i < static_cast<std::size_t>(o.commands); ++i)
+  for (std::size_t i = 0; w.once.size() + i < static_cast<std::size_t>(commands); ++i)
     typed += w.round[i % w.round.size()] + "\n";
+  return typed;
+}
+
+void MeasureWalkthrough(const Options& o) {
+  const Walkthrough w = ReadWalkthrough(o.walkthrough);
+  const std::string typed = WalkthroughInput(w, o.commands);
   const std::string input = o.scratch + "/walkthrough-input.txt";
   const std::string output = o.scratch + "/walkthrough-output.txt";
   WriteFile(input, typed);
@@ -305,6 +317,38 @@ void MeasureWalkthrough(const Options& o) {
   Report("one walkthrough command beyond the start-up", per_command_us, "us", kCommandBudgetUs);
   Report("peak resident memory, walkthrough", PeakResidentAtLastWait(arguments, typed), "MiB",
          kResidentBudgetMiB);
+}
+
+// The same walkthrough with and without --autosave, on a copy of the sample
+// adventure (the snapshot is written beside the game). The end of the run
+// waits for the last records, which is counted too.
+void MeasureAutosave(const Options& o) {
+  const std::string game = o.scratch + "/autosave-game";
+  std::error_code error;
+  std::filesystem::remove_all(game, error);
+  std::filesystem::copy(o.sample_dir, game, error);
+  if (error) Unmeasurable("cannot copy " + o.sample_dir + " to " + game);
+  const std::string input = o.scratch + "/autosave-input.txt";
+  const std::string output = o.scratch + "/autosave-output.txt";
+  WriteFile(input, WalkthroughInput(ReadWalkthrough(o.walkthrough), kAutosaveCommands));
+  std::vector<std::string> arguments = SampleArguments(o);
+  arguments.back() = game;
+  std::vector<double> without, with;
+  for (int i = 0; i < o.walkthrough_runs; ++i) {
+    without.push_back(RunWithInput(arguments, input, output).wall_ms);
+    std::vector<std::string> saving = arguments;
+    saving.insert(saving.end() - 1, "--autosave");
+    const ProcessRun run = RunWithInput(saving, input, output);
+    if (run.status != 0 || !std::filesystem::exists(game + "/korv-resume.2.dat"))
+      Unmeasurable("the walkthrough with --autosave wrote no snapshots in " + game);
+    with.push_back(run.wall_ms);
+  }
+  std::printf("automatic snapshot (%d commands, %d runs, median, whole process)\n",
+              kAutosaveCommands, o.walkthrough_runs);
+  std::printf("  %-46s %10.3f ms\n", "whole run without --autosave", Median(without));
+  std::printf("  %-46s %10.3f ms\n", "whole run with --autosave", Median(with));
+  Report("what --autosave adds to one command",
+         (Median(with) - Median(without)) * 1000.0 / kAutosaveCommands, "us", kAutosaveBudgetUs);
 }
 
 // The program waits at its first line wait with an input pipe that stays
@@ -385,6 +429,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   MeasureStartup(options);
   MeasureWalkthrough(options);
+  MeasureAutosave(options);
   MeasureIdle(options);
   return failures == 0 ? 0 : 1;
 }

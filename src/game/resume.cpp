@@ -1,7 +1,9 @@
 #include "game/resume.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
-#include <map>
 
 #include "database/loader.h"
 #include "game/game.h"
@@ -12,67 +14,126 @@ namespace korv {
 
 namespace {
 
-constexpr std::string_view kMagic = "KORV RESUME 1\n";
+// The form of the record is in its first line; a record of another form is
+// refused whole, never read as this one.
+constexpr std::string_view kMagicStem = "KORV RESUME ";
+constexpr std::string_view kMagic = "KORV RESUME 2\n";
 
+// Appends little-endian numbers of two or four bytes to a string whose
+// memory is kept from one record to the next.
 class Out {
  public:
-  void Int(std::int64_t v) {
-    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  explicit Out(std::string& bytes) : bytes_(bytes) {}
+  void I16(std::int64_t v) { Put(Grow(2), v, 2); }
+  void I32(std::int64_t v) { Put(Grow(4), v, 4); }
+  template <typename Array>
+  void I16s(const Array& values) {
+    Many(values, 2);
   }
   template <typename Array>
-  void Ints(const Array& values) {
-    for (auto v : values) Int(v);
+  void I32s(const Array& values) {
+    Many(values, 4);
   }
   void Text(std::string_view text) {
-    Int(static_cast<std::int64_t>(text.size()));
-    bytes.append(text);
+    I32(static_cast<std::int64_t>(text.size()));
+    bytes_.append(text);
   }
-  std::string bytes;
+  void Raw(std::string_view bytes) { bytes_.append(bytes); }
+
+ private:
+  char* Grow(std::size_t size) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + size);
+    return bytes_.data() + at;
+  }
+  static void Put(char* at, std::int64_t v, int size) {
+    for (int i = 0; i < size; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  template <typename Array>
+  void Many(const Array& values, int size) {
+    char* at = Grow(values.size() * static_cast<std::size_t>(size));
+    // Where memory holds them in the record's order already, they are
+    // copied as they stand: a record is mostly such tables.
+    if constexpr (std::endian::native == std::endian::little) {
+      if (sizeof(values[0]) == static_cast<std::size_t>(size)) {
+        std::memcpy(at, values.data(), values.size() * sizeof(values[0]));
+        return;
+      }
+    }
+    for (auto v : values) {
+      Put(at, v, size);
+      at += size;
+    }
+  }
+  std::string& bytes_;
 };
 
 class In {
  public:
   explicit In(std::string_view bytes) : bytes_(bytes) {}
-  bool Int(std::int64_t& v) {
-    if (bytes_.size() < 8) return Fail();
-    std::uint64_t u = 0;
-    for (int i = 0; i < 8; ++i)
-      u |= std::uint64_t{static_cast<unsigned char>(bytes_[i])} << (8 * i);
-    bytes_.remove_prefix(8);
-    v = static_cast<std::int64_t>(u);
-    return true;
-  }
-  // A number from lowest to highest into a field of any width.
+  // A number from lowest to highest, of two or four bytes, into a field of
+  // any width.
   template <typename T>
-  bool Range(T& into, std::int64_t lowest, std::int64_t highest) {
-    std::int64_t v = 0;
-    if (!Int(v) || v < lowest || v > highest) return Fail();
-    into = static_cast<T>(v);
+  bool Range16(T& into, std::int64_t lowest, std::int64_t highest) {
+    return Range(into, 2, lowest, highest);
+  }
+  template <typename T>
+  bool Range32(T& into, std::int64_t lowest, std::int64_t highest) {
+    return Range(into, 4, lowest, highest);
+  }
+  // The game's numbers, whose every value is one.
+  template <typename Array>
+  bool I16s(Array& values) {
+    for (auto& v : values)
+      if (!Range(v, 2, kInt16Low, kInt16High)) return false;
     return true;
   }
   template <typename Array>
-  bool Ints(Array& values, std::int64_t lowest, std::int64_t highest) {
+  bool I32s(Array& values, std::int64_t lowest, std::int64_t highest) {
     for (auto& v : values)
-      if (!Range(v, lowest, highest)) return false;
+      if (!Range(v, 4, lowest, highest)) return false;
     return true;
   }
   bool Text(std::string& text, std::size_t limit) {
+    std::string_view view;
     std::size_t size = 0;
-    if (!Range(size, 0, static_cast<std::int64_t>(limit)) || bytes_.size() < size) return Fail();
-    text.assign(bytes_.substr(0, size));
+    if (!Range32(size, 0, static_cast<std::int64_t>(limit)) || !View(view, size)) return false;
+    text.assign(view);
+    return true;
+  }
+  bool View(std::string_view& view, std::size_t size) {
+    if (bytes_.size() < size) return Fail();
+    view = bytes_.substr(0, size);
     bytes_.remove_prefix(size);
     return true;
   }
   bool Raw(void* into, std::size_t size) {
-    if (bytes_.size() < size) return Fail();
-    std::memcpy(into, bytes_.data(), size);
-    bytes_.remove_prefix(size);
+    std::string_view view;
+    if (!View(view, size)) return false;
+    std::memcpy(into, view.data(), size);
     return true;
   }
   bool AtEnd() const { return bytes_.empty(); }
   bool ok = true;
 
+  static constexpr std::int64_t kInt16Low = -32768;
+  static constexpr std::int64_t kInt16High = 32767;
+
  private:
+  template <typename T>
+  bool Range(T& into, int size, std::int64_t lowest, std::int64_t highest) {
+    if (bytes_.size() < static_cast<std::size_t>(size)) return Fail();
+    std::uint64_t u = 0;
+    for (int i = 0; i < size; ++i)
+      u |= std::uint64_t{static_cast<unsigned char>(bytes_[static_cast<std::size_t>(i)])}
+           << (8 * i);
+    bytes_.remove_prefix(static_cast<std::size_t>(size));
+    const std::uint64_t sign = std::uint64_t{1} << (8 * size - 1);
+    const std::int64_t v = static_cast<std::int64_t>(u ^ sign) - static_cast<std::int64_t>(sign);
+    if (v < lowest || v > highest) return Fail();
+    into = static_cast<T>(v);
+    return true;
+  }
   bool Fail() {
     ok = false;
     return false;
@@ -80,64 +141,80 @@ class In {
   std::string_view bytes_;
 };
 
-constexpr std::int64_t kInt16Low = -32768;
-constexpr std::int64_t kInt16High = 32767;
-
-// The shared blocks of all snapshots, each once, numbered in order met.
-struct Blocks {
-  std::map<const void*, std::int64_t> numbers;
-  Out out;
-  std::int64_t count = 0;
-  std::int64_t Number(const void* block, std::string_view bytes) {
-    if (!block) return -1;
-    const auto [at, added] = numbers.try_emplace(block, count);
-    if (added) {
-      out.Text(bytes);
-      ++count;
-    }
-    return at->second;
-  }
-};
+constexpr std::int64_t kInt16Low = In::kInt16Low;
+constexpr std::int64_t kInt16High = In::kInt16High;
+// No block is larger than the largest of its three kinds.
+constexpr std::size_t kBlockLimitBytes =
+    std::max({sizeof(PictureBytes), sizeof(VideoMemory), kStoreWords * sizeof(std::uint16_t)});
 
 template <typename T>
 std::string_view BytesOf(const T& block) {
   return {reinterpret_cast<const char*>(block.data()), block.size() * sizeof(block[0])};
 }
 
+// The shared blocks of all snapshots, each once, numbered in order met.
+// Neighbouring levels mostly share theirs, so the block a kind found last
+// is tried first.
+class Blocks {
+ public:
+  explicit Blocks(std::vector<ResumeBlock>& blocks) : blocks_(blocks) {}
+  enum Kind { kBuffer, kStore, kVideo, kKinds };
+  template <typename Block>
+  std::int64_t Number(const std::shared_ptr<const Block>& block, Kind kind) {
+    if (!block) return -1;
+    const void* key = block.get();
+    std::size_t& hint = last_[kind];
+    if (hint >= blocks_.size() || blocks_[hint].owner.get() != key) {
+      hint = blocks_.size();
+      for (std::size_t i = blocks_.size(); i-- > 0;)
+        if (blocks_[i].owner.get() == key) {
+          hint = i;
+          break;
+        }
+      if (hint == blocks_.size()) blocks_.push_back({block, BytesOf(*block)});
+    }
+    return static_cast<std::int64_t>(hint);
+  }
+
+ private:
+  std::vector<ResumeBlock>& blocks_;
+  std::array<std::size_t, kKinds> last_{};
+};
+
 void WriteSnapshot(const TurnSnapshot& s, Out& out, Blocks& blocks) {
-  out.Int(s.PromptNameRef);
-  out.Ints(s.ItemLocation);
-  out.Ints(s.ItemAttributes);
-  for (const auto& room : s.RoomTable) out.Ints(room);
-  out.Ints(s.Flags);
-  out.Ints(s.Counters);
+  out.I16(s.PromptNameRef);
+  out.I16s(s.ItemLocation);
+  out.I16s(s.ItemAttributes);
+  for (const auto& room : s.RoomTable) out.I16s(room);
+  out.I16s(s.Flags);
+  out.I16s(s.Counters);
   out.Text(s.CommandLine);
   for (const WordEntry& word : s.WordList)
-    out.Ints(std::array<Int16, 4>{word.WordClass, word.WordValue, word.WordStart, word.WordLength});
-  out.Int(s.LastWordIndex);
-  out.Int(s.NextCommandStart);
-  out.Int(s.PrinterEcho ? 1 : 0);
+    out.I16s(std::array<Int16, 4>{word.WordClass, word.WordValue, word.WordStart, word.WordLength});
+  out.I16(s.LastWordIndex);
+  out.I16(s.NextCommandStart);
+  out.I16(s.PrinterEcho ? 1 : 0);
   const ParsedCommand& c = s.command;
-  out.Ints(std::array<Int16, 6>{c.Verb, c.Noun, c.Prep, c.Partp, c.Noun2, c.Adverb});
-  out.Ints(c.Withlist);
-  out.Int(s.PictureBuffer ? blocks.Number(s.PictureBuffer.get(), BytesOf(*s.PictureBuffer)) : -1);
+  out.I16s(std::array<Int16, 6>{c.Verb, c.Noun, c.Prep, c.Partp, c.Noun2, c.Adverb});
+  out.I16s(c.Withlist);
+  out.I32(blocks.Number(s.PictureBuffer, Blocks::kBuffer));
   out.Text(s.LastPictureName);
-  out.Int(s.PictureStore ? blocks.Number(s.PictureStore.get(), BytesOf(*s.PictureStore)) : -1);
-  out.Ints(s.StoreIndex);
-  out.Int(s.StoreFill);
-  out.Int(s.StoreCount);
-  out.Int(s.screen.width);
-  out.Int(s.screen.row);
-  out.Int(s.screen.column);
-  for (const auto& row : s.screen.cells) out.bytes.append(BytesOf(row));
-  out.Int(s.video ? blocks.Number(s.video.get(), BytesOf(*s.video)) : -1);
-  out.Int(s.background);
-  out.Int(s.palette);
+  out.I32(blocks.Number(s.PictureStore, Blocks::kStore));
+  out.I32s(s.StoreIndex);
+  out.I32(s.StoreFill);
+  out.I32(s.StoreCount);
+  out.I32(s.screen.width);
+  out.I32(s.screen.row);
+  out.I32(s.screen.column);
+  for (const auto& row : s.screen.cells) out.Raw(BytesOf(row));
+  out.I32(blocks.Number(s.video, Blocks::kVideo));
+  out.I32(s.background);
+  out.I32(s.palette);
   out.Text(s.line);
 }
 
 struct ReadBlocks {
-  std::vector<std::string> bytes;
+  std::vector<std::string_view> bytes;
   std::vector<std::shared_ptr<const PictureBytes>> buffers;
   std::vector<std::shared_ptr<const std::vector<std::uint16_t>>> stores;
   std::vector<std::shared_ptr<const VideoMemory>> videos;
@@ -147,9 +224,9 @@ template <typename Fixed>
 bool FixedBlock(In& in, const ReadBlocks& blocks, std::vector<std::shared_ptr<const Fixed>>& made,
                 std::shared_ptr<const Fixed>& into) {
   std::int64_t number = 0;
-  if (!in.Range(number, -1, static_cast<std::int64_t>(blocks.bytes.size()) - 1)) return false;
+  if (!in.Range32(number, -1, static_cast<std::int64_t>(blocks.bytes.size()) - 1)) return false;
   if (number < 0) return true;
-  const std::string& bytes = blocks.bytes[static_cast<std::size_t>(number)];
+  const std::string_view bytes = blocks.bytes[static_cast<std::size_t>(number)];
   made.resize(blocks.bytes.size());
   auto& block = made[static_cast<std::size_t>(number)];
   if (!block) {
@@ -163,38 +240,47 @@ bool FixedBlock(In& in, const ReadBlocks& blocks, std::vector<std::shared_ptr<co
 }
 
 bool ReadSnapshot(In& in, ReadBlocks& blocks, TurnSnapshot& s) {
-  in.Range(s.PromptNameRef, kInt16Low, kInt16High);
-  in.Ints(s.ItemLocation, kInt16Low, kInt16High);
-  in.Ints(s.ItemAttributes, kInt16Low, kInt16High);
-  for (auto& room : s.RoomTable) in.Ints(room, kInt16Low, kInt16High);
-  in.Ints(s.Flags, kInt16Low, kInt16High);
-  in.Ints(s.Counters, kInt16Low, kInt16High);
+  in.Range16(s.PromptNameRef, kInt16Low, kInt16High);
+  in.I16s(s.ItemLocation);
+  in.I16s(s.ItemAttributes);
+  for (auto& room : s.RoomTable) in.I16s(room);
+  in.I16s(s.Flags);
+  in.I16s(s.Counters);
   if (!in.ok || !in.Text(s.CommandLine, kCommandLineLimit)) return false;
-  // Every place in the command line is checked against the line read.
+  // The places of the line's own words are checked against the line read.
+  // The entries after its last word keep where an earlier, longer line had
+  // its words (the parser clears only their lengths), so they are checked
+  // against the longest line there can be.
   const auto length = static_cast<std::int64_t>(s.CommandLine.size());
+  constexpr auto kLongest = static_cast<std::int64_t>(kCommandLineLimit);
   for (WordEntry& word : s.WordList) {
-    in.Range(word.WordClass, kInt16Low, kInt16High);
-    in.Range(word.WordValue, kInt16Low, kInt16High);
-    in.Range(word.WordStart, 0, length + 1);
-    in.Range(word.WordLength, 0, length);
+    in.Range16(word.WordClass, kInt16Low, kInt16High);
+    in.Range16(word.WordValue, kInt16Low, kInt16High);
+    in.Range16(word.WordStart, 0, kLongest + 1);
+    in.Range16(word.WordLength, 0, kLongest);
   }
-  in.Range(s.LastWordIndex, -1, kHighestWordIndex);
-  in.Range(s.NextCommandStart, 0, length + 1);
-  in.Range(s.PrinterEcho, 0, 1);
+  in.Range16(s.LastWordIndex, -1, kHighestWordIndex);
+  if (!in.ok) return false;
+  for (int i = 0; i <= s.LastWordIndex; ++i) {
+    const WordEntry& word = s.WordList[static_cast<std::size_t>(i)];
+    if (word.WordStart > length + 1 || word.WordLength > length) return false;
+  }
+  in.Range16(s.NextCommandStart, 0, length + 1);
+  in.Range16(s.PrinterEcho, 0, 1);
   ParsedCommand& c = s.command;
   for (Int16* slot : {&c.Verb, &c.Noun, &c.Prep, &c.Partp, &c.Noun2, &c.Adverb})
-    in.Range(*slot, kInt16Low, kInt16High);
-  in.Ints(c.Withlist, kInt16Low, kInt16High);
+    in.Range16(*slot, kInt16Low, kInt16High);
+  in.I16s(c.Withlist);
   if (!in.ok || !FixedBlock(in, blocks, blocks.buffers, s.PictureBuffer)) return false;
   if (!in.Text(s.LastPictureName, 64)) return false;
   std::int64_t store = 0;
-  if (!in.Range(store, -1, static_cast<std::int64_t>(blocks.bytes.size()) - 1)) return false;
-  in.Ints(s.StoreIndex, 0, kStoreWords);
-  in.Range(s.StoreFill, 0, kStoreWords);
-  in.Range(s.StoreCount, 0, kStoreIndexEntries - 1);
+  if (!in.Range32(store, -1, static_cast<std::int64_t>(blocks.bytes.size()) - 1)) return false;
+  in.I32s(s.StoreIndex, 0, kStoreWords);
+  in.Range32(s.StoreFill, 0, kStoreWords);
+  in.Range32(s.StoreCount, 0, kStoreIndexEntries - 1);
   if (!in.ok) return false;
   if (store >= 0) {
-    const std::string& bytes = blocks.bytes[static_cast<std::size_t>(store)];
+    const std::string_view bytes = blocks.bytes[static_cast<std::size_t>(store)];
     if (bytes.size() % 2 != 0 || bytes.size() / 2 > kStoreWords) return false;
     blocks.stores.resize(blocks.bytes.size());
     auto& block = blocks.stores[static_cast<std::size_t>(store)];
@@ -205,62 +291,95 @@ bool ReadSnapshot(In& in, ReadBlocks& blocks, TurnSnapshot& s) {
     }
     s.PictureStore = block;
   }
-  in.Range(s.screen.width, 40, 80);
+  in.Range32(s.screen.width, 40, 80);
   if (s.screen.width != 40 && s.screen.width != 80) return false;
-  in.Range(s.screen.row, 1, kLastTextRow);
-  in.Range(s.screen.column, 1, s.screen.width);
+  in.Range32(s.screen.row, 1, kLastTextRow);
+  in.Range32(s.screen.column, 1, s.screen.width);
   if (!in.ok) return false;
   for (auto& row : s.screen.cells)
     if (!in.Raw(row.data(), row.size())) return false;
   if (!FixedBlock(in, blocks, blocks.videos, s.video)) return false;
-  in.Range(s.background, 0, 15);
-  in.Range(s.palette, 0, 1);
+  in.Range32(s.background, 0, 15);
+  in.Range32(s.palette, 0, 1);
   return in.ok && in.Text(s.line, kMaxInputLine);
 }
 
 }  // namespace
 
-std::string ResumeBytes(const Game& game) {
-  Blocks blocks;
-  Out snapshots;
+std::size_t ResumeParts::Size() const {
+  std::size_t size = head.size() + snapshots.size();
+  for (const ResumeBlock& block : blocks) size += block.bytes.size();
+  return size;
+}
+
+std::string ResumeParts::Joined() const {
+  std::string bytes;
+  bytes.reserve(Size());
+  bytes.append(head);
+  for (const ResumeBlock& block : blocks) bytes.append(block.bytes);
+  bytes.append(snapshots);
+  return bytes;
+}
+
+void TakeResumeParts(const Game& game, ResumeParts& parts) {
+  parts.head.clear();
+  parts.blocks.clear();
+  parts.snapshots.clear();
+  Blocks blocks(parts.blocks);
+  Out snapshots(parts.snapshots);
   const UndoHistory& undo = game.undo;
-  snapshots.Int(static_cast<std::int64_t>(undo.Size()));
+  snapshots.I32(static_cast<std::int64_t>(undo.Size()));
   for (std::size_t i = 0; i < undo.Size(); ++i) WriteSnapshot(undo.Level(i), snapshots, blocks);
   WriteSnapshot(undo.Pending(), snapshots, blocks);
-  Out head;
-  head.bytes = kMagic;
+  Out head(parts.head);
+  head.Raw(kMagic);
   head.Text(game.state.DatabaseIdentifier);
-  head.Int(game.state.DatabaseVersion);
-  head.Int(game.settings.ScreenWidth);
-  head.Int(game.settings.ColourMode ? 1 : 0);
-  head.Int(game.settings.DebugLevel);
-  head.Int(blocks.count);
-  return head.bytes + blocks.out.bytes + snapshots.bytes;
+  head.I16(game.state.DatabaseVersion);
+  head.I32(game.settings.ScreenWidth);
+  head.I32(game.settings.ColourMode ? 1 : 0);
+  head.I32(game.settings.DebugLevel);
+  head.I32(static_cast<std::int64_t>(parts.blocks.size()));
+  for (const ResumeBlock& block : parts.blocks)
+    head.I32(static_cast<std::int64_t>(block.bytes.size()));
+}
+
+std::string ResumeBytes(const Game& game) {
+  ResumeParts parts;
+  TakeResumeParts(game, parts);
+  return parts.Joined();
 }
 
 Result<ResumeRecord> ParseResume(std::string_view bytes) {
-  if (bytes.substr(0, kMagic.size()) != kMagic) return Error{"not a resume snapshot of korv"};
+  if (!bytes.starts_with(kMagic)) {
+    if (bytes.starts_with(kMagicStem))
+      return Error{
+          "the snapshot was written by another version of korv, in a form this one "
+          "does not read"};
+    return Error{"not a resume snapshot of korv"};
+  }
   In in(bytes.substr(kMagic.size()));
   ResumeRecord record;
   std::int64_t block_count = 0;
   in.Text(record.DatabaseIdentifier, 64);
-  in.Range(record.DatabaseVersion, kInt16Low, kInt16High);
-  in.Range(record.ScreenWidth, 40, 80);
-  in.Range(record.ColourMode, 0, 1);
-  in.Range(record.DebugLevel, 0, 4);
-  // Each block is at least its length; far more than a few thousand is
-  // no record of ours.
-  in.Range(block_count, 0, 4 * static_cast<std::int64_t>(UndoHistory::kLevels) + 4);
+  in.Range16(record.DatabaseVersion, kInt16Low, kInt16High);
+  in.Range32(record.ScreenWidth, 40, 80);
+  in.Range32(record.ColourMode, 0, 1);
+  in.Range32(record.DebugLevel, 0, 4);
+  // Every level holds at most three blocks of its own.
+  in.Range32(block_count, 0, 3 * static_cast<std::int64_t>(UndoHistory::kLevels + 1));
   if (!in.ok || (record.ScreenWidth != 40 && record.ScreenWidth != 80) ||
       record.ColourMode != (record.ScreenWidth == 40))
     return Error{"the snapshot's settings cannot be read"};
+  std::vector<std::size_t> sizes(static_cast<std::size_t>(block_count));
   ReadBlocks blocks;
-  blocks.bytes.resize(static_cast<std::size_t>(block_count));
-  for (std::string& block : blocks.bytes)
-    if (!in.Text(block, sizeof(PictureBytes) + sizeof(VideoMemory)))
-      return Error{"the snapshot's pictures are cut short"};
+  blocks.bytes.resize(sizes.size());
+  for (std::size_t& size : sizes)
+    if (!in.Range32(size, 0, static_cast<std::int64_t>(kBlockLimitBytes)))
+      return Error{"the snapshot's pictures cannot be read"};
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    if (!in.View(blocks.bytes[i], sizes[i])) return Error{"the snapshot's pictures are cut short"};
   std::size_t levels = 0;
-  if (!in.Range(levels, 0, static_cast<std::int64_t>(UndoHistory::kLevels)))
+  if (!in.Range32(levels, 0, static_cast<std::int64_t>(UndoHistory::kLevels)))
     return Error{"the snapshot's undo history cannot be read"};
   record.levels.resize(levels);
   for (TurnSnapshot& level : record.levels)

@@ -4,9 +4,11 @@
 // and version, the run's screen settings, the snapshot of the prompt (all
 // that undo keeps) and the undo history, so the run resumed shows the
 // screen as it was and can still take lines back. Pictures shared between
-// levels are stored once. The bytes are checked whole before anything of
+// levels are stored once. Numbers are little-endian, the game's in two
+// bytes, the others in four. The bytes are checked whole before anything of
 // them is used; the host compresses them and writes them atomically.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +30,26 @@ struct ResumeRecord {
   std::vector<TurnSnapshot> levels;  // oldest first
 };
 
+// A block the snapshots share (a picture plane, buffer or store): the undo
+// history's own, held rather than copied, for it never changes once made.
+struct ResumeBlock {
+  std::shared_ptr<const void> owner;
+  std::string_view bytes;
+};
+
+// The record in the order of its bytes: the head, the shared blocks one
+// after another, then the snapshots. Taking it copies no block, and the
+// parts keep their memory from one record to the next.
+struct ResumeParts {
+  std::string head;
+  std::vector<ResumeBlock> blocks;
+  std::string snapshots;
+  std::size_t Size() const;
+  std::string Joined() const;
+};
+
 // The record of the game at its command prompt now (game.undo.Pending()).
+void TakeResumeParts(const Game& game, ResumeParts& parts);
 std::string ResumeBytes(const Game& game);
 Result<ResumeRecord> ParseResume(std::string_view bytes);
 

@@ -11,6 +11,8 @@ const char* ComfortUsageText() {
          "                      line (the default in a window or terminal; --no-autosave)\n"
          "  --resume            go on from korv-resume.dat, with its undo history\n"
          "  --speak             read new text aloud with espeak-ng\n"
+         "  --speak-option WORD one word for espeak-ng's command line before the text,\n"
+         "                      again for each (--speak-option -w --speak-option FILE.wav)\n"
          "  --palette low|high  the pictures' colours at low (default) or high intensity\n"
          "  --monochrome green|amber|off   an 80-column monitor's look\n"
          "  --scaling sharp|smooth         --scan-lines   the window's scaling and scan\n"
@@ -55,6 +57,9 @@ OptionMatch ParseComfortOption(const std::vector<std::string>& arguments, std::s
     options.resume = true;
   } else if (a == "--speak") {
     options.speak = true;
+  } else if (a == "--speak-option") {
+    if (!value(text)) return OptionMatch::kBad;
+    options.speak_options.push_back(text);
   } else if (a == "--config-path") {
     options.config_path = true;
   } else if (a == "--no-config") {

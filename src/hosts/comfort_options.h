@@ -18,6 +18,9 @@ struct ComfortOptions {
   bool no_autosave = false;
   bool resume = false;
   bool speak = false;
+  // Words put before the text on espeak-ng's command line, one argument
+  // each (-v VOICE, -s SPEED, -w FILE.wav), never through a shell.
+  std::vector<std::string> speak_options;
   bool config_path = false;  // print where the configuration file is looked for
   bool no_config = false;
   PresentationOptions presentation;

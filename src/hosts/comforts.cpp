@@ -82,7 +82,7 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
   if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory);
   if (options.speak) {
     std::string why;
-    speech_ = Speech::Start(console, why);
+    speech_ = Speech::Start(console, options.speak_options, why);
     if (!speech_) {
       std::fprintf(stderr, "korv: --speak: %s\n", why.c_str());
     } else {
@@ -111,6 +111,10 @@ int Comforts::Run(Game& game) {
 }
 
 void Comforts::Finish() {
+  // The last snapshot is on the disk before the run ends.
+  if (resume_)
+    if (const std::string why = resume_->Finish(); !why.empty())
+      std::fprintf(stderr, "korv: %s\n", why.c_str());
   if (transcript_) transcript_->Finish();
   if (recorder_) recorder_->Finish();
 }

@@ -24,7 +24,7 @@ constexpr Known kKnown[] = {
     {"ui", true},         {"screen-log", true}, {"seed", true},        {"printer", true},
     {"transcript", true}, {"record", true},     {"palette", true},     {"monochrome", true},
     {"scaling", true},    {"developer", false}, {"no-pause", false},   {"strict", false},
-    {"autosave", false},  {"speak", false},     {"scan-lines", false},
+    {"autosave", false},  {"speak", false},     {"scan-lines", false}, {"speak-option", true},
 };
 
 std::string_view Trimmed(std::string_view text) {

@@ -33,16 +33,18 @@ std::string FindOnPath(std::string_view name) {
 
 }  // namespace
 
-std::unique_ptr<Speech> Speech::Start(const CellConsole& console, std::string& why) {
+std::unique_ptr<Speech> Speech::Start(const CellConsole& console,
+                                      const std::vector<std::string>& options, std::string& why) {
   std::string program = FindOnPath("espeak-ng");
   if (program.empty()) {
     why = "espeak-ng is not installed (the Debian package espeak-ng); the game is not read aloud";
     return nullptr;
   }
-  return std::unique_ptr<Speech>(new Speech(console, std::move(program)));
+  return std::unique_ptr<Speech>(new Speech(console, std::move(program), options));
 }
 
-Speech::Speech(const CellConsole& console, std::string program) : program_(std::move(program)) {
+Speech::Speech(const CellConsole& console, std::string program, std::vector<std::string> options)
+    : program_(std::move(program)), options_(std::move(options)) {
   memory_ = open_memstream(&text_, &text_size_);
   transcript_ = std::make_unique<Transcript>(console, memory_, Transcript::Form::kText);
 }
@@ -84,6 +86,15 @@ void Speech::BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) 
 
 void Speech::Say(const std::string& text) {
   Stop();
+  // The whole argument vector is made here: between the fork and the exec
+  // the child may not allocate (another thread may hold the allocator).
+  arguments_.clear();
+  arguments_.push_back(const_cast<char*>("espeak-ng"));
+  for (const std::string& option : options_)
+    arguments_.push_back(const_cast<char*>(option.c_str()));
+  arguments_.push_back(const_cast<char*>("--"));
+  arguments_.push_back(const_cast<char*>(text.c_str()));
+  arguments_.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     // Its own output and errors would fall into the game's stream.
@@ -93,7 +104,7 @@ void Speech::Say(const std::string& text) {
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
     }
-    ::execl(program_.c_str(), "espeak-ng", "--", text.c_str(), static_cast<char*>(nullptr));
+    ::execv(program_.c_str(), arguments_.data());
     ::_exit(127);
   }
   if (child > 0) speaking_ = child;

@@ -28,7 +28,9 @@ TEST(Config, ReadsOptionsAndGameSectionsAndReportsWhatItLeavesOut) {
       "[games]\n"
       "no-pause\n"
       "[game QUARRY]\n"
-      "scaling = smooth\n",
+      "scaling = smooth\n"
+      "speak-option = -v\n"
+      "speak-option = en-us\n",
       "korv.conf", reports);
   EXPECT_EQ(reports, (std::vector<std::string>{
                          "korv.conf:4: unknown key colour (ignored)",
@@ -41,7 +43,8 @@ TEST(Config, ReadsOptionsAndGameSectionsAndReportsWhatItLeavesOut) {
             (std::vector<std::string>{"--palette", "high", "--speak", "--monochrome", "amber",
                                       "--no-autosave"}));
   EXPECT_EQ(ConfigArguments(lines, "QUARRY"),
-            (std::vector<std::string>{"--palette", "high", "--speak", "--scaling", "smooth"}));
+            (std::vector<std::string>{"--palette", "high", "--speak", "--scaling", "smooth",
+                                      "--speak-option", "-v", "--speak-option", "en-us"}));
   EXPECT_EQ(ConfigArguments(lines, ""), (std::vector<std::string>{"--palette", "high", "--speak"}));
 }
 

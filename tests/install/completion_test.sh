@@ -38,7 +38,7 @@ while IFS='|' read -r line expected; do
 done <<'CASES'
 korv --ui |plain terminal window
 korv --ui w|window
-korv --s|--scale --scaling --scan-lines --screen-log --seed --snapshots --speak --strict
+korv --s|--scale --scaling --scan-lines --screen-log --seed --snapshots --speak --speak-option --strict
 korv --scale |exact nearest sharp square
 korv --snapshots |cellar tower
 korv --f|--fullscreen

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -161,6 +163,22 @@ TEST(Resume, RefusesTheSnapshotOfAnotherGame) {
   std::filesystem::remove_all(other);
 }
 
+// A directory where the snapshot goes: one report, play goes on, and
+// nothing is moved or written in its place.
+TEST(Resume, ASnapshotThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
+  const std::string dir = GameCopy("resume-unwritable");
+  std::filesystem::create_directory(dir + "/korv-resume.dat");
+  const auto played =
+      RunKorvProgram("--no-pause --autosave " + dir, "80\nn\nget lamp\ninventory\n", false);
+  EXPECT_EQ(played.status, 0);
+  EXPECT_EQ(Count(played.err, "korv: cannot write " + dir + "/korv-resume.dat"), 1u) << played.err;
+  EXPECT_NE(played.out.find("I'm carrying a brass lamp."), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/korv-resume.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/korv-resume.1.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/korv-resume.2.dat"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Resume, SurvivesAKillAtARandomMoment) {
   std::mt19937 random(std::random_device{}());
   for (int round = 0; round < 4; ++round) {
@@ -260,6 +278,86 @@ TEST(Speech, HandsEachNewTextToEspeakNgAndSaysWhenItIsMissing) {
     EXPECT_NE(silent.err.find("espeak-ng is not installed"), std::string::npos) << silent.err;
   }
   EXPECT_EQ(silent.status, 0);
+  std::filesystem::remove_all(dir);
+}
+
+// A WAV file as espeak-ng finishes it: the sizes in its header (written
+// last) fit the file, and its samples.
+struct Wav {
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  std::string samples;
+};
+
+std::optional<Wav> WholeWav(const std::string& file) {
+  auto number = [&](std::size_t at, int size) {
+    std::uint32_t n = 0;
+    for (int i = 0; i < size; ++i)
+      n |= std::uint32_t{static_cast<unsigned char>(file[at + static_cast<std::size_t>(i)])}
+           << (8 * i);
+    return n;
+  };
+  if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0 ||
+      number(4, 4) != file.size() - 8)
+    return std::nullopt;
+  Wav wav;
+  bool format_seen = false;
+  for (std::size_t at = 12; at + 8 <= file.size();) {
+    const std::string id = file.substr(at, 4);
+    const std::size_t size = number(at + 4, 4);
+    if (size > file.size() - at - 8) return std::nullopt;
+    if (id == "fmt " && size >= 16) {
+      wav.format = static_cast<int>(number(at + 8, 2));
+      wav.channels = static_cast<int>(number(at + 10, 2));
+      wav.rate = static_cast<int>(number(at + 12, 4));
+      wav.bits = static_cast<int>(number(at + 22, 2));
+      format_seen = true;
+    } else if (id == "data") {
+      wav.samples = file.substr(at + 8, size);
+    }
+    at += 8 + size + size % 2;
+  }
+  if (!format_seen) return std::nullopt;
+  return wav;
+}
+
+// espeak-ng's own option writes the speech to a file instead of the sound
+// card; each word of it reaches the program as it stands.
+TEST(Speech, EspeakNgWritesWhatItReadsToAWavFile) {
+  if (std::system("command -v espeak-ng > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "espeak-ng is not installed (the Debian package espeak-ng): the speech "
+                    "written to a file is not tested";
+  const std::string dir = GameCopy("speech-wav");
+  const std::string wav_path = dir + "/what was said.wav";
+  std::optional<Wav> wav;
+  {
+    ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", "--speak", "--speak-option",
+                        "-w", "--speak-option", wav_path, dir},
+                       dir + "/out", dir + "/err");
+    // The first question waits for its answer while espeak-ng says all
+    // that came before it.
+    for (int wait = 0; wait < 1000 && !wav; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      wav = WholeWav(ReadFileText(wav_path));
+    }
+    child.CloseInput();
+    EXPECT_TRUE(child.Wait(5000).exited);
+  }
+  ASSERT_TRUE(wav) << "no whole WAV file at " << wav_path;
+  EXPECT_EQ(wav->format, 1);  // samples as they are (PCM)
+  EXPECT_EQ(wav->channels, 1);
+  EXPECT_EQ(wav->bits, 16);
+  EXPECT_GT(wav->rate, 0);
+  // More than a second of speech, and not silence.
+  EXPECT_GT(wav->samples.size(), static_cast<std::size_t>(2 * wav->rate));
+  std::size_t loud = 0;
+  for (std::size_t at = 0; at + 1 < wav->samples.size(); at += 2) {
+    const auto sample =
+        static_cast<std::int16_t>(static_cast<unsigned char>(wav->samples[at]) |
+                                  static_cast<unsigned char>(wav->samples[at + 1]) << 8);
+    if (sample > 1000 || sample < -1000) ++loud;
+  }
+  EXPECT_GT(loud, wav->samples.size() / 2 / 20);
+  EXPECT_EQ(ReadFileText(dir + "/err"), "");
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,147 @@
+// The resume record: taken at every prompt of a game with pictures, it
+// reads back as the undo history and the prompt's snapshot, with each
+// picture stored once; taking it again allocates nothing; a record cut
+// short, grown or of another form is refused, never half read.
+#include "game/resume.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/startup.h"
+#include "hosts/posix/host_file_system.h"
+#include "platform/memory_host.h"
+#include "support/counted_allocations.h"
+
+namespace korv {
+namespace {
+
+template <typename Block>
+bool SameBlock(const std::shared_ptr<const Block>& a, const std::shared_ptr<const Block>& b) {
+  return a && b ? *a == *b : !a && !b;
+}
+
+void ExpectSame(const TurnSnapshot& read, const TurnSnapshot& kept, const std::string& where) {
+  SCOPED_TRACE(where);
+  EXPECT_EQ(read.PromptNameRef, kept.PromptNameRef);
+  EXPECT_EQ(read.ItemLocation, kept.ItemLocation);
+  EXPECT_EQ(read.ItemAttributes, kept.ItemAttributes);
+  EXPECT_EQ(read.RoomTable, kept.RoomTable);
+  EXPECT_EQ(read.Flags, kept.Flags);
+  EXPECT_EQ(read.Counters, kept.Counters);
+  EXPECT_EQ(read.CommandLine, kept.CommandLine);
+  for (std::size_t i = 0; i < kept.WordList.size(); ++i) {
+    const WordEntry &a = read.WordList[i], &b = kept.WordList[i];
+    EXPECT_TRUE(a.WordClass == b.WordClass && a.WordValue == b.WordValue &&
+                a.WordStart == b.WordStart && a.WordLength == b.WordLength)
+        << "word " << i;
+  }
+  EXPECT_EQ(read.LastWordIndex, kept.LastWordIndex);
+  EXPECT_EQ(read.NextCommandStart, kept.NextCommandStart);
+  EXPECT_EQ(read.PrinterEcho, kept.PrinterEcho);
+  const ParsedCommand &c = read.command, &d = kept.command;
+  EXPECT_TRUE(c.Verb == d.Verb && c.Noun == d.Noun && c.Prep == d.Prep && c.Partp == d.Partp &&
+              c.Noun2 == d.Noun2 && c.Adverb == d.Adverb && c.Withlist == d.Withlist);
+  EXPECT_TRUE(SameBlock(read.PictureBuffer, kept.PictureBuffer));
+  EXPECT_EQ(read.LastPictureName, kept.LastPictureName);
+  EXPECT_TRUE(SameBlock(read.PictureStore, kept.PictureStore));
+  EXPECT_EQ(read.StoreIndex, kept.StoreIndex);
+  EXPECT_EQ(read.StoreFill, kept.StoreFill);
+  EXPECT_EQ(read.StoreCount, kept.StoreCount);
+  EXPECT_TRUE(read.screen == kept.screen);
+  EXPECT_TRUE(SameBlock(read.video, kept.video));
+  EXPECT_EQ(read.background, kept.background);
+  EXPECT_EQ(read.palette, kept.palette);
+  EXPECT_EQ(read.line, kept.line);
+}
+
+// At every prompt: the record taken, read back at once and compared with
+// the history it was taken from, while that is still there.
+class CheckAtEveryPrompt : public TurnWatcher {
+ public:
+  void AtCommandPrompt(const Game& game) override {
+    ++prompts;
+    TakeResumeParts(game, parts);
+    // Taken again at the same prompt, into the same parts: no allocation.
+    const long before = testing::allocations;
+    TakeResumeParts(game, parts);
+    allocated += testing::allocations - before;
+    last = parts.Joined();
+    const Result<ResumeRecord> record = ParseResume(last);
+    ASSERT_TRUE(record) << record.error().message;
+    const UndoHistory& undo = game.undo;
+    ASSERT_EQ(record->levels.size(), undo.Size());
+    std::set<const void*> pictures;
+    auto count = [&](const TurnSnapshot& s) {
+      for (const void* block : {static_cast<const void*>(s.PictureBuffer.get()),
+                                static_cast<const void*>(s.PictureStore.get()),
+                                static_cast<const void*>(s.video.get())})
+        if (block) pictures.insert(block);
+    };
+    for (std::size_t i = 0; i < undo.Size(); ++i) {
+      ExpectSame(record->levels[i], undo.Level(i),
+                 "prompt " + std::to_string(prompts) + " level " + std::to_string(i));
+      count(undo.Level(i));
+    }
+    ExpectSame(record->current, undo.Pending(), "prompt " + std::to_string(prompts));
+    count(undo.Pending());
+    EXPECT_EQ(parts.blocks.size(), pictures.size());
+    EXPECT_EQ(record->DatabaseIdentifier, game.state.DatabaseIdentifier);
+    EXPECT_EQ(record->ScreenWidth, 40);
+    EXPECT_TRUE(record->ColourMode);
+  }
+  int prompts = 0;
+  long allocated = 0;
+  ResumeParts parts;
+  std::string last;
+};
+
+// The lighthouse in 40 columns, its pictures drawn, a few lines played.
+std::string PlayedRecord() {
+  HostFileSystem files(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse");
+  MemoryHost host(files);
+  Game game(host.platform);
+  CheckAtEveryPrompt check;
+  game.turn_watcher = &check;
+  for (const char* line : {"40", "n", "look", "take key", "take lamp", "unlock door", "n",
+                           "drop key", "u", "look", "d", "d"})
+    host.console.lines.emplace_back(line);
+  EXPECT_EQ(RunProgram(game), 0);
+  EXPECT_EQ(check.prompts, 11);
+  EXPECT_EQ(check.allocated, 0);
+  return check.last;
+}
+
+TEST(ResumeRecord, ReadsBackAsTheHistoryAtEveryPromptWithEachPictureOnce) {
+  PlayedRecord();
+}
+
+TEST(ResumeRecord, ACutGrownOrForeignRecordIsRefused) {
+  const std::string record = PlayedRecord();
+  ASSERT_TRUE(ParseResume(record));
+  // Cut anywhere: in the head, the pictures, the levels or the last byte.
+  for (std::size_t size = 0; size < record.size(); size += 1 + size / 7) {
+    EXPECT_FALSE(ParseResume(std::string_view(record).substr(0, size))) << size;
+  }
+  EXPECT_FALSE(ParseResume(std::string_view(record).substr(0, record.size() - 1)));
+  const struct {
+    std::string bytes;
+    const char* message;
+  } refused[] = {
+      {record + '\0', "the snapshot is damaged"},
+      {"KORV RESUME 1\n" + record.substr(14), "written by another version of korv"},
+      {"KORV RESUME 3\n" + record.substr(14), "written by another version of korv"},
+      {"SAVE" + record, "not a resume snapshot of korv"},
+  };
+  for (const auto& [bytes, message] : refused) {
+    const Result<ResumeRecord> read = ParseResume(bytes);
+    ASSERT_FALSE(read) << message;
+    EXPECT_NE(read.error().message.find(message), std::string::npos) << read.error().message;
+  }
+}
+
+}  // namespace
+}  // namespace korv
