@@ -1,6 +1,7 @@
 #include "hosts/window/software_scaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korv::window {
 
@@ -63,6 +64,8 @@ void SoftwareScaler::Prepare(const ScreenPlacement& placement, int image_width, 
       AxisSamples(image_width, placement.picture.width, placement.multiple_x, placement.linear);
   rows_ =
       AxisSamples(image_height, placement.picture.height, placement.multiple_y, placement.linear);
+  columns_blend_ = std::any_of(columns_.begin(), columns_.end(),
+                               [](const Sample& column) { return column.weight != 0; });
 }
 
 void SoftwareScaler::Touching(const std::vector<Sample>& samples, int first, int last, int& from,
@@ -85,16 +88,31 @@ PixelRect SoftwareScaler::Draw(const RgbImage& image, const PixelRect& changed,
   x_to = std::min(x_to, window_width - placement_.picture.x);
   y_to = std::min(y_to, window_height - placement_.picture.y);
   if (x_from >= x_to || y_from >= y_to) return {};
+  const auto span_bytes = static_cast<std::size_t>(x_to - x_from) * sizeof(std::uint32_t);
+  const std::uint32_t* previous = nullptr;  // the window row drawn just before, in this call
   for (int y = y_from; y < y_to; ++y) {
     const Sample& row = rows_[static_cast<std::size_t>(y)];
-    const std::uint32_t* upper = image.pixels.data() + static_cast<std::size_t>(row.first) *
-                                                           static_cast<std::size_t>(image.width_px);
-    const std::uint32_t* lower = image.pixels.data() + static_cast<std::size_t>(row.second) *
-                                                           static_cast<std::size_t>(image.width_px);
     std::uint32_t* out =
         pixels +
         static_cast<std::size_t>(placement_.picture.y + y) * static_cast<std::size_t>(stride_px) +
         placement_.picture.x;
+    // A window row that samples the screen as the one above it is a copy
+    // of it: every row of a whole multiple but its first.
+    if (previous && row == rows_[static_cast<std::size_t>(y - 1)]) {
+      std::memcpy(out + x_from, previous + x_from, span_bytes);
+      previous = out;
+      continue;
+    }
+    previous = out;
+    const std::uint32_t* upper = image.pixels.data() + static_cast<std::size_t>(row.first) *
+                                                           static_cast<std::size_t>(image.width_px);
+    const std::uint32_t* lower = image.pixels.data() + static_cast<std::size_t>(row.second) *
+                                                           static_cast<std::size_t>(image.width_px);
+    if (row.weight == 0 && !columns_blend_) {
+      for (int x = x_from; x < x_to; ++x)
+        out[x] = upper[columns_[static_cast<std::size_t>(x)].first];
+      continue;
+    }
     for (int x = x_from; x < x_to; ++x) {
       const Sample& column = columns_[static_cast<std::size_t>(x)];
       const std::uint32_t top = Mix(upper[column.first], upper[column.second], column.weight);

@@ -5,7 +5,9 @@
 // window's size, and only the window pixels that show a changed part of the
 // screen are drawn again: a blink of the cursor costs one cell, not a
 // frame. The pixels are those the texture path gives: nearest-neighbour,
-// or the linear step down from the whole multiple of the screen.
+// or the linear step down from the whole multiple of the screen. A window
+// row that shows the same screen rows as the one above it is copied, so a
+// whole multiple costs one scaled row per screen row.
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +36,7 @@ class SoftwareScaler {
     int first = 0;
     int second = 0;
     int weight = 0;
+    bool operator==(const Sample&) const = default;
   };
   static std::vector<Sample> AxisSamples(int image_size, int picture_size, int multiple,
                                          bool linear);
@@ -45,6 +48,7 @@ class SoftwareScaler {
   int image_height_ = 0;
   std::vector<Sample> columns_;
   std::vector<Sample> rows_;
+  bool columns_blend_ = false;  // some window column mixes two screen columns
 };
 
 }  // namespace korv::window
