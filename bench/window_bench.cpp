@@ -134,6 +134,8 @@ void Frames(DrawPath path) {
   FillScreen(screen);
   std::vector<double> whole, glyph;
   for (int i = 0; i < 60; ++i) {
+    // A whole frame is a new picture: every pixel of it changes.
+    for (std::size_t at = 0; at < kVideoMemoryBytes; ++at) screen.Video()[at] ^= 0xFF;
     Clock::time_point start = Clock::now();
     window->ShowNow();
     whole.push_back(MsSince(start));
