@@ -143,6 +143,28 @@ TEST(WindowScaling, WholeMultiplesAreBlocksAndEveryModeRedrawsAChangeAsTheWhole)
   }
 }
 
+// Smooth scaling blends each channel on its own: between dark blue and
+// white stripes every window pixel has red equal to green, both within the
+// two colours' channels, and blue no lower than the dark blue's.
+TEST(WindowScaling, SmoothBlendsEachChannelOnItsOwn) {
+  const std::unique_ptr<RgbImage> image = Stripes();
+  image->pixels[100 * 320 + 100] = 0xFFFFFF;  // only the two colours
+  const int width = 1000, height = 750;
+  const ScreenPlacement placement = PlaceScreen(ScaleMode::kSmooth, 320, 200, width, height);
+  SoftwareScaler scaler;
+  scaler.Prepare(placement, 320, 200);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+  scaler.Draw(*image, {0, 0, 320, 200}, pixels.data(), width, height, width);
+  int blended = 0;
+  for (const std::uint32_t pixel : pixels) {
+    const std::uint32_t red = pixel >> 16, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+    ASSERT_EQ(red, green) << std::hex << pixel;
+    ASSERT_GE(blue, 0xAAu) << std::hex << pixel;
+    blended += pixel != 0xFFFFFF && pixel != 0x0000AA;
+  }
+  EXPECT_GT(blended, width * height / 2);
+}
+
 // Without a graphics device, or told to draw in software, the window draws
 // into its surface without making a renderer (so OpenGL is never loaded).
 TEST(WindowFrame, OnlyTheProcessorDrawsWithoutADeviceOrWhenToldTo) {
