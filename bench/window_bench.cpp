@@ -48,8 +48,14 @@ double Median(std::vector<double> values) {
 }
 
 bool status_ok = true;
+std::string chosen_path;  // how the window draws when it chooses
 
+// A budget below 0: a figure for comparison only.
 void Report(const char* what, double figure, const char* unit, double budget) {
+  if (budget < 0) {
+    std::printf("%-62s %9.3f %s  (for comparison)\n", what, figure, unit);
+    return;
+  }
   const bool holds = figure <= budget;
   status_ok = status_ok && holds;
   std::printf("%-62s %9.3f %s  (budget %g %s)%s\n", what, figure, unit, budget, unit,
@@ -118,6 +124,8 @@ void FillScreen(CellConsole& screen) {
     screen.Write(static_cast<std::uint8_t>(c));
 }
 
+// The way the window chooses is held to the budget; textures forced where
+// it would not choose them are measured for comparison.
 void Frames(DrawPath path) {
   const std::unique_ptr<WindowFrontEnd> window = OpenWindow(path, 1600, 1200);
   int width = 0, height = 0;
@@ -126,6 +134,8 @@ void Frames(DrawPath path) {
   FillScreen(screen);
   std::vector<double> whole, glyph;
   for (int i = 0; i < 60; ++i) {
+    // A whole frame is a new picture: every pixel of it changes.
+    for (std::size_t at = 0; at < kVideoMemoryBytes; ++at) screen.Video()[at] ^= 0xFF;
     Clock::time_point start = Clock::now();
     window->ShowNow();
     whole.push_back(MsSince(start));
@@ -134,13 +144,17 @@ void Frames(DrawPath path) {
     screen.KeyPressed();  // a wait: composes, and presents what changed
     glyph.push_back(MsSince(start));
   }
+  const std::string name = window->Display().PathName();
+  const bool chosen = path == DrawPath::kChosen || name == chosen_path;
+  if (path == DrawPath::kChosen) chosen_path = name;
+  const double budget_ms = chosen ? kFrameBudgetMs : -1;
   char what[120];
   std::snprintf(what, sizeof what, "whole frame, compose + present, %dx%d (%s)", width, height,
-                window->Display().PathName().c_str());
-  Report(what, Median(whole), "ms", kFrameBudgetMs);
+                name.c_str());
+  Report(what, Median(whole), "ms", budget_ms);
   std::snprintf(what, sizeof what, "one new glyph, compose + present, %dx%d (%s)", width, height,
-                window->Display().PathName().c_str());
-  Report(what, Median(glyph), "ms", kFrameBudgetMs);
+                name.c_str());
+  Report(what, Median(glyph), "ms", budget_ms);
 }
 
 // The first frame presented with the typed glyph in its cell.

@@ -29,6 +29,7 @@ _korv() {
     return
     ;;
   --scaling)
+    # The older spelling of --scale, which knew only these two.
     mapfile -t COMPREPLY < <(compgen -W "sharp smooth" -- "$cur")
     return
     ;;
@@ -45,7 +46,7 @@ _korv() {
     return
     ;;
   --scale)
-    mapfile -t COMPREPLY < <(compgen -W "sharp exact nearest square" -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W "sharp smooth exact nearest square" -- "$cur")
     return
     ;;
   --seed | --speak-option)

@@ -15,8 +15,8 @@ const char* ComfortUsageText() {
          "                      again for each (--speak-option -w --speak-option FILE.wav)\n"
          "  --palette low|high  the pictures' colours at low (default) or high intensity\n"
          "  --monochrome green|amber|off   an 80-column monitor's look\n"
-         "  --scaling sharp|smooth         --scan-lines   the window's scaling and scan\n"
-         "                      lines (a terminal takes the palette and monochrome only)\n"
+         "  --scan-lines        the lower part of every screen row darkened, as on the tube,\n"
+         "                      in the window (a terminal takes palette and monochrome only)\n"
          "  --config-path       print where the configuration file is looked for\n"
          "  --no-config         read no configuration file\n"
          "  Ctrl+Z, or a line that is exactly \\undo, takes the last command line back.\n";
@@ -74,9 +74,6 @@ OptionMatch ParseComfortOption(const std::vector<std::string>& arguments, std::s
     look.monochrome = text == "green"   ? PresentationOptions::Monochrome::kGreen
                       : text == "amber" ? PresentationOptions::Monochrome::kAmber
                                         : PresentationOptions::Monochrome::kOff;
-  } else if (a == "--scaling") {
-    if (!choice({"sharp", "smooth"}, text)) return OptionMatch::kBad;
-    look.smooth = text == "smooth";
   } else {
     return OptionMatch::kNotMine;
   }

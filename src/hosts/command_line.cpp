@@ -20,7 +20,8 @@ const char* UsageText() {
          "  --pictures METHOD   how the terminal shows pictures: kitty, sixel, blocks, none\n"
          "  --strict            adventure errors end the program\n"
          "  --snapshots DIR     a PNG of the screen at every input wait, DIR/0001.png, ...\n"
-         "  --scale MODE        the window's scaling: sharp (default), exact, nearest, square\n"
+         "  --scale MODE        the window's scaling: sharp (default), smooth, exact, nearest,\n"
+         "                      square (--scaling is the older spelling)\n"
          "  --fullscreen        the window starts on the full screen\n"
          "  --help              this text\n"
          "  --version           the version of korv\n"
@@ -67,10 +68,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (a == "--snapshots") {
       if (!value(options.snapshots) || options.snapshots.empty())
         return {std::nullopt, "--snapshots needs a directory"};
-    } else if (a == "--scale") {
-      if (!value(options.scale) || (options.scale != "sharp" && options.scale != "exact" &&
-                                    options.scale != "nearest" && options.scale != "square"))
-        return {std::nullopt, "--scale needs sharp, exact, nearest or square"};
+    } else if (a == "--scale" || a == "--scaling") {
+      // --scaling is how smooth scaling was first asked for (sharp or
+      // smooth), in configuration files too; both spellings are one option.
+      if (!value(options.scale) ||
+          (options.scale != "sharp" && options.scale != "smooth" && options.scale != "exact" &&
+           options.scale != "nearest" && options.scale != "square"))
+        return {std::nullopt, a + " needs sharp, smooth, exact, nearest or square"};
+      options.comforts.presentation.smooth = options.scale == "smooth";
     } else if (a == "--fullscreen") {
       options.full_screen = true;
     } else if (a == "--seed") {

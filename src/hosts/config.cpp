@@ -21,10 +21,11 @@ struct Known {
   bool valued;
 };
 constexpr Known kKnown[] = {
-    {"ui", true},         {"screen-log", true}, {"seed", true},        {"printer", true},
-    {"transcript", true}, {"record", true},     {"palette", true},     {"monochrome", true},
-    {"scaling", true},    {"developer", false}, {"no-pause", false},   {"strict", false},
-    {"autosave", false},  {"speak", false},     {"scan-lines", false}, {"speak-option", true},
+    {"ui", true},         {"screen-log", true}, {"seed", true},       {"printer", true},
+    {"transcript", true}, {"record", true},     {"palette", true},    {"monochrome", true},
+    {"scale", true},      {"scaling", true},    {"developer", false}, {"no-pause", false},
+    {"strict", false},    {"autosave", false},  {"speak", false},     {"scan-lines", false},
+    {"speak-option", true},
 };
 
 std::string_view Trimmed(std::string_view text) {

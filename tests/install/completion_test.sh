@@ -39,7 +39,7 @@ done <<'CASES'
 korv --ui |plain terminal window
 korv --ui w|window
 korv --s|--scale --scaling --scan-lines --screen-log --seed --snapshots --speak --speak-option --strict
-korv --scale |exact nearest sharp square
+korv --scale |exact nearest sharp smooth square
 korv --snapshots |cellar tower
 korv --f|--fullscreen
 korv --v|--version

@@ -25,7 +25,7 @@ std::string GameDirectory(const std::string& name, const std::string& database) 
 TEST(CommandLine, UnusableCommandLinesExitWithStatus2) {
   for (const char* arguments :
        {"--bogus", "/no/such/directory", "--seed", "--seed -4", "--ui nothing", "a b", "--demo a",
-        "--scale", "--scale smooth", "--snapshots"}) {
+        "--scale", "--scale blurred", "--snapshots"}) {
     const auto run = RunKorvProgram(arguments, "", false);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_NE(run.err.find("usage: korv"), std::string::npos) << arguments;

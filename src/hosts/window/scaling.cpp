@@ -35,6 +35,7 @@ std::optional<ScaleMode> ScaleModeNamed(std::string_view name) {
   if (name == "exact") return ScaleMode::kExact;
   if (name == "nearest") return ScaleMode::kNearest;
   if (name == "square") return ScaleMode::kSquare;
+  if (name == "smooth") return ScaleMode::kSmooth;
   return std::nullopt;
 }
 
@@ -70,6 +71,11 @@ ScreenPlacement PlaceScreen(ScaleMode mode, int image_width, int image_height, i
                           ? Fit(image_width, image_height, output_width, output_height)
                           : Fit(kAspectWidth, kAspectHeight, output_width, output_height);
   if (mode == ScaleMode::kNearest) return placement;
+  if (mode == ScaleMode::kSmooth) {
+    placement.linear =
+        placement.picture.width != image_width || placement.picture.height != image_height;
+    return placement;
+  }
   placement.multiple_x = std::max(1, CeilDiv(placement.picture.width, image_width));
   placement.multiple_y = std::max(1, CeilDiv(placement.picture.height, image_height));
   // Where the multiples give the picture's size exactly, nothing is left to

@@ -23,6 +23,9 @@ enum class ScaleMode {
   kNearest,
   // No aspect correction: square pixels, scaled like kSharp.
   kSquare,
+  // One linear step straight to the picture's size: soft, blending between
+  // neighbouring pixels rather than repeating them.
+  kSmooth,
 };
 
 std::optional<ScaleMode> ScaleModeNamed(std::string_view name);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "hosts/window/drawing_hints.h"
+
 namespace korv::window {
 
 namespace {
@@ -22,10 +24,9 @@ WindowDisplay::~WindowDisplay() {
   if (window_) sdl_.SDL_DestroyWindow(window_);
 }
 
-bool WindowDisplay::Open(const std::string& title, ScaleMode mode, bool smooth, bool scan_lines,
+bool WindowDisplay::Open(const std::string& title, ScaleMode mode, bool scan_lines,
                          bool full_screen, int width, int height, DrawPath path, std::string& why) {
   mode_ = mode;
-  smooth_ = smooth;
   scan_lines_ = scan_lines;
   if (width <= 0 || height <= 0) {
     int multiple = kDefaultMultiple;
@@ -47,24 +48,21 @@ bool WindowDisplay::Open(const std::string& title, ScaleMode mode, bool smooth, 
     return false;
   }
   sdl_.SDL_SetWindowMinimumSize(window_, kBaseWidthPx / 2, kBaseHeightPx / 2);
+  // Where only the processor can draw, OpenGL is not even loaded.
+  const bool processor = path == DrawPath::kSurface ||
+                         (path == DrawPath::kChosen && OnlyProcessorDraws(ReadDrawingHints()));
   // No SDL_RENDERER_PRESENTVSYNC: presenting would wait for the display.
-  renderer_ = sdl_.SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!processor) renderer_ = sdl_.SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_ && path == DrawPath::kTextures)
     renderer_ = sdl_.SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (path == DrawPath::kSurface || (path == DrawPath::kChosen && SoftwareRenderer())) {
+  if (processor || (path == DrawPath::kChosen && SoftwareRenderer())) {
     if (renderer_) sdl_.SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    // The display server's own surface (X11's shared memory), not one that
-    // SDL would draw through OpenGL again.
-    sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
-    if (surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
-        surface->format->Gmask == 0xFF00 && surface->format->Bmask == 0xFF) {
-      surface_ = true;
-      return true;
-    }
-    // A surface of another layout: the software renderer converts.
+    if (UseSurface()) return true;
+    // A surface of another layout: the software renderer converts; where
+    // there is no surface at all, whatever renderer there is draws.
     renderer_ = sdl_.SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_ = sdl_.SDL_CreateRenderer(window_, -1, 0);
   }
   if (!renderer_) {
     why = std::string("no renderer: ") + sdl_.SDL_GetError();
@@ -74,6 +72,16 @@ bool WindowDisplay::Open(const std::string& title, ScaleMode mode, bool smooth, 
   if (sdl_.SDL_GetRendererInfo(renderer_, &info) == 0)
     targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   return true;
+}
+
+bool WindowDisplay::UseSurface() {
+  // The display server's own surface (X11's shared memory), not one that
+  // SDL would draw through OpenGL again.
+  sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
+  surface_ = surface && surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000 &&
+             surface->format->Gmask == 0xFF00 && surface->format->Bmask == 0xFF;
+  return surface_;
 }
 
 bool WindowDisplay::SoftwareRenderer() {
@@ -112,18 +120,6 @@ void WindowDisplay::OutputSize(int& width, int& height) const {
       height = surface->h;
     }
   }
-}
-
-ScreenPlacement WindowDisplay::Place(int image_width, int image_height, int output_width,
-                                     int output_height) const {
-  ScreenPlacement placement =
-      PlaceScreen(mode_, image_width, image_height, output_width, output_height);
-  if (smooth_) {
-    placement.multiple_x = 1;
-    placement.multiple_y = 1;
-    placement.linear = true;
-  }
-  return placement;
 }
 
 bool WindowDisplay::InGap(const ScreenPlacement& placement, int image_height,
@@ -167,7 +163,8 @@ void WindowDisplay::PresentSurface(const RgbImage& image, const PixelRect& chang
   // The surface is made again when the window's size changes.
   SDL_Surface* surface = sdl_.SDL_GetWindowSurface(window_);
   if (!surface || !surface->pixels) return;
-  const ScreenPlacement placement = Place(image.width_px, image.height_px, surface->w, surface->h);
+  const ScreenPlacement placement =
+      PlaceScreen(mode_, image.width_px, image.height_px, surface->w, surface->h);
   if (surface->w != surface_width_ || surface->h != surface_height_) force = true;
   surface_width_ = surface->w;
   surface_height_ = surface->h;
@@ -176,9 +173,22 @@ void WindowDisplay::PresentSurface(const RgbImage& image, const PixelRect& chang
   auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
   SDL_Rect rect{};
   if (force) {
-    for (int y = 0; y < surface->h; ++y)
-      std::fill_n(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_px),
-                  surface->w, 0u);
+    // Black around the picture; the picture itself is drawn over whole.
+    const PixelRect& picture = placement.picture;
+    const int top = std::clamp(picture.y, 0, surface->h);
+    const int bottom = std::clamp(picture.y + picture.height, top, surface->h);
+    const int left = std::clamp(picture.x, 0, surface->w);
+    const int right = std::clamp(picture.x + picture.width, left, surface->w);
+    for (int y = 0; y < surface->h; ++y) {
+      std::uint32_t* row =
+          pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_px);
+      if (y < top || y >= bottom) {
+        std::fill_n(row, surface->w, 0u);
+      } else {
+        std::fill(row, row + left, 0u);
+        std::fill(row + right, row + surface->w, 0u);
+      }
+    }
     scaler_.Draw(image, {0, 0, image.width_px, image.height_px}, pixels, surface->w, surface->h,
                  stride_px);
     rect = {0, 0, surface->w, surface->h};
@@ -205,7 +215,7 @@ void WindowDisplay::PresentTextures(const RgbImage& image) {
   int output_height = 0;
   OutputSize(output_width, output_height);
   const ScreenPlacement placement =
-      Place(image.width_px, image.height_px, output_width, output_height);
+      PlaceScreen(mode_, image.width_px, image.height_px, output_width, output_height);
   if (!MakeTextures(image.width_px, placement)) return;
   sdl_.SDL_UpdateTexture(screen_, nullptr, image.pixels.data(),
                          image.width_px * static_cast<int>(sizeof(std::uint32_t)));

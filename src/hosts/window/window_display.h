@@ -8,14 +8,15 @@
 // - textures, with a graphics processor: the screen is uploaded into a
 //   texture of its own size and scaled by the renderer; each texture
 //   carries its own scale mode, so no global hint is touched;
-// - the window's surface, when the only renderer draws with the processor
-//   itself (SDL's software renderer, a software OpenGL): there a whole
-//   frame costs milliseconds, so the software scaler draws only what has
-//   changed and only that part of the window is updated.
+// - the window's surface, when only the processor can draw (drawing_hints.h:
+//   then no renderer is made and OpenGL is never loaded) or the only
+//   renderer draws with the processor itself (SDL's software renderer, a
+//   software OpenGL): there the software scaler draws only what has
+//   changed, and only that part of the window is sent to the display.
 
 // Which way to draw.
 enum class DrawPath {
-  kChosen,    // textures unless the renderer is a software one
+  kChosen,    // textures unless only the processor draws
   kTextures,  // textures whatever the renderer (for the tests)
   kSurface,   // the window surface
 };
@@ -40,12 +41,11 @@ class WindowDisplay {
   // Opens a resizable window with the title; false, with the reason in why,
   // when there is no display or no renderer. width and height 0: a size
   // of its own, a whole multiple of 320 by 240 that the desktop holds.
-  // smooth: one linear step from the screen to the window, whatever the
-  // mode, blending between pixels rather than repeating them. scan_lines:
+  // scan_lines:
   // the lower part of every screen row darkened, where the window gives a
   // screen row two window rows or more.
-  bool Open(const std::string& title, ScaleMode mode, bool smooth, bool scan_lines,
-            bool full_screen, int width, int height, DrawPath path, std::string& why);
+  bool Open(const std::string& title, ScaleMode mode, bool scan_lines, bool full_screen, int width,
+            int height, DrawPath path, std::string& why);
   // Shows the image (320 or 640 by 200) scaled into the window; changed is
   // the part that differs from the image presented before, which is all
   // that is drawn again where only that can be (force: the whole window).
@@ -64,20 +64,20 @@ class WindowDisplay {
 
  private:
   bool SoftwareRenderer();
+  // Draws into the window's surface from now on, if it has the layout of
+  // the composed screen.
+  bool UseSurface();
   bool MakeTextures(int image_width, const ScreenPlacement& placement);
   void PresentTextures(const RgbImage& image);
   void PresentSurface(const RgbImage& image, const PixelRect& changed, bool force);
 
   SdlLibrary& sdl_;
   ScaleMode mode_ = ScaleMode::kSharp;
-  bool smooth_ = false;
   bool scan_lines_ = false;
   // The window rows of the picture, from its top, that are the gaps
   // between the beam's lines (none when the picture is too low for them).
   bool InGap(const ScreenPlacement& placement, int image_height, int picture_row) const;
   std::vector<SDL_Rect> gaps_;  // the texture way's dark rows, kept between frames
-  ScreenPlacement Place(int image_width, int image_height, int output_width,
-                        int output_height) const;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool targets_ = false;  // the renderer can draw into textures

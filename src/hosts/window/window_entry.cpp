@@ -18,6 +18,8 @@ std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why
       return nullptr;
     }
     window.mode = *mode;
+  } else if (options.presentation.smooth) {
+    window.mode = ScaleMode::kSmooth;
   }
   return WindowFrontEnd::Open(window, why);
 }

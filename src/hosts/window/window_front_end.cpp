@@ -74,9 +74,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const WindowOptions& option
   }
   front_end->session_.sdl = &sdl;
   front_end->UpdateTitle();
-  if (!front_end->display_.Open(front_end->title_, options.mode, options.look.smooth,
-                                options.look.scan_lines, options.full_screen, options.width,
-                                options.height, options.path, why))
+  if (!front_end->display_.Open(front_end->title_, options.mode, options.look.scan_lines,
+                                options.full_screen, options.width, options.height, options.path,
+                                why))
     return nullptr;
   sdl.SDL_StartTextInput();
   // The first frame: the empty screen, until the game shows its own.
@@ -179,7 +179,21 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
       break;
     }
     case SDL_WINDOWEVENT:
-      redraw_ = true;
+      // Only what uncovers or resizes the window asks for the whole
+      // picture again; focus and the pointer coming and going do not.
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          redraw_ = true;
+          break;
+        default:
+          break;
+      }
       break;
     default:
       break;

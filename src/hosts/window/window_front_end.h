@@ -51,7 +51,8 @@ struct WindowOptions {
   int height = 0;
   DrawPath path = DrawPath::kChosen;
   // The palette's intensity and the monochrome tint, applied to a copy of
-  // what the window shows; smooth scaling; scan lines.
+  // what the window shows; scan lines. (Smooth scaling is the mode
+  // ScaleMode::kSmooth.)
   PresentationOptions look;
 };
 

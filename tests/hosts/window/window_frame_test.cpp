@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "hosts/window/drawing_hints.h"
 #include "hosts/window/headless_sdl.h"
 #include "hosts/window/scaling.h"
 #include "hosts/window/software_scaler.h"
@@ -37,6 +38,9 @@ TEST(WindowScaling, ThePictureForEachModeAndWindow) {
       {ScaleMode::kExact, 320, 300, 150, {-10, -25, 320, 200}, 1, 1, false},
       {ScaleMode::kSquare, 320, 640, 480, {0, 40, 640, 400}, 2, 2, false},
       {ScaleMode::kSquare, 320, 320, 200, {0, 0, 320, 200}, 1, 1, false},
+      // Smooth: one linear step straight to the 4:3 picture.
+      {ScaleMode::kSmooth, 320, 1920, 1080, {240, 0, 1440, 1080}, 1, 1, true},
+      {ScaleMode::kSmooth, 640, 1600, 1200, {0, 0, 1600, 1200}, 1, 1, true},
   };
   for (const Case& c : cases) {
     const ScreenPlacement placement =
@@ -50,7 +54,8 @@ TEST(WindowScaling, ThePictureForEachModeAndWindow) {
   }
   EXPECT_EQ(ScaleModeNamed("sharp"), ScaleMode::kSharp);
   EXPECT_EQ(ScaleModeNamed("square"), ScaleMode::kSquare);
-  EXPECT_EQ(ScaleModeNamed("smooth"), std::nullopt);
+  EXPECT_EQ(ScaleModeNamed("smooth"), ScaleMode::kSmooth);
+  EXPECT_EQ(ScaleModeNamed("blurred"), std::nullopt);
 }
 
 // A screen of vertical stripes and one odd pixel.
@@ -94,6 +99,105 @@ TEST(WindowScaling, SoftwareSharpBlendsOnlyNeighboursAndRedrawsOnlyTheChange) {
   EXPECT_LE(small.height, 7);
   scaler.Draw(*changed, {0, 0, 320, 200}, whole.data(), width, height, width);
   EXPECT_EQ(part, whole);
+}
+
+// Where the window is a whole multiple of the screen, each screen pixel is
+// a block of window pixels of its own colour, and drawing the rows of a
+// change gives what drawing the whole screen gives, whatever the mode.
+TEST(WindowScaling, WholeMultiplesAreBlocksAndEveryModeRedrawsAChangeAsTheWhole) {
+  struct Case {
+    ScaleMode mode;
+    int width, height;
+    int block_x, block_y;  // 0: no whole multiple
+  };
+  const Case cases[] = {
+      {ScaleMode::kSharp, 1600, 1200, 5, 6}, {ScaleMode::kExact, 1280, 960, 3, 4},
+      {ScaleMode::kSquare, 640, 400, 2, 2},  {ScaleMode::kNearest, 1000, 700, 0, 0},
+      {ScaleMode::kSmooth, 1000, 700, 0, 0}, {ScaleMode::kSharp, 1440, 1080, 0, 0},
+      {ScaleMode::kExact, 300, 150, 1, 1},
+  };
+  const std::unique_ptr<RgbImage> image = Stripes();
+  for (int y = 0; y < 200; ++y) image->pixels[static_cast<std::size_t>(y * 320 + 3)] = 0x55FF55;
+  std::unique_ptr<RgbImage> changed = Stripes();
+  for (int y = 0; y < 200; ++y) changed->pixels[static_cast<std::size_t>(y * 320 + 3)] = 0x55FF55;
+  for (int x = 40; x < 60; ++x) changed->pixels[static_cast<std::size_t>(120 * 320 + x)] = 0xFF5555;
+  for (const Case& c : cases) {
+    const ScreenPlacement placement = PlaceScreen(c.mode, 320, 200, c.width, c.height);
+    SoftwareScaler scaler;
+    scaler.Prepare(placement, 320, 200);
+    const auto size = static_cast<std::size_t>(c.width * c.height);
+    std::vector<std::uint32_t> part(size, 0x123456);
+    scaler.Draw(*image, {0, 0, 320, 200}, part.data(), c.width, c.height, c.width);
+    if (c.block_x > 0) {
+      const PixelRect& picture = placement.picture;
+      for (int y = std::max(picture.y, 0); y < std::min(picture.y + picture.height, c.height); ++y)
+        for (int x = std::max(picture.x, 0); x < std::min(picture.x + picture.width, c.width); ++x)
+          ASSERT_EQ(part[static_cast<std::size_t>(y * c.width + x)],
+                    image->Pixel((x - picture.x) / c.block_x, (y - picture.y) / c.block_y))
+              << c.width << "x" << c.height << " at " << x << "," << y;
+    }
+    scaler.Draw(*changed, {40, 120, 20, 1}, part.data(), c.width, c.height, c.width);
+    std::vector<std::uint32_t> whole(size, 0x123456);
+    scaler.Draw(*changed, {0, 0, 320, 200}, whole.data(), c.width, c.height, c.width);
+    EXPECT_EQ(part, whole) << c.width << "x" << c.height;
+  }
+}
+
+// Smooth scaling blends each channel on its own: between dark blue and
+// white stripes every window pixel has red equal to green, both within the
+// two colours' channels, and blue no lower than the dark blue's.
+TEST(WindowScaling, SmoothBlendsEachChannelOnItsOwn) {
+  const std::unique_ptr<RgbImage> image = Stripes();
+  image->pixels[100 * 320 + 100] = 0xFFFFFF;  // only the two colours
+  const int width = 1000, height = 750;
+  const ScreenPlacement placement = PlaceScreen(ScaleMode::kSmooth, 320, 200, width, height);
+  SoftwareScaler scaler;
+  scaler.Prepare(placement, 320, 200);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+  scaler.Draw(*image, {0, 0, 320, 200}, pixels.data(), width, height, width);
+  int blended = 0;
+  for (const std::uint32_t pixel : pixels) {
+    const std::uint32_t red = pixel >> 16, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+    ASSERT_EQ(red, green) << std::hex << pixel;
+    ASSERT_GE(blue, 0xAAu) << std::hex << pixel;
+    blended += pixel != 0xFFFFFF && pixel != 0x0000AA;
+  }
+  EXPECT_GT(blended, width * height / 2);
+}
+
+// Without a graphics device, or told to draw in software, the window draws
+// into its surface without making a renderer (so OpenGL is never loaded).
+TEST(WindowFrame, OnlyTheProcessorDrawsWithoutADeviceOrWhenToldTo) {
+  struct Case {
+    DrawingHints hints;
+    bool processor;
+  };
+  const Case cases[] = {
+      {{"", "", true}, false},        {{"", "", false}, true},       {{"1", "", true}, true},
+      {{"true", "", true}, true},     {{"0", "", true}, false},      {{"false", "", true}, false},
+      {{"", "software", true}, true}, {{"", "opengl", true}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OnlyProcessorDraws(c.hints), c.processor)
+        << "'" << c.hints.always_software << "' '" << c.hints.render_driver << "' "
+        << c.hints.graphics_device;
+
+  testing::UseHeadlessSdl();
+  const char* kept = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  const std::string kept_value = kept ? kept : "";
+  ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  WindowOptions options;
+  options.width = 640;
+  options.height = 480;
+  std::string why;
+  std::unique_ptr<WindowFrontEnd> window = WindowFrontEnd::Open(options, why);
+  if (kept) {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", kept_value.c_str(), 1);
+  } else {
+    ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
+  }
+  ASSERT_TRUE(window) << why;
+  EXPECT_EQ(window->Display().PathName(), "surface");
 }
 
 // The window's pixels at 320 by 200 without scaling are the composed
