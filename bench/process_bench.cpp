@@ -194,7 +194,10 @@ double PeakResidentAtLastWait(const std::vector<std::string>& arguments, const s
 // The median wall time from start to exit of runs whose input (the
 // answers before the first line wait) then ends, so that each stops at its
 // first line wait: the screen log, when one is given, ends with that wait's
-// block.
+// block. Each run writes a new screen log: truncating the last run's would
+// time the file system giving back that file's blocks (about a third of a
+// millisecond on ext4, more than the program's own work after loading the
+// database), which a player's start does not pay.
 double StartupMs(const Options& o, const std::vector<std::string>& arguments,
                  const std::string& typed, const std::string& log = "",
                  const std::string& last_block = "") {
@@ -203,6 +206,7 @@ double StartupMs(const Options& o, const std::vector<std::string>& arguments,
   WriteFile(input, typed);
   std::vector<double> wall;
   for (int i = 0; i < o.startup_runs; ++i) {
+    if (!log.empty()) ::unlink(log.c_str());
     const ProcessRun run = RunWithInput(arguments, input, output);
     if (run.status != 0)
       Unmeasurable("start-up run ended with status " + std::to_string(run.status));
@@ -222,6 +226,9 @@ std::vector<std::string> SampleArguments(const Options& o) {
   return {o.korv, "--ui", "plain", "--no-pause", "--seed", "1", o.sample_dir};
 }
 
+// A dynamically linked program of the C library that does nothing.
+constexpr const char* kTrue = "/bin/true";
+
 // The sample adventure asks about a saved game before its first line wait.
 constexpr const char* kSampleStartTyped = "80\nn\n";
 
@@ -232,6 +239,10 @@ void MeasureStartup(const Options& o) {
   std::vector<std::string> sample = SampleArguments(o);
   sample.insert(sample.end() - 1, {"--screen-log", log});
   std::printf("start-up (%d runs each, median wall time, from start to exit)\n", o.startup_runs);
+  // What starting any process costs here (the kernel, the dynamic loader and
+  // the C library), so that a loaded machine shows in the figures below.
+  const std::string nothing = std::string("a program that does nothing (") + kTrue + ")";
+  std::printf("  %-46s %10.3f ms\n", nothing.c_str(), StartupMs(o, {kTrue}, ""));
   Report("start to first line wait, sample adventure",
          StartupMs(o, sample, kSampleStartTyped, log, "@@ 3 line "), "ms", kSampleStartupBudgetMs);
   Report("start to first line wait, capacity adventure",
