@@ -193,31 +193,37 @@ double PeakResidentAtLastWait(const std::vector<std::string>& arguments, const s
 
 // The median wall time from start to exit of runs whose input (the
 // answers before the first line wait) then ends, so that each stops at its
-// first line wait: the screen log, when one is given, ends with that wait's
-// block. Each run writes a new screen log: truncating the last run's would
-// time the file system giving back that file's blocks (about a third of a
-// millisecond on ext4, more than the program's own work after loading the
-// database), which a player's start does not pay.
+// first line wait. When last_block is given, a run before them writes a
+// screen log (before the directory, the last argument), which must end with
+// that wait's block. The timed runs write no file, their output goes to
+// /dev/null unless another output is given: truncating the last run's file
+// would time the file system giving back its blocks and its journal, which
+// other programs' writes hold up by milliseconds at a time on a shared
+// machine, rather than the program's start.
 double StartupMs(const Options& o, const std::vector<std::string>& arguments,
-                 const std::string& typed, const std::string& log = "",
-                 const std::string& last_block = "") {
+                 const std::string& typed, const std::string& last_block = "",
+                 const std::string& output = "/dev/null") {
   const std::string input = o.scratch + "/startup-input.txt";
-  const std::string output = o.scratch + "/startup-output.txt";
   WriteFile(input, typed);
-  std::vector<double> wall;
-  for (int i = 0; i < o.startup_runs; ++i) {
-    if (!log.empty()) ::unlink(log.c_str());
-    const ProcessRun run = RunWithInput(arguments, input, output);
-    if (run.status != 0)
-      Unmeasurable("start-up run ended with status " + std::to_string(run.status));
-    if (i == 0 && !log.empty()) {
-      const std::string blocks = ReadFile(log);
-      const std::size_t last = blocks.rfind("@@ ");
-      if (last == std::string::npos || blocks.compare(last, last_block.size(), last_block) != 0)
-        Unmeasurable("the start-up run did not end at its first line wait; screen log " + log);
-    }
-    wall.push_back(run.wall_ms);
+  auto run = [&](const std::vector<std::string>& with) {
+    const ProcessRun finished = RunWithInput(with, input, output);
+    if (finished.status != 0)
+      Unmeasurable("start-up run ended with status " + std::to_string(finished.status));
+    return finished.wall_ms;
+  };
+  if (!last_block.empty()) {
+    const std::string log = o.scratch + "/startup-log.txt";
+    std::vector<std::string> logged = arguments;
+    logged.insert(logged.end() - 1, {"--screen-log", log});
+    ::unlink(log.c_str());
+    run(logged);
+    const std::string blocks = ReadFile(log);
+    const std::size_t last = blocks.rfind("@@ ");
+    if (last == std::string::npos || blocks.compare(last, last_block.size(), last_block) != 0)
+      Unmeasurable("the start-up run did not end at its first line wait; screen log " + log);
   }
+  std::vector<double> wall;
+  for (int i = 0; i < o.startup_runs; ++i) wall.push_back(run(arguments));
   return Median(wall);
 }
 
@@ -233,20 +239,17 @@ constexpr const char* kTrue = "/bin/true";
 constexpr const char* kSampleStartTyped = "80\nn\n";
 
 void MeasureStartup(const Options& o) {
-  const std::string log = o.scratch + "/startup-log.txt";
-  const std::vector<std::string> capacity = {o.korv,         "--ui", "plain",
-                                             "--screen-log", log,    o.capacity_dir};
-  std::vector<std::string> sample = SampleArguments(o);
-  sample.insert(sample.end() - 1, {"--screen-log", log});
+  const std::vector<std::string> capacity = {o.korv, "--ui", "plain", o.capacity_dir};
+  const std::vector<std::string> sample = SampleArguments(o);
   std::printf("start-up (%d runs each, median wall time, from start to exit)\n", o.startup_runs);
   // What starting any process costs here (the kernel, the dynamic loader and
   // the C library), so that a loaded machine shows in the figures below.
   const std::string nothing = std::string("a program that does nothing (") + kTrue + ")";
   std::printf("  %-46s %10.3f ms\n", nothing.c_str(), StartupMs(o, {kTrue}, ""));
   Report("start to first line wait, sample adventure",
-         StartupMs(o, sample, kSampleStartTyped, log, "@@ 3 line "), "ms", kSampleStartupBudgetMs);
+         StartupMs(o, sample, kSampleStartTyped, "@@ 3 line "), "ms", kSampleStartupBudgetMs);
   Report("start to first line wait, capacity adventure",
-         StartupMs(o, capacity, "80\n", log, "@@ 2 line "), "ms", kCapacityStartupBudgetMs);
+         StartupMs(o, capacity, "80\n", "@@ 2 line "), "ms", kCapacityStartupBudgetMs);
   Report("peak resident memory, start-up", PeakResidentAtLastWait(capacity, "80\n"), "MiB",
          kResidentBudgetMiB);
 }
@@ -307,7 +310,7 @@ void MeasureWalkthrough(const Options& o) {
   }
   // What a command costs beyond the start-up: the same program started the
   // same way and stopped at its first line wait is taken off.
-  const double startup_ms = StartupMs(o, arguments, kSampleStartTyped);
+  const double startup_ms = StartupMs(o, arguments, kSampleStartTyped, "", output);
   const double per_command_us = (Median(wall) - startup_ms) * 1000.0 / o.commands;
   std::printf("walkthrough of the sample adventure (%d commands, %d runs, median, whole process)\n",
               o.commands, o.walkthrough_runs);
