@@ -1,5 +1,6 @@
 // Whole-process measurements of the korv executable: the time from start to
-// the first line wait on the sample adventure and on the largest one, a long
+// the first line wait on the sample adventure and on the largest one (also
+// beyond the start of a program that does nothing, run beside it), a long
 // walkthrough of the sample adventure (per command, beyond the start-up),
 // what the automatic snapshot adds to a command, the peak resident memory of
 // both, and the processor time of a program that waits at a line. Each
@@ -32,6 +33,10 @@ namespace {
 // one, and one command of the walkthrough beyond the start-up.
 constexpr double kSampleStartupBudgetMs = 1.5;
 constexpr double kCapacityStartupBudgetMs = 2.0;
+// The same beyond the start of a program that does nothing, measured beside
+// it: what the program itself adds, much less dependent on the machine's load.
+constexpr double kSampleBeyondNothingBudgetMs = 1.0;
+constexpr double kCapacityBeyondNothingBudgetMs = 1.3;
 constexpr double kCommandBudgetUs = 2.0;
 constexpr double kResidentBudgetMiB = 8.0;
 constexpr double kIdleBudgetPercent = 1.0;
@@ -197,30 +202,71 @@ double PeakResidentAtLastWait(const std::vector<std::string>& arguments, const s
   return kib / 1024.0;
 }
 
-// The median wall time from start to exit of runs whose input (the
-// answers before the first line wait) then ends, so that each stops at its
-// first line wait: the screen log, when one is given, ends with that wait's
-// block.
-double StartupMs(const Options& o, const std::vector<std::string>& arguments,
-                 const std::string& typed, const std::string& log = "",
-                 const std::string& last_block = "") {
+// A dynamically linked program of the C library that does nothing.
+constexpr const char* kTrue = "/bin/true";
+
+struct StartupTimes {
+  double median_ms = 0;
+  // With beside_nothing: the median of the runs of kTrue, one after each
+  // run, and the median of the differences of the two runs of each pair.
+  double nothing_ms = 0;
+  double beyond_nothing_ms = 0;
+};
+
+// The wall time from start to exit of runs whose input (the answers before
+// the first line wait) then ends, so that each stops at its first line
+// wait. When last_block is given, a run before them writes a screen log
+// (before the directory, the last argument), which must end with that
+// wait's block. The timed runs write no file, their output goes to
+// /dev/null unless another output is given: truncating the last run's file
+// would time the file system giving back its blocks and its journal, which
+// other programs' writes hold up by milliseconds at a time on a shared
+// machine, rather than the program's start.
+StartupTimes MeasureStartupTimes(const Options& o, const std::vector<std::string>& arguments,
+                                 const std::string& typed, const std::string& last_block = "",
+                                 const std::string& output = "/dev/null",
+                                 bool beside_nothing = false) {
   const std::string input = o.scratch + "/startup-input.txt";
-  const std::string output = o.scratch + "/startup-output.txt";
   WriteFile(input, typed);
-  std::vector<double> wall;
-  for (int i = 0; i < o.startup_runs; ++i) {
-    const ProcessRun run = RunWithInput(arguments, input, output);
-    if (run.status != 0)
-      Unmeasurable("start-up run ended with status " + std::to_string(run.status));
-    if (i == 0 && !log.empty()) {
-      const std::string blocks = ReadFile(log);
-      const std::size_t last = blocks.rfind("@@ ");
-      if (last == std::string::npos || blocks.compare(last, last_block.size(), last_block) != 0)
-        Unmeasurable("the start-up run did not end at its first line wait; screen log " + log);
-    }
-    wall.push_back(run.wall_ms);
+  auto run = [&](const std::vector<std::string>& with) {
+    const ProcessRun finished = RunWithInput(with, input, output);
+    if (finished.status != 0)
+      Unmeasurable(with[0] + " ended its start-up run with status " +
+                   std::to_string(finished.status));
+    return finished.wall_ms;
+  };
+  if (!last_block.empty()) {
+    const std::string log = o.scratch + "/startup-log.txt";
+    std::vector<std::string> logged = arguments;
+    logged.insert(logged.end() - 1, {"--screen-log", log});
+    ::unlink(log.c_str());
+    run(logged);
+    const std::string blocks = ReadFile(log);
+    const std::size_t last = blocks.rfind("@@ ");
+    if (last == std::string::npos || blocks.compare(last, last_block.size(), last_block) != 0)
+      Unmeasurable("the start-up run did not end at its first line wait; screen log " + log);
   }
-  return Median(wall);
+  std::vector<double> wall;
+  std::vector<double> nothing;
+  std::vector<double> beyond;
+  for (int i = 0; i < o.startup_runs; ++i) {
+    wall.push_back(run(arguments));
+    if (!beside_nothing) continue;
+    nothing.push_back(run({kTrue}));
+    beyond.push_back(wall.back() - nothing.back());
+  }
+  StartupTimes times;
+  times.median_ms = Median(wall);
+  if (beside_nothing) {
+    times.nothing_ms = Median(nothing);
+    times.beyond_nothing_ms = Median(beyond);
+  }
+  return times;
+}
+
+double StartupMs(const Options& o, const std::vector<std::string>& arguments,
+                 const std::string& typed, const std::string& output) {
+  return MeasureStartupTimes(o, arguments, typed, "", output).median_ms;
 }
 
 // The walkthrough's arguments: the sample adventure without pauses.
@@ -231,17 +277,27 @@ std::vector<std::string> SampleArguments(const Options& o) {
 // The sample adventure asks about a saved game before its first line wait.
 constexpr const char* kSampleStartTyped = "80\nn\n";
 
+void ReportStartup(const char* what, const StartupTimes& times, double budget_ms,
+                   double beyond_budget_ms) {
+  Report(what, times.median_ms, "ms", budget_ms);
+  std::printf("  %-46s %10.3f ms\n", "  beside it, a program that does nothing", times.nothing_ms);
+  Report("  beyond the program that does nothing", times.beyond_nothing_ms, "ms", beyond_budget_ms);
+}
+
 void MeasureStartup(const Options& o) {
-  const std::string log = o.scratch + "/startup-log.txt";
-  const std::vector<std::string> capacity = {o.korv,         "--ui", "plain",
-                                             "--screen-log", log,    o.capacity_dir};
-  std::vector<std::string> sample = SampleArguments(o);
-  sample.insert(sample.end() - 1, {"--screen-log", log});
-  std::printf("start-up (%d runs each, median wall time, from start to exit)\n", o.startup_runs);
-  Report("start to first line wait, sample adventure",
-         StartupMs(o, sample, kSampleStartTyped, log, "@@ 3 line "), "ms", kSampleStartupBudgetMs);
-  Report("start to first line wait, capacity adventure",
-         StartupMs(o, capacity, "80\n", log, "@@ 2 line "), "ms", kCapacityStartupBudgetMs);
+  const std::vector<std::string> capacity = {o.korv, "--ui", "plain", o.capacity_dir};
+  const std::vector<std::string> sample = SampleArguments(o);
+  // Each run is followed by one of a program that does nothing (the kernel,
+  // the dynamic loader and the C library), which shows how loaded the
+  // machine is.
+  std::printf("start-up (%d runs each, median wall time, from start to exit, beside %s)\n",
+              o.startup_runs, kTrue);
+  ReportStartup("start to first line wait, sample adventure",
+                MeasureStartupTimes(o, sample, kSampleStartTyped, "@@ 3 line ", "/dev/null", true),
+                kSampleStartupBudgetMs, kSampleBeyondNothingBudgetMs);
+  ReportStartup("start to first line wait, capacity adventure",
+                MeasureStartupTimes(o, capacity, "80\n", "@@ 2 line ", "/dev/null", true),
+                kCapacityStartupBudgetMs, kCapacityBeyondNothingBudgetMs);
   Report("peak resident memory, start-up", PeakResidentAtLastWait(capacity, "80\n"), "MiB",
          kResidentBudgetMiB);
 }
@@ -308,7 +364,7 @@ void MeasureWalkthrough(const Options& o) {
   }
   // What a command costs beyond the start-up: the same program started the
   // same way and stopped at its first line wait is taken off.
-  const double startup_ms = StartupMs(o, arguments, kSampleStartTyped);
+  const double startup_ms = StartupMs(o, arguments, kSampleStartTyped, output);
   const double per_command_us = (Median(wall) - startup_ms) * 1000.0 / o.commands;
   std::printf("walkthrough of the sample adventure (%d commands, %d runs, median, whole process)\n",
               o.commands, o.walkthrough_runs);

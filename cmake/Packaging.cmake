@@ -69,6 +69,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The program opens zlib and the terminal's libtinfo when they are first
+# used, so that a start loads only the C library; dpkg-shlibdeps cannot see
+# them among the program's libraries, and they are named here (with the
+# versions it computed when they were linked).
+set(KORV_OPENED_LIBRARY_PACKAGES "zlib1g (>= 1:1.2.0)")
+if(KORV_TERMINAL)
+  string(APPEND KORV_OPENED_LIBRARY_PACKAGES ", libtinfo6 (>= 6)")
+endif()
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${KORV_OPENED_LIBRARY_PACKAGES}")
 # The window opens SDL2 when it is asked for, so the library's package is
 # not found among the program's own; it is recommended, not needed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0")

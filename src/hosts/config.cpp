@@ -1,10 +1,14 @@
 #include "hosts/config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 
 #include "database/field_reader.h"
 #include "database/loader.h"
@@ -33,6 +37,30 @@ std::string_view Trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
+}
+
+// The whole text of a regular file, or nothing when there is none. Read
+// with the system's calls rather than a file stream, whose first use sets
+// up the C++ locales (a cost of every start, for one small file).
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat status {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    text.emplace();
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        text.reset();
+        break;
+      }
+      text->append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 const Known* Find(std::string_view name) {
@@ -138,11 +166,11 @@ ParsedCommandLine WithConfiguration(const std::vector<std::string>& arguments,
                                     ParsedCommandLine parsed) {
   if (!parsed.options || parsed.options->comforts.no_config) return parsed;
   const std::string path = ConfigPath();
-  std::ifstream in(path, std::ios::binary);
-  if (path.empty() || !in) return parsed;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (path.empty()) return parsed;
+  const std::optional<std::string> text = ReadRegularFile(path);
+  if (!text) return parsed;
   std::vector<std::string> reports;
-  const std::vector<ConfigLine> lines = ParseConfig(text, path, reports);
+  const std::vector<ConfigLine> lines = ParseConfig(*text, path, reports);
   for (const std::string& report : reports) std::fprintf(stderr, "korv: %s\n", report.c_str());
   bool sections = false;
   for (const ConfigLine& line : lines) sections = sections || !line.section.empty();

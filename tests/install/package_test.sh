@@ -22,6 +22,15 @@ done
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= ' || fail "no computed dependency on libc6"
 # libpng comes in through the PNG module only.
 dpkg-deb -f "$deb" Depends | grep -q 'libpng16-16 (>= ' || fail "no computed dependency on libpng"
+# zlib and the terminal's libtinfo are opened when first used: the program
+# itself needs only the C library (and its loader), and the package still
+# depends on both.
+needed=$(readelf -d "$scratch/root/usr/games/korv" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  grep -v '^ld-linux' | xargs)
+[ "$needed" = "libc.so.6" ] || fail "the program needs more than the C library at start: $needed"
+for package in zlib1g libtinfo6; do
+  dpkg-deb -f "$deb" Depends | grep -q "$package (>= " || fail "no dependency on $package"
+done
 
 korv="$scratch/root/usr/games/korv"
 version=$(dpkg-deb -f "$deb" Version)

@@ -1,5 +1,7 @@
 #include "hosts/terminal/terminfo.h"
 
+#include <dlfcn.h>
+
 // The terminfo header defines macros named like capabilities (lines,
 // columns, ...): it comes last and only here.
 #include <curses.h>
@@ -8,6 +10,45 @@
 namespace korv {
 
 namespace {
+
+// libtinfo of ncurses, opened when the terminal front-end starts rather
+// than linked into the program: loading it costs every start about a
+// sixth of a millisecond, the headless runs' included. The functions are
+// looked up by the names and types of ncurses' own header.
+struct TerminfoLibrary {
+  decltype(&::setupterm) setupterm = nullptr;
+  decltype(&::tigetstr) tigetstr = nullptr;
+  decltype(&::set_curterm) set_curterm = nullptr;
+  decltype(&::del_curterm) del_curterm = nullptr;
+};
+
+// The names of the library's ABI: Debian's and most distributions' own
+// library, else ncurses built with terminfo inside.
+constexpr const char* kLibraryNames[] = {"libtinfo.so.6", "libncursesw.so.6", "libncurses.so.6"};
+
+// The library's functions, or nothing when none of the names can be opened
+// (the terminal is then taken as one without a description). It stays
+// loaded for the rest of the run.
+const TerminfoLibrary* LoadTerminfoLibrary() {
+  static const TerminfoLibrary library = [] {
+    TerminfoLibrary found;
+    for (const char* name : kLibraryNames) {
+      void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+      if (!handle) continue;
+      found.setupterm = reinterpret_cast<decltype(found.setupterm)>(::dlsym(handle, "setupterm"));
+      found.tigetstr = reinterpret_cast<decltype(found.tigetstr)>(::dlsym(handle, "tigetstr"));
+      found.set_curterm =
+          reinterpret_cast<decltype(found.set_curterm)>(::dlsym(handle, "set_curterm"));
+      found.del_curterm =
+          reinterpret_cast<decltype(found.del_curterm)>(::dlsym(handle, "del_curterm"));
+      if (found.setupterm && found.tigetstr && found.set_curterm && found.del_curterm) break;
+      found = {};
+      ::dlclose(handle);
+    }
+    return found;
+  }();
+  return library.setupterm ? &library : nullptr;
+}
 
 struct KeyCapability {
   const char* name;
@@ -41,8 +82,8 @@ constexpr KeyCapability kKeyCapabilities[] = {
 };
 
 // A string capability, or nothing when absent (null) or not a string (-1).
-const char* StringCapability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
+const char* StringCapability(const TerminfoLibrary& library, const char* name) {
+  const char* value = library.tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;
   return value;
 }
@@ -51,15 +92,16 @@ const char* StringCapability(const char* name) {
 
 TerminfoFacts ReadTerminfo(int fd) {
   TerminfoFacts facts;
+  const TerminfoLibrary* library = LoadTerminfoLibrary();
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK) return facts;
+  if (!library || library->setupterm(nullptr, fd, &error) != OK) return facts;
   facts.described = true;
-  facts.can_place_cursor = StringCapability("cup") != nullptr;
+  facts.can_place_cursor = StringCapability(*library, "cup") != nullptr;
   for (const KeyCapability& capability : kKeyCapabilities) {
-    if (const char* bytes = StringCapability(capability.name))
+    if (const char* bytes = StringCapability(*library, capability.name))
       facts.keys.push_back({bytes, capability.key});
   }
-  del_curterm(cur_term);
+  library->del_curterm(library->set_curterm(nullptr));
   return facts;
 }
 

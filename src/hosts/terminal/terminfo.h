@@ -23,7 +23,7 @@ struct TerminfoFacts {
 };
 
 // The description of TERM for the terminal on fd; not described when TERM
-// is unset or unknown.
+// is unset or unknown, or when no terminfo library is installed.
 TerminfoFacts ReadTerminfo(int fd);
 
 }  // namespace korv
