@@ -17,6 +17,10 @@ constexpr int kEndOfInput = -1;
 constexpr int kInterruptedRead = -2;
 constexpr int kOutputFailed = -3;
 
+bool IsPrintableAscii(std::uint8_t byte) {
+  return byte >= 0x20 && byte < 0x7F;
+}
+
 // Waits until the input can be read or Ctrl+C is pressed; false for the
 // interrupt. The interrupt's pipe wakes the wait however the signal falls
 // (also just before the wait began), which a bare read would miss.
@@ -59,17 +63,16 @@ void PlainConsole::Emit(std::string_view bytes) {
 // Printable ASCII as it stands, everything else (control bytes, bytes above
 // 127) as the UTF-8 of its code page 437 glyph, so that a game's text can
 // never move the cursor, retitle the window or make the terminal answer.
-void PlainConsole::EmitVisible(std::uint8_t byte) {
-  if (byte >= 0x20 && byte < 0x7F && output_size_ < sizeof output_buffer_) {
-    output_buffer_[output_size_++] = static_cast<char>(byte);
-    return;
+void PlainConsole::EmitVisible(std::string_view cells) {
+  while (!cells.empty()) {
+    std::size_t plain = 0;
+    while (plain < cells.size() && IsPrintableAscii(static_cast<std::uint8_t>(cells[plain])))
+      ++plain;
+    Emit(cells.substr(0, plain));
+    if (plain == cells.size()) return;
+    Emit(Cp437Utf8(static_cast<std::uint8_t>(cells[plain])).View());
+    cells.remove_prefix(plain + 1);
   }
-  if (byte >= 0x20 && byte < 0x7F) {
-    const char plain = static_cast<char>(byte);
-    Emit({&plain, 1});
-    return;
-  }
-  Emit(Cp437Utf8(byte).View());
 }
 
 bool PlainConsole::FlushOutput() {
@@ -138,8 +141,19 @@ InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
   return InputStatus::kReady;
 }
 
+void PlainConsole::EmitBlanks(std::size_t count) {
+  constexpr std::string_view kBlanks(
+      "                                                                                ");
+  static_assert(kBlanks.size() == kMaxColumns);
+  while (count > 0) {
+    const std::size_t part = std::min(count, kBlanks.size());
+    Emit(kBlanks.substr(0, part));
+    count -= part;
+  }
+}
+
 void PlainConsole::PutText(std::string_view text) {
-  for (char c : text) EmitVisible(static_cast<std::uint8_t>(c));
+  EmitVisible(text);
 }
 
 void PlainConsole::Restored() {
@@ -153,13 +167,10 @@ void PlainConsole::Restored() {
   prompt_open_ = false;
   echo_shown_by_terminal_ = false;
   for (int r = 1; r <= kScreenRows; ++r) {
-    shown_[r] = r == Row() ? 0 : Width();
+    StreamRow& stream = Of(r);
+    stream.shown = r == Row() ? 0 : Width();
     // The prompt's cells count as written, to be shown again.
-    if (r == Row()) {
-      fresh_[r].set();
-    } else {
-      fresh_[r].reset();
-    }
+    stream.fresh.fill(r == Row());
   }
 }
 
@@ -172,8 +183,7 @@ void PlainConsole::NoticeShown(std::string_view text) {
       EndLine();
     }
     prompt_open_ = false;
-    shown_[Row()] = 0;
-    fresh_[Row()].set();
+    Of(Row()) = {0, AllFresh()};
   }
   PutText(text);
   EndLine();
@@ -181,8 +191,9 @@ void PlainConsole::NoticeShown(std::string_view text) {
 
 int PlainConsole::LastFreshColumn(int row) const {
   const std::string_view text = RowView(row);
-  for (int c = static_cast<int>(text.size()); c > shown_[row]; --c)
-    if (fresh_[row].test(static_cast<std::size_t>(c - 1)) &&
+  const StreamRow& stream = Of(row);
+  for (int c = static_cast<int>(text.size()); c > stream.shown; --c)
+    if (stream.fresh[static_cast<std::size_t>(c - 1)] &&
         text[static_cast<std::size_t>(c - 1)] != ' ')
       return c;
   return 0;
@@ -193,22 +204,29 @@ void PlainConsole::ShowCells(int row, int first, int last) {
   // The stream's line holds another row's text: that line ends first.
   if (open_row_ != 0 && open_row_ != row) EndLine();
   const std::string_view text = RowView(row);
-  for (int c = first; c <= last; ++c) {
-    const auto at = static_cast<std::size_t>(c - 1);
-    const bool fresh = at < text.size() && fresh_[row].test(at);
-    EmitVisible(fresh ? static_cast<std::uint8_t>(text[at]) : ' ');
+  const FreshCells& fresh = Of(row).fresh;
+  // Cells not written since the row last went out show as blanks, and so
+  // do those after the row's text.
+  const auto begin = fresh.begin() + first - 1;
+  const auto text_end = fresh.begin() + std::clamp(static_cast<int>(text.size()), first - 1, last);
+  for (auto at = begin; at != text_end;) {
+    const auto run_end = std::find(at, text_end, false);
+    EmitVisible(text.substr(static_cast<std::size_t>(at - fresh.begin()),
+                            static_cast<std::size_t>(run_end - at)));
+    at = std::find(run_end, text_end, true);
+    EmitBlanks(static_cast<std::size_t>(at - run_end));
   }
+  EmitBlanks(static_cast<std::size_t>(fresh.begin() + last - text_end));
   open_row_ = row;
 }
 
 void PlainConsole::Finish() {
   const int row = Row();
   const int last = LastFreshColumn(row);
-  if (shown_[row] == 0 && last == 0) return;
-  ShowCells(row, shown_[row] + 1, last);
+  if (Of(row).shown == 0 && last == 0) return;
+  ShowCells(row, Of(row).shown + 1, last);
   EndLine();
-  shown_[row] = 0;
-  fresh_[row].reset();
+  Of(row) = {};
   FlushOutput();
 }
 
@@ -216,12 +234,12 @@ void PlainConsole::CellsWritten(int row, int first_column, int last_column) {
   // Text written over cells that have gone out already (the window paged
   // over a row shown at a key wait, a text joined onto the one before) is
   // new: the line shown so far ends, and the row goes on from here.
-  if (first_column <= shown_[row]) {
+  StreamRow& stream = Of(row);
+  if (first_column <= stream.shown) {
     if (open_row_ == row) EndLine();
-    shown_[row] = first_column - 1;
+    stream.shown = first_column - 1;
   }
-  for (int c = first_column; c <= last_column; ++c)
-    fresh_[row].set(static_cast<std::size_t>(c - 1));
+  std::fill(stream.fresh.begin() + first_column - 1, stream.fresh.begin() + last_column, true);
 }
 
 InputStatus PlainConsole::FetchKey() {
@@ -231,8 +249,8 @@ InputStatus PlainConsole::FetchKey() {
   const int row = Row();
   const int last = LastFreshColumn(row);
   if (last != 0) {
-    ShowCells(row, shown_[row] + 1, last);
-    shown_[row] = last;
+    ShowCells(row, Of(row).shown + 1, last);
+    Of(row).shown = last;
   }
   return InputStatus::kReady;
 }
@@ -240,34 +258,32 @@ InputStatus PlainConsole::FetchKey() {
 void PlainConsole::ShowPrompt() {
   const int row = Row();
   const int upto = Column() - 1;
-  ShowCells(row, shown_[row] + 1, upto);
-  if (upto > shown_[row]) shown_[row] = upto;
+  int& shown = Of(row).shown;
+  ShowCells(row, shown + 1, upto);
+  if (upto > shown) shown = upto;
 }
 
 void PlainConsole::LineEchoed() {
   if (echo_shown_by_terminal_) {
     // The terminal has shown the typed text and its Enter already.
     open_row_ = 0;
-    shown_[Row()] = Width();
-    fresh_[Row()].reset();
+    Of(Row()) = {Width(), {}};
   }
 }
 
 void PlainConsole::EmitRow(int row, bool line_break) {
-  if (echo_shown_by_terminal_ && shown_[row] >= Width()) {
+  if (echo_shown_by_terminal_ && Of(row).shown >= Width()) {
     echo_shown_by_terminal_ = false;
-    shown_[row] = 0;
-    fresh_[row].reset();
+    Of(row) = {};
     return;
   }
   // A row left without a line break goes out only when it holds new text;
   // blank rows left by a cursor move are not shown.
   const int last = LastFreshColumn(row);
   if (!line_break && last == 0) return;
-  ShowCells(row, shown_[row] + 1, last);
+  ShowCells(row, Of(row).shown + 1, last);
   EndLine();
-  shown_[row] = 0;
-  fresh_[row].reset();
+  Of(row) = {};
 }
 
 void PlainConsole::LeavingRow(int row, bool line_break) {
@@ -280,20 +296,15 @@ void PlainConsole::BeforeScroll() {
     open_row_ = kNoRow;
   else if (open_row_ > 1)
     --open_row_;
-  for (int r = 1; r < kLastTextRow; ++r) {
-    shown_[r] = shown_[r + 1];
-    fresh_[r] = fresh_[r + 1];
-  }
-  shown_[kLastTextRow] = 0;
-  fresh_[kLastTextRow].reset();
+  // The old row 1 becomes the new, blank row 24.
+  rows_[top_] = {};
+  top_ = (top_ + 1) % kLastTextRow;
 }
 
 void PlainConsole::Cleared() {
   if (open_row_ != 0) open_row_ = kNoRow;
-  for (int r = 0; r <= kScreenRows; ++r) {
-    shown_[r] = 0;
-    fresh_[r].reset();
-  }
+  rows_.fill({});
+  top_ = 0;
 }
 
 }  // namespace korv
