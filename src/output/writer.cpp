@@ -68,6 +68,8 @@ void PrintWrapped(Game& game, std::string_view text) {
   // the run ends at the last blank before the limit, and before the last
   // column, so that the cursor stays in the row. The rest, word by word.
   const bool by_runs = text.find('`', start) == std::string_view::npos && !echo;
+  // Only a text with two blanks side by side has runs that cannot go at once.
+  const bool double_blanks = HasDoubleBlank(text.substr(start));
   const int width = console.Width();
   const std::size_t end = text.size();
   std::size_t p = start;
@@ -80,7 +82,7 @@ void PrintWrapped(Game& game, std::string_view text) {
       std::size_t after_blank = std::min(end - 1, p + static_cast<std::size_t>(room)) + 1;
       while (after_blank > p && text[after_blank - 1] != ' ') --after_blank;
       const std::string_view run = text.substr(p, after_blank - p);
-      if (!run.empty() && !HasDoubleBlank(run)) {
+      if (!run.empty() && !(double_blanks && HasDoubleBlank(run))) {
         console.WriteText(run);
         p = after_blank;
         while (p <= end && (p == end || text[p] == ' ')) ++p;

@@ -17,8 +17,21 @@ constexpr int kEndOfInput = -1;
 constexpr int kInterruptedRead = -2;
 constexpr int kOutputFailed = -3;
 
-bool IsPrintableAscii(std::uint8_t byte) {
-  return byte >= 0x20 && byte < 0x7F;
+// How many bytes from the start of `text` are printable ASCII (32 to 126):
+// eight at a time while none of the eight is below 32 or above 126, then one
+// at a time.
+std::size_t PrintableAsciiRun(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t run = 0;
+  for (std::uint64_t eight = 0; run + 8 <= text.size(); run += 8) {
+    std::memcpy(&eight, text.data() + run, 8);
+    const std::uint64_t below_blank = (eight - kOnes * 0x20) & ~eight;
+    const std::uint64_t above_tilde = eight + kOnes;  // 127 and up reach the high bit
+    if (((below_blank | above_tilde | eight) & kHighBits) != 0) break;
+  }
+  while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F) ++run;
+  return run;
 }
 
 // Waits until the input can be read or Ctrl+C is pressed; false for the
@@ -65,9 +78,7 @@ void PlainConsole::Emit(std::string_view bytes) {
 // never move the cursor, retitle the window or make the terminal answer.
 void PlainConsole::EmitVisible(std::string_view cells) {
   while (!cells.empty()) {
-    std::size_t plain = 0;
-    while (plain < cells.size() && IsPrintableAscii(static_cast<std::uint8_t>(cells[plain])))
-      ++plain;
+    const std::size_t plain = PrintableAsciiRun(cells);
     Emit(cells.substr(0, plain));
     if (plain == cells.size()) return;
     Emit(Cp437Utf8(static_cast<std::uint8_t>(cells[plain])).View());
@@ -129,6 +140,14 @@ InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
     // Only the first 255 characters are kept; the rest of a long line is
     // read and dropped, so memory stays bounded.
     if (line.size() <= kMaxInputLine) line.push_back(static_cast<char>(byte));
+    // The rest of the line that is read already is taken in one piece.
+    const auto* from = buffer_ + at_;
+    const auto* line_end = static_cast<const unsigned char*>(std::memchr(from, '\n', size_ - at_));
+    const std::size_t run = line_end ? static_cast<std::size_t>(line_end - from) : size_ - at_;
+    const std::size_t kept =
+        std::min(run, kMaxInputLine + 1 - std::min(line.size(), kMaxInputLine + 1));
+    line.append(reinterpret_cast<const char*>(from), kept);
+    at_ += run;
   }
   if (!any) return InputStatus::kEnded;
   // One carriage return directly before the line feed is removed; a last
