@@ -1,6 +1,8 @@
 #include "output/writer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "game/game.h"
 #include "game/input.h"
@@ -31,8 +33,21 @@ void StepBack(Game& game) {
 }
 
 // Whether two blanks stand side by side (the writer prints them as one).
+// Eight bytes at a time, windows overlapping by one so that no pair falls
+// between two: a blank XORed with a blank is the zero byte, and a byte is
+// zero exactly when adding 0x7F to its low seven bits leaves its high bit
+// clear.
 bool HasDoubleBlank(std::string_view text) {
-  for (std::size_t i = 1; i < text.size(); ++i)
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t at = 0;
+  for (std::uint64_t eight = 0; at + 8 <= text.size(); at += 7) {
+    std::memcpy(&eight, text.data() + at, 8);
+    const std::uint64_t x = eight ^ kBlanks;
+    const std::uint64_t blanks = ~(((x & kLowBits) + kLowBits) | x | kLowBits);
+    if ((blanks & (blanks >> 8)) != 0) return true;
+  }
+  for (std::size_t i = std::max<std::size_t>(at, 1); i < text.size(); ++i)
     if (text[i] == ' ' && text[i - 1] == ' ') return true;
   return false;
 }

@@ -17,6 +17,15 @@ constexpr int kEndOfInput = -1;
 constexpr int kInterruptedRead = -2;
 constexpr int kOutputFailed = -3;
 
+// The first of the cells from `from` up to `to` (not included) that holds
+// `value`, or `to`.
+std::size_t FindCell(const std::array<std::uint8_t, kMaxColumns>& cells, std::size_t from,
+                     std::size_t to, std::uint8_t value) {
+  const void* found = std::memchr(cells.data() + from, value, to - from);
+  return found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - cells.data())
+               : to;
+}
+
 // How many bytes from the start of `text` are printable ASCII (32 to 126):
 // eight at a time while none of the eight is below 32 or above 126, then one
 // at a time.
@@ -189,7 +198,7 @@ void PlainConsole::Restored() {
     StreamRow& stream = Of(r);
     stream.shown = r == Row() ? 0 : Width();
     // The prompt's cells count as written, to be shown again.
-    stream.fresh.fill(r == Row());
+    stream.fresh.fill(r == Row() ? kFresh : 0);
   }
 }
 
@@ -212,7 +221,7 @@ int PlainConsole::LastFreshColumn(int row) const {
   const std::string_view text = RowView(row);
   const StreamRow& stream = Of(row);
   for (int c = static_cast<int>(text.size()); c > stream.shown; --c)
-    if (stream.fresh[static_cast<std::size_t>(c - 1)] &&
+    if (stream.fresh[static_cast<std::size_t>(c - 1)] == kFresh &&
         text[static_cast<std::size_t>(c - 1)] != ' ')
       return c;
   return 0;
@@ -226,16 +235,15 @@ void PlainConsole::ShowCells(int row, int first, int last) {
   const FreshCells& fresh = Of(row).fresh;
   // Cells not written since the row last went out show as blanks, and so
   // do those after the row's text.
-  const auto begin = fresh.begin() + first - 1;
-  const auto text_end = fresh.begin() + std::clamp(static_cast<int>(text.size()), first - 1, last);
-  for (auto at = begin; at != text_end;) {
-    const auto run_end = std::find(at, text_end, false);
-    EmitVisible(text.substr(static_cast<std::size_t>(at - fresh.begin()),
-                            static_cast<std::size_t>(run_end - at)));
-    at = std::find(run_end, text_end, true);
-    EmitBlanks(static_cast<std::size_t>(at - run_end));
+  const auto text_end =
+      static_cast<std::size_t>(std::clamp(static_cast<int>(text.size()), first - 1, last));
+  for (auto at = static_cast<std::size_t>(first - 1); at != text_end;) {
+    const std::size_t run_end = FindCell(fresh, at, text_end, 0);
+    EmitVisible(text.substr(at, run_end - at));
+    at = FindCell(fresh, run_end, text_end, kFresh);
+    EmitBlanks(at - run_end);
   }
-  EmitBlanks(static_cast<std::size_t>(fresh.begin() + last - text_end));
+  EmitBlanks(static_cast<std::size_t>(last) - text_end);
   open_row_ = row;
 }
 
@@ -258,7 +266,8 @@ void PlainConsole::CellsWritten(int row, int first_column, int last_column) {
     if (open_row_ == row) EndLine();
     stream.shown = first_column - 1;
   }
-  std::fill(stream.fresh.begin() + first_column - 1, stream.fresh.begin() + last_column, true);
+  std::memset(stream.fresh.data() + first_column - 1, kFresh,
+              static_cast<std::size_t>(last_column - first_column + 1));
 }
 
 InputStatus PlainConsole::FetchKey() {

@@ -79,15 +79,17 @@ class PlainConsole : public CellConsole {
   std::size_t at_ = 0;
   bool ended_ = false;
   // What the stream has of a row: how many columns have gone out, and which
-  // cells were written since the row last went out.
-  using FreshCells = std::array<bool, kMaxColumns>;
+  // cells were written since the row last went out (kFresh, else 0), as
+  // bytes, so that runs of them are found with memchr.
+  static constexpr std::uint8_t kFresh = 1;
+  using FreshCells = std::array<std::uint8_t, kMaxColumns>;
   struct StreamRow {
     int shown = 0;
     FreshCells fresh{};
   };
   static constexpr FreshCells AllFresh() {
     FreshCells all{};
-    all.fill(true);
+    all.fill(kFresh);
     return all;
   }
   // Rows 1 to 24 are a ring from top_ on, as the console keeps its cells,
