@@ -30,7 +30,7 @@ namespace {
 // one, and one command of the walkthrough beyond the start-up.
 constexpr double kSampleStartupBudgetMs = 1.5;
 constexpr double kCapacityStartupBudgetMs = 2.0;
-constexpr double kCommandBudgetUs = 2.0;
+constexpr double kCommandBudgetUs = 1.5;
 constexpr double kResidentBudgetMiB = 8.0;
 constexpr double kIdleBudgetPercent = 1.0;
 

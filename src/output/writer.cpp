@@ -54,7 +54,6 @@ bool HasDoubleBlank(std::string_view text) {
 
 // Writes a word with each back-quote shown as a double quote.
 void WriteQuoted(Console& console, std::string_view word) {
-  if (word.find('`') == std::string_view::npos) return console.WriteText(word);
   for (std::size_t quote = word.find('`'); quote != std::string_view::npos;
        quote = word.find('`')) {
     console.WriteText(word.substr(0, quote));
@@ -82,7 +81,8 @@ void PrintWrapped(Game& game, std::string_view text) {
   // the console in one run: every word that ends before the limit fits, so
   // the run ends at the last blank before the limit, and before the last
   // column, so that the cursor stays in the row. The rest, word by word.
-  const bool by_runs = text.find('`', start) == std::string_view::npos && !echo;
+  const bool quotes = text.find('`', start) != std::string_view::npos;
+  const bool by_runs = !quotes && !echo;
   // Only a text with two blanks side by side has runs that cannot go at once.
   const bool double_blanks = HasDoubleBlank(text.substr(start));
   const int width = console.Width();
@@ -108,7 +108,11 @@ void PrintWrapped(Game& game, std::string_view text) {
     while (q < end && text[q] != ' ') ++q;
     if (column + static_cast<int>(q - p) > limit) NewLine(game);
     const std::string_view word = text.substr(p, q - p);
-    WriteQuoted(console, word);
+    if (quotes) {
+      WriteQuoted(console, word);
+    } else {
+      console.WriteText(word);
+    }
     console.Write(' ');
     if (echo) {
       for (char c : word) printer.Write(static_cast<std::uint8_t>(c == '`' ? '"' : c));
