@@ -9,25 +9,37 @@ namespace korv {
 namespace {
 
 // The block of the newest level when it holds the same bytes, else a new
-// copy: unchanged pictures cost one comparison a turn and no memory.
+// copy: unchanged pictures cost no memory.
 template <typename Block>
 std::shared_ptr<const Block> Shared(const Block& now, const std::shared_ptr<const Block>* before) {
   if (before && *before && **before == now) return *before;
   return std::make_shared<const Block>(now);
 }
 
+// The block a part of the pictures holds now: the known one while the
+// part's change count has not moved, else the one `make` gives.
+template <typename Block, typename Make>
+std::shared_ptr<const Block> Known(KnownBlock<Block>& known, std::uint64_t changes, Make make) {
+  if (!known.block || known.changes != changes) known = {make(), changes};
+  return known.block;
+}
+
 }  // namespace
 
+UndoHistory::UndoHistory() {
+  // Reserved at once (untouched memory), so that no level ever moves.
+  ring_.reserve(kSlots);
+  ring_.emplace_back();
+}
+
 void UndoHistory::KeepPending() {
-  if (size_ == ring_.size() && ring_.size() < kLevels) {
-    ring_.emplace_back();
-  } else if (size_ == kLevels) {
+  if (size_ == kLevels) {
+    // The oldest level's slot becomes the next pending one, with its buffers.
     first_ = Slot(1);
-    --size_;
+    return;
   }
-  // The slot's old level becomes the next pending one, with its buffers.
-  std::swap(ring_[Slot(size_)], pending_);
   ++size_;
+  if (ring_.size() == size_) ring_.emplace_back();
 }
 
 const TurnSnapshot* UndoHistory::Newest() const {
@@ -43,7 +55,7 @@ const TurnSnapshot& UndoHistory::Level(std::size_t i) const {
 }
 
 void UndoHistory::Append(TurnSnapshot snapshot) {
-  pending_ = std::move(snapshot);
+  Pending() = std::move(snapshot);
   KeepPending();
 }
 
@@ -68,25 +80,29 @@ void TakeTurnSnapshot(Game& game) {
   s.command = parser.command;
 
   const PictureState& pictures = game.pictures;
-  s.PictureBuffer = Shared(pictures.PictureBuffer, newest ? &newest->PictureBuffer : nullptr);
+  UndoHistory::KnownPictures& known = undo.Known();
+  s.PictureBuffer = Known(known.buffer, pictures.buffer_changes, [&] {
+    return Shared(pictures.PictureBuffer, newest ? &newest->PictureBuffer : nullptr);
+  });
   s.LastPictureName.assign(pictures.LastPictureName);
-  const int fill = std::clamp(pictures.StoreFill, 0, kStoreWords);
-  const std::vector<std::uint16_t>* before =
-      newest && newest->PictureStore ? newest->PictureStore.get() : nullptr;
-  if (before && before->size() == static_cast<std::size_t>(fill) &&
-      std::equal(before->begin(), before->end(), pictures.PictureStore.begin())) {
-    s.PictureStore = newest->PictureStore;
-  } else {
-    s.PictureStore = std::make_shared<const std::vector<std::uint16_t>>(
-        pictures.PictureStore.begin(), pictures.PictureStore.begin() + fill);
-  }
+  s.PictureStore = Known(known.store, pictures.store_changes, [&] {
+    const int fill = std::clamp(pictures.StoreFill, 0, kStoreWords);
+    const std::vector<std::uint16_t>* before =
+        newest && newest->PictureStore ? newest->PictureStore.get() : nullptr;
+    if (before && before->size() == static_cast<std::size_t>(fill) &&
+        std::equal(before->begin(), before->end(), pictures.PictureStore.begin()))
+      return newest->PictureStore;
+    return std::make_shared<const std::vector<std::uint16_t>>(pictures.PictureStore.begin(),
+                                                              pictures.PictureStore.begin() + fill);
+  });
   s.StoreIndex = pictures.StoreIndex;
   s.StoreFill = pictures.StoreFill;
   s.StoreCount = pictures.StoreCount;
 
-  s.screen = game.platform.console.CopyCells();
+  game.platform.console.CopyCells(s.screen);
   const Graphics& graphics = game.platform.graphics;
-  s.video = Shared(graphics.Video(), newest ? &newest->video : nullptr);
+  s.video = Known(known.video, graphics.VideoChanges(),
+                  [&] { return Shared(graphics.Video(), newest ? &newest->video : nullptr); });
   s.background = graphics.Background();
   s.palette = graphics.Palette();
   s.line.clear();
@@ -111,7 +127,11 @@ void RestoreTurnSnapshot(Game& game, const TurnSnapshot& s) {
   parser.CommandRejected = false;
 
   PictureState& pictures = game.pictures;
-  if (s.PictureBuffer) pictures.PictureBuffer = *s.PictureBuffer;
+  UndoHistory::KnownPictures& known = game.undo.Known();
+  if (s.PictureBuffer) {
+    pictures.PictureBuffer = *s.PictureBuffer;
+    known.buffer = {s.PictureBuffer, ++pictures.buffer_changes};
+  }
   pictures.LastPictureName.assign(s.LastPictureName);
   pictures.PictureStore.fill(0);
   if (s.PictureStore)
@@ -120,11 +140,19 @@ void RestoreTurnSnapshot(Game& game, const TurnSnapshot& s) {
   pictures.StoreIndex = s.StoreIndex;
   pictures.StoreFill = s.StoreFill;
   pictures.StoreCount = s.StoreCount;
+  ++pictures.store_changes;
+  // The block is known to be the store only when it is as long as the fill.
+  if (s.PictureStore &&
+      s.PictureStore->size() == static_cast<std::size_t>(std::clamp(s.StoreFill, 0, kStoreWords)))
+    known.store = {s.PictureStore, pictures.store_changes};
 
   game.platform.console.RestoreCells(s.screen);
   Graphics& graphics = game.platform.graphics;
   if (graphics.GraphicsActive()) {
-    if (s.video) graphics.Video() = *s.video;
+    if (s.video) {
+      graphics.Video() = *s.video;
+      known.video = {s.video, graphics.VideoChanges()};
+    }
     graphics.SetBackground(s.background);
     graphics.SetPalette(s.palette);
     graphics.PictureChanged();

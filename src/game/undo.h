@@ -8,8 +8,10 @@
 // with a line that is exactly kUndoLine in one of whole lines.
 //
 // Levels live in a ring that is filled once and then reused, so keeping a
-// level costs no allocation; the picture plane, the picture buffer and the
-// store are shared with the level before while they are unchanged.
+// level costs no allocation and moves no snapshot; the picture plane, the
+// picture buffer and the store are shared with the level before while they
+// are unchanged. Their change counts tell an unchanged one without looking
+// at its bytes, so a turn that draws nothing compares and copies no picture.
 
 #include <array>
 #include <cstddef>
@@ -60,13 +62,23 @@ struct TurnSnapshot {
   std::string line;
 };
 
+// A block of the pictures that levels share, and the change count of its
+// part at which the part held exactly the block's bytes.
+template <typename Block>
+struct KnownBlock {
+  std::shared_ptr<const Block> block;
+  std::uint64_t changes = 0;
+};
+
 class UndoHistory {
  public:
   static constexpr std::size_t kLevels = 100;
 
+  UndoHistory();
+
   // The snapshot of the prompt being waited at (filled by TakeTurnSnapshot).
-  TurnSnapshot& Pending() { return pending_; }
-  const TurnSnapshot& Pending() const { return pending_; }
+  TurnSnapshot& Pending() { return ring_[Slot(size_)]; }
+  const TurnSnapshot& Pending() const { return ring_[Slot(size_)]; }
   // Keeps the pending snapshot as the newest level; the oldest goes beyond
   // kLevels.
   void KeepPending();
@@ -81,13 +93,25 @@ class UndoHistory {
   void Append(TurnSnapshot snapshot);
   void ClearLevels() { size_ = 0; }
 
- private:
-  std::size_t Slot(std::size_t i) const { return (first_ + i) % kLevels; }
+  // The blocks the pictures held when a snapshot was last taken or put back.
+  struct KnownPictures {
+    KnownBlock<PictureBytes> buffer;
+    KnownBlock<std::vector<std::uint16_t>> store;
+    KnownBlock<VideoMemory> video;
+  };
+  KnownPictures& Known() { return known_; }
 
-  TurnSnapshot pending_;
-  std::vector<TurnSnapshot> ring_;
+ private:
+  // The levels are the slots first_ to first_ + size_ - 1 of a ring of
+  // kLevels + 1 and the pending snapshot is the slot after them: keeping it
+  // as a level only moves the ring's end.
+  static constexpr std::size_t kSlots = kLevels + 1;
+  std::size_t Slot(std::size_t i) const { return (first_ + i) % kSlots; }
+
+  std::vector<TurnSnapshot> ring_;  // grows to kSlots in place, then is reused
   std::size_t first_ = 0;
   std::size_t size_ = 0;
+  KnownPictures known_;
 };
 
 // Fills the pending snapshot from the game now.

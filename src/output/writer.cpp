@@ -1,6 +1,8 @@
 #include "output/writer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "game/game.h"
 #include "game/input.h"
@@ -31,15 +33,27 @@ void StepBack(Game& game) {
 }
 
 // Whether two blanks stand side by side (the writer prints them as one).
+// Eight bytes at a time, windows overlapping by one so that no pair falls
+// between two: a blank XORed with a blank is the zero byte, and a byte is
+// zero exactly when adding 0x7F to its low seven bits leaves its high bit
+// clear.
 bool HasDoubleBlank(std::string_view text) {
-  for (std::size_t i = 1; i < text.size(); ++i)
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t at = 0;
+  for (std::uint64_t eight = 0; at + 8 <= text.size(); at += 7) {
+    std::memcpy(&eight, text.data() + at, 8);
+    const std::uint64_t x = eight ^ kBlanks;
+    const std::uint64_t blanks = ~(((x & kLowBits) + kLowBits) | x | kLowBits);
+    if ((blanks & (blanks >> 8)) != 0) return true;
+  }
+  for (std::size_t i = std::max<std::size_t>(at, 1); i < text.size(); ++i)
     if (text[i] == ' ' && text[i - 1] == ' ') return true;
   return false;
 }
 
 // Writes a word with each back-quote shown as a double quote.
 void WriteQuoted(Console& console, std::string_view word) {
-  if (word.find('`') == std::string_view::npos) return console.WriteText(word);
   for (std::size_t quote = word.find('`'); quote != std::string_view::npos;
        quote = word.find('`')) {
     console.WriteText(word.substr(0, quote));
@@ -67,7 +81,10 @@ void PrintWrapped(Game& game, std::string_view text) {
   // the console in one run: every word that ends before the limit fits, so
   // the run ends at the last blank before the limit, and before the last
   // column, so that the cursor stays in the row. The rest, word by word.
-  const bool by_runs = text.find('`', start) == std::string_view::npos && !echo;
+  const bool quotes = text.find('`', start) != std::string_view::npos;
+  const bool by_runs = !quotes && !echo;
+  // Only a text with two blanks side by side has runs that cannot go at once.
+  const bool double_blanks = HasDoubleBlank(text.substr(start));
   const int width = console.Width();
   const std::size_t end = text.size();
   std::size_t p = start;
@@ -80,7 +97,7 @@ void PrintWrapped(Game& game, std::string_view text) {
       std::size_t after_blank = std::min(end - 1, p + static_cast<std::size_t>(room)) + 1;
       while (after_blank > p && text[after_blank - 1] != ' ') --after_blank;
       const std::string_view run = text.substr(p, after_blank - p);
-      if (!run.empty() && !HasDoubleBlank(run)) {
+      if (!run.empty() && !(double_blanks && HasDoubleBlank(run))) {
         console.WriteText(run);
         p = after_blank;
         while (p <= end && (p == end || text[p] == ' ')) ++p;
@@ -91,7 +108,11 @@ void PrintWrapped(Game& game, std::string_view text) {
     while (q < end && text[q] != ' ') ++q;
     if (column + static_cast<int>(q - p) > limit) NewLine(game);
     const std::string_view word = text.substr(p, q - p);
-    WriteQuoted(console, word);
+    if (quotes) {
+      WriteQuoted(console, word);
+    } else {
+      console.WriteText(word);
+    }
     console.Write(' ');
     if (echo) {
       for (char c : word) printer.Write(static_cast<std::uint8_t>(c == '`' ? '"' : c));

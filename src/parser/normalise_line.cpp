@@ -35,6 +35,25 @@ std::size_t FindWholeWord(std::string_view line, std::string_view word) {
   return std::string_view::npos;
 }
 
+// The characters that follow a blank in the line: a word can only be found
+// as a whole word when its first character is one of them, so most
+// elements of the substitutions are passed over without a search.
+class WordStarts {
+ public:
+  explicit WordStarts(std::string_view line) { Learn(line); }
+  void Learn(std::string_view line) {
+    starts_.fill(false);
+    for (std::size_t at = 1; at < line.size(); ++at)
+      if (line[at - 1] == ' ') starts_[static_cast<unsigned char>(line[at])] = true;
+  }
+  bool MayHold(std::string_view word) const {
+    return word.empty() || starts_[static_cast<unsigned char>(word.front())];
+  }
+
+ private:
+  std::array<bool, 256> starts_{};
+};
+
 // Reduces every run of blanks to a single blank.
 void CollapseBlanks(std::string& line) {
   const auto end =
@@ -91,17 +110,17 @@ void BoundLine(std::string& line) {
   line.push_back(' ');
 }
 
-void ApplyEntry(std::string& line, std::string_view entry) {
+void ApplyEntry(std::string& line, WordStarts& starts, std::string_view entry) {
   // Elements start after the leading comma and end at the next comma; an
   // element without a comma after it runs to the end of the entry.
   std::size_t start = 1;
   while (start < entry.size()) {
-    const std::size_t comma = entry.find(',', start);
-    const std::size_t end = comma == std::string_view::npos ? entry.size() : comma;
+    std::size_t end = start;
+    while (end < entry.size() && entry[end] != ',') ++end;
     const std::string_view word = entry.substr(start, end - start);
     // Most elements are not in the line: the replacement is only looked
     // at once the word has been found.
-    std::size_t blank = FindWholeWord(line, word);
+    std::size_t blank = starts.MayHold(word) ? FindWholeWord(line, word) : std::string_view::npos;
     if (blank != std::string_view::npos) {
       const std::string_view replacement = Replacement(entry, start);
       if (!ReplacementHoldsWord(replacement, word)) {
@@ -112,6 +131,7 @@ void ApplyEntry(std::string& line, std::string_view entry) {
           BoundLine(line);
           blank = FindWholeWord(line, word);
         }
+        starts.Learn(line);
       }
     }
     start = end + 1;
@@ -142,8 +162,9 @@ void NormaliseLine(Game& game) {
 
   const GameState& state = game.state;
   const int last = std::min<int>(state.HighestSubstitution, kSubstitutionCapacity - 1);
+  WordStarts starts(line);
   for (int number = 0; number <= last; ++number)
-    ApplyEntry(line, state.SubstitutionTable[static_cast<std::size_t>(number)]);
+    ApplyEntry(line, starts, state.SubstitutionTable[static_cast<std::size_t>(number)]);
   BoundLine(line);
 
   if (game.settings.DebugLevel != 0) {

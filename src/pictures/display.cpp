@@ -62,6 +62,7 @@ void LoadPicture(Game& game, std::string_view picture_name) {
   PictureState& pictures = game.pictures;
   if (picture_name == pictures.LastPictureName || !game.state.FlagSet(flag::kPicture)) return;
   pictures.LastPictureName = picture_name;
+  ++pictures.buffer_changes;
   std::string file_name(picture_name);
   file_name += kPictureExtension;
   // A picture that cannot be read is not shown, as ever; its author hears why.
@@ -132,6 +133,7 @@ void StorePicture(Game& game) {
     return;
   }
   pictures.StoreIndex[static_cast<std::size_t>(pictures.StoreCount++)] = pictures.StoreFill;
+  ++pictures.store_changes;
   // Words past the end of the buffer (a DataLength near its size) are kept
   // as 0, so the store's layout stays as the counts say.
   for (int w = 0; w <= last_word; ++w) {
@@ -159,6 +161,7 @@ void RecallPicture(Game& game, int stored_number) {
        w <= last_word && w < static_cast<int>(kPictureBufferWords) && start + w < kStoreWords; ++w)
     SetBufferWord(pictures.PictureBuffer, static_cast<std::size_t>(w),
                   pictures.PictureStore[static_cast<std::size_t>(start + w)]);
+  ++pictures.buffer_changes;
   pictures.LastPictureName.clear();
   ShowPicture(game);
 }
@@ -166,6 +169,7 @@ void RecallPicture(Game& game, int stored_number) {
 void ClearPictureStore(Game& game) {
   game.pictures.StoreFill = 0;
   game.pictures.StoreCount = 0;
+  ++game.pictures.store_changes;
 }
 
 void TogglePictures(Game& game) {

@@ -25,6 +25,10 @@ struct PictureState {
   std::array<int, kStoreIndexEntries> StoreIndex{};
   int StoreFill = 0;   // the next free word of the store
   int StoreCount = 0;  // the pictures stored
+  // Counted up at every change of PictureBuffer and of the store (its words
+  // or its fill), so that undo knows an unchanged one without its bytes.
+  std::uint64_t buffer_changes = 0;
+  std::uint64_t store_changes = 0;
 };
 
 }  // namespace korv

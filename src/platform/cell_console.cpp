@@ -117,6 +117,7 @@ void CellConsole::Clear() {
   top_slot_ = 0;
   if (graphics_) {
     video_.fill(0);
+    ++video_changes_;
     PictureChanged();
   }
   row_ = 1;
@@ -155,14 +156,16 @@ void CellConsole::RemoveRowObserver(RowObserver& observer) {
   std::erase(observers_, &observer);
 }
 
-ScreenCells CellConsole::CopyCells() const {
-  ScreenCells screen;
+void CellConsole::CopyCells(ScreenCells& screen) const {
   screen.width = width_;
   screen.row = row_;
   screen.column = column_;
-  for (int row = 1; row <= kScreenRows; ++row)
-    screen.cells[static_cast<std::size_t>(row - 1)] = cells_[SlotOf(row)];
-  return screen;
+  // Rows 1 to 24 in order are the ring from top_slot_ on, then its start.
+  const auto from_top = cells_.begin() + static_cast<std::ptrdiff_t>(top_slot_);
+  const auto ring_end = cells_.begin() + kLastTextRow;
+  const auto after = std::copy(from_top, ring_end, screen.cells.begin());
+  std::copy(cells_.begin(), from_top, after);
+  screen.cells[kLastTextRow] = cells_[kLastTextRow];
 }
 
 void CellConsole::RestoreCells(const ScreenCells& screen) {

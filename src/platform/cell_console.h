@@ -81,7 +81,7 @@ class CellConsole : public Console, public Graphics {
   InputStatus WaitKey() override { return FetchKey(); }
   bool KeyPressed() override { return PollKey(); }
   void Beep() override { SoundBeep(); }
-  ScreenCells CopyCells() const override;
+  void CopyCells(ScreenCells& screen) const override;
   void RestoreCells(const ScreenCells& screen) override;
   void ShowNotice(std::string_view text) override;
 
@@ -92,8 +92,12 @@ class CellConsole : public Console, public Graphics {
 
   void SwitchToGraphics() override;
   bool GraphicsActive() const override { return graphics_; }
-  VideoMemory& Video() override { return video_; }
+  VideoMemory& Video() override {
+    ++video_changes_;
+    return video_;
+  }
   const VideoMemory& Video() const override { return video_; }
+  std::uint64_t VideoChanges() const override { return video_changes_; }
   void SetBackground(int colour) override { background_ = colour; }
   void SetPalette(int palette) override { palette_ = palette; }
   int Background() const override { return background_; }
@@ -159,6 +163,7 @@ class CellConsole : public Console, public Graphics {
   // that finding a row's end rarely looks at the blanks after the text.
   std::array<std::uint8_t, kScreenRows> written_{};
   VideoMemory video_{};
+  std::uint64_t video_changes_ = 0;
   int width_ = 40;
   int row_ = 1;
   int column_ = 1;

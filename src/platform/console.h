@@ -96,7 +96,7 @@ class Console {
   // The whole screen, and putting it back as it was (undo, resume): the
   // rows put back count as shown already, so a front-end that streams rows
   // does not show them again.
-  virtual ScreenCells CopyCells() const = 0;
+  virtual void CopyCells(ScreenCells& screen) const = 0;
   virtual void RestoreCells(const ScreenCells& screen) = 0;
   // A line of the front-end's own in row 25, which the game never writes
   // (the undo notice): shown at once and gone when the next line is read.

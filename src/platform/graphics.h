@@ -28,6 +28,10 @@ class Graphics {
   virtual bool GraphicsActive() const = 0;
   virtual VideoMemory& Video() = 0;
   virtual const VideoMemory& Video() const = 0;
+  // A count that goes up whenever the video memory may change (every call of
+  // the Video() that can write it, every clear), so that undo tells an
+  // unchanged picture plane without comparing its bytes.
+  virtual std::uint64_t VideoChanges() const = 0;
   virtual void SetBackground(int colour) = 0;
   virtual void SetPalette(int palette) = 0;
   virtual int Background() const = 0;

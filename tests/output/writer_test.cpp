@@ -68,6 +68,16 @@ TEST(Writer, BackQuotesBecomeDoubleQuotesAndBlanksCollapse) {
   EXPECT_EQ(host.console.Column(), 15);  // an empty text prints one blank
 }
 
+TEST(Writer, TwoBlanksAnywhereInATextPrintAsOne) {
+  for (std::size_t at = 0; at <= 20; ++at) {
+    TestHost host;
+    host.SetWidth(80);
+    const std::string rest = "yy zz ww vv uu tt ss";
+    PrintWrapped(*host.game, std::string(at, 'x') + "  " + rest);
+    EXPECT_EQ(host.Row(1), (at == 0 ? std::string(" ") : std::string(at, 'x') + " ") + rest) << at;
+  }
+}
+
 TEST(Writer, Row24LeavesTwoColumnsFree) {
   TestHost host;
   host.SetWidth(40);

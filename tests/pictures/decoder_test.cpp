@@ -142,6 +142,7 @@ TEST(DecodePicture, SetsBackgroundAndPaletteAsGiven) {
     bool GraphicsActive() const override { return true; }
     VideoMemory& Video() override { return video; }
     const VideoMemory& Video() const override { return video; }
+    std::uint64_t VideoChanges() const override { return 0; }
     void SetBackground(int colour) override { background = colour; }
     void SetPalette(int p) override { palette = p; }
     int Background() const override { return background; }

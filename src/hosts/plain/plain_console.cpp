@@ -17,6 +17,32 @@ constexpr int kEndOfInput = -1;
 constexpr int kInterruptedRead = -2;
 constexpr int kOutputFailed = -3;
 
+// The first of the cells from `from` up to `to` (not included) that holds
+// `value`, or `to`.
+std::size_t FindCell(const std::array<std::uint8_t, kMaxColumns>& cells, std::size_t from,
+                     std::size_t to, std::uint8_t value) {
+  const void* found = std::memchr(cells.data() + from, value, to - from);
+  return found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - cells.data())
+               : to;
+}
+
+// How many bytes from the start of `text` are printable ASCII (32 to 126):
+// eight at a time while none of the eight is below 32 or above 126, then one
+// at a time.
+std::size_t PrintableAsciiRun(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t run = 0;
+  for (std::uint64_t eight = 0; run + 8 <= text.size(); run += 8) {
+    std::memcpy(&eight, text.data() + run, 8);
+    const std::uint64_t below_blank = (eight - kOnes * 0x20) & ~eight;
+    const std::uint64_t above_tilde = eight + kOnes;  // 127 and up reach the high bit
+    if (((below_blank | above_tilde | eight) & kHighBits) != 0) break;
+  }
+  while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F) ++run;
+  return run;
+}
+
 // Waits until the input can be read or Ctrl+C is pressed; false for the
 // interrupt. The interrupt's pipe wakes the wait however the signal falls
 // (also just before the wait began), which a bare read would miss.
@@ -59,17 +85,14 @@ void PlainConsole::Emit(std::string_view bytes) {
 // Printable ASCII as it stands, everything else (control bytes, bytes above
 // 127) as the UTF-8 of its code page 437 glyph, so that a game's text can
 // never move the cursor, retitle the window or make the terminal answer.
-void PlainConsole::EmitVisible(std::uint8_t byte) {
-  if (byte >= 0x20 && byte < 0x7F && output_size_ < sizeof output_buffer_) {
-    output_buffer_[output_size_++] = static_cast<char>(byte);
-    return;
+void PlainConsole::EmitVisible(std::string_view cells) {
+  while (!cells.empty()) {
+    const std::size_t plain = PrintableAsciiRun(cells);
+    Emit(cells.substr(0, plain));
+    if (plain == cells.size()) return;
+    Emit(Cp437Utf8(static_cast<std::uint8_t>(cells[plain])).View());
+    cells.remove_prefix(plain + 1);
   }
-  if (byte >= 0x20 && byte < 0x7F) {
-    const char plain = static_cast<char>(byte);
-    Emit({&plain, 1});
-    return;
-  }
-  Emit(Cp437Utf8(byte).View());
 }
 
 bool PlainConsole::FlushOutput() {
@@ -126,6 +149,14 @@ InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
     // Only the first 255 characters are kept; the rest of a long line is
     // read and dropped, so memory stays bounded.
     if (line.size() <= kMaxInputLine) line.push_back(static_cast<char>(byte));
+    // The rest of the line that is read already is taken in one piece.
+    const auto* from = buffer_ + at_;
+    const auto* line_end = static_cast<const unsigned char*>(std::memchr(from, '\n', size_ - at_));
+    const std::size_t run = line_end ? static_cast<std::size_t>(line_end - from) : size_ - at_;
+    const std::size_t kept =
+        std::min(run, kMaxInputLine + 1 - std::min(line.size(), kMaxInputLine + 1));
+    line.append(reinterpret_cast<const char*>(from), kept);
+    at_ += run;
   }
   if (!any) return InputStatus::kEnded;
   // One carriage return directly before the line feed is removed; a last
@@ -138,8 +169,19 @@ InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
   return InputStatus::kReady;
 }
 
+void PlainConsole::EmitBlanks(std::size_t count) {
+  constexpr std::string_view kBlanks(
+      "                                                                                ");
+  static_assert(kBlanks.size() == kMaxColumns);
+  while (count > 0) {
+    const std::size_t part = std::min(count, kBlanks.size());
+    Emit(kBlanks.substr(0, part));
+    count -= part;
+  }
+}
+
 void PlainConsole::PutText(std::string_view text) {
-  for (char c : text) EmitVisible(static_cast<std::uint8_t>(c));
+  EmitVisible(text);
 }
 
 void PlainConsole::Restored() {
@@ -153,13 +195,10 @@ void PlainConsole::Restored() {
   prompt_open_ = false;
   echo_shown_by_terminal_ = false;
   for (int r = 1; r <= kScreenRows; ++r) {
-    shown_[r] = r == Row() ? 0 : Width();
+    StreamRow& stream = Of(r);
+    stream.shown = r == Row() ? 0 : Width();
     // The prompt's cells count as written, to be shown again.
-    if (r == Row()) {
-      fresh_[r].set();
-    } else {
-      fresh_[r].reset();
-    }
+    stream.fresh.fill(r == Row() ? kFresh : 0);
   }
 }
 
@@ -172,8 +211,7 @@ void PlainConsole::NoticeShown(std::string_view text) {
       EndLine();
     }
     prompt_open_ = false;
-    shown_[Row()] = 0;
-    fresh_[Row()].set();
+    Of(Row()) = {0, AllFresh()};
   }
   PutText(text);
   EndLine();
@@ -181,8 +219,9 @@ void PlainConsole::NoticeShown(std::string_view text) {
 
 int PlainConsole::LastFreshColumn(int row) const {
   const std::string_view text = RowView(row);
-  for (int c = static_cast<int>(text.size()); c > shown_[row]; --c)
-    if (fresh_[row].test(static_cast<std::size_t>(c - 1)) &&
+  const StreamRow& stream = Of(row);
+  for (int c = static_cast<int>(text.size()); c > stream.shown; --c)
+    if (stream.fresh[static_cast<std::size_t>(c - 1)] == kFresh &&
         text[static_cast<std::size_t>(c - 1)] != ' ')
       return c;
   return 0;
@@ -193,22 +232,28 @@ void PlainConsole::ShowCells(int row, int first, int last) {
   // The stream's line holds another row's text: that line ends first.
   if (open_row_ != 0 && open_row_ != row) EndLine();
   const std::string_view text = RowView(row);
-  for (int c = first; c <= last; ++c) {
-    const auto at = static_cast<std::size_t>(c - 1);
-    const bool fresh = at < text.size() && fresh_[row].test(at);
-    EmitVisible(fresh ? static_cast<std::uint8_t>(text[at]) : ' ');
+  const FreshCells& fresh = Of(row).fresh;
+  // Cells not written since the row last went out show as blanks, and so
+  // do those after the row's text.
+  const auto text_end =
+      static_cast<std::size_t>(std::clamp(static_cast<int>(text.size()), first - 1, last));
+  for (auto at = static_cast<std::size_t>(first - 1); at != text_end;) {
+    const std::size_t run_end = FindCell(fresh, at, text_end, 0);
+    EmitVisible(text.substr(at, run_end - at));
+    at = FindCell(fresh, run_end, text_end, kFresh);
+    EmitBlanks(at - run_end);
   }
+  EmitBlanks(static_cast<std::size_t>(last) - text_end);
   open_row_ = row;
 }
 
 void PlainConsole::Finish() {
   const int row = Row();
   const int last = LastFreshColumn(row);
-  if (shown_[row] == 0 && last == 0) return;
-  ShowCells(row, shown_[row] + 1, last);
+  if (Of(row).shown == 0 && last == 0) return;
+  ShowCells(row, Of(row).shown + 1, last);
   EndLine();
-  shown_[row] = 0;
-  fresh_[row].reset();
+  Of(row) = {};
   FlushOutput();
 }
 
@@ -216,12 +261,13 @@ void PlainConsole::CellsWritten(int row, int first_column, int last_column) {
   // Text written over cells that have gone out already (the window paged
   // over a row shown at a key wait, a text joined onto the one before) is
   // new: the line shown so far ends, and the row goes on from here.
-  if (first_column <= shown_[row]) {
+  StreamRow& stream = Of(row);
+  if (first_column <= stream.shown) {
     if (open_row_ == row) EndLine();
-    shown_[row] = first_column - 1;
+    stream.shown = first_column - 1;
   }
-  for (int c = first_column; c <= last_column; ++c)
-    fresh_[row].set(static_cast<std::size_t>(c - 1));
+  std::memset(stream.fresh.data() + first_column - 1, kFresh,
+              static_cast<std::size_t>(last_column - first_column + 1));
 }
 
 InputStatus PlainConsole::FetchKey() {
@@ -231,8 +277,8 @@ InputStatus PlainConsole::FetchKey() {
   const int row = Row();
   const int last = LastFreshColumn(row);
   if (last != 0) {
-    ShowCells(row, shown_[row] + 1, last);
-    shown_[row] = last;
+    ShowCells(row, Of(row).shown + 1, last);
+    Of(row).shown = last;
   }
   return InputStatus::kReady;
 }
@@ -240,34 +286,32 @@ InputStatus PlainConsole::FetchKey() {
 void PlainConsole::ShowPrompt() {
   const int row = Row();
   const int upto = Column() - 1;
-  ShowCells(row, shown_[row] + 1, upto);
-  if (upto > shown_[row]) shown_[row] = upto;
+  int& shown = Of(row).shown;
+  ShowCells(row, shown + 1, upto);
+  if (upto > shown) shown = upto;
 }
 
 void PlainConsole::LineEchoed() {
   if (echo_shown_by_terminal_) {
     // The terminal has shown the typed text and its Enter already.
     open_row_ = 0;
-    shown_[Row()] = Width();
-    fresh_[Row()].reset();
+    Of(Row()) = {Width(), {}};
   }
 }
 
 void PlainConsole::EmitRow(int row, bool line_break) {
-  if (echo_shown_by_terminal_ && shown_[row] >= Width()) {
+  if (echo_shown_by_terminal_ && Of(row).shown >= Width()) {
     echo_shown_by_terminal_ = false;
-    shown_[row] = 0;
-    fresh_[row].reset();
+    Of(row) = {};
     return;
   }
   // A row left without a line break goes out only when it holds new text;
   // blank rows left by a cursor move are not shown.
   const int last = LastFreshColumn(row);
   if (!line_break && last == 0) return;
-  ShowCells(row, shown_[row] + 1, last);
+  ShowCells(row, Of(row).shown + 1, last);
   EndLine();
-  shown_[row] = 0;
-  fresh_[row].reset();
+  Of(row) = {};
 }
 
 void PlainConsole::LeavingRow(int row, bool line_break) {
@@ -280,20 +324,15 @@ void PlainConsole::BeforeScroll() {
     open_row_ = kNoRow;
   else if (open_row_ > 1)
     --open_row_;
-  for (int r = 1; r < kLastTextRow; ++r) {
-    shown_[r] = shown_[r + 1];
-    fresh_[r] = fresh_[r + 1];
-  }
-  shown_[kLastTextRow] = 0;
-  fresh_[kLastTextRow].reset();
+  // The old row 1 becomes the new, blank row 24.
+  rows_[top_] = {};
+  top_ = (top_ + 1) % kLastTextRow;
 }
 
 void PlainConsole::Cleared() {
   if (open_row_ != 0) open_row_ = kNoRow;
-  for (int r = 0; r <= kScreenRows; ++r) {
-    shown_[r] = 0;
-    fresh_[r].reset();
-  }
+  rows_.fill({});
+  top_ = 0;
 }
 
 }  // namespace korv

@@ -9,7 +9,7 @@
 // reaches the terminal as a control byte. Key waits read nothing and return
 // at once.
 
-#include <bitset>
+#include <array>
 #include <cstdio>
 
 #include "platform/cell_console.h"
@@ -62,8 +62,9 @@ class PlainConsole : public CellConsole {
   void Emit(std::string_view bytes);
   // Ends the stream's line.
   void EndLine();
-  // One cell's byte as people and terminals should see it (see Emit).
-  void EmitVisible(std::uint8_t byte);
+  // Cells' bytes as people and terminals should see them (see Emit).
+  void EmitVisible(std::string_view cells);
+  void EmitBlanks(std::size_t count);
   // Writes the buffer, flushes the stream and notes its first failure;
   // false once it failed.
   bool FlushOutput();
@@ -77,10 +78,30 @@ class PlainConsole : public CellConsole {
   std::size_t size_ = 0;
   std::size_t at_ = 0;
   bool ended_ = false;
-  // Per row: how many columns have gone to the stream, and which cells were
-  // written since the row last went out.
-  int shown_[kScreenRows + 1] = {};
-  std::bitset<kMaxColumns> fresh_[kScreenRows + 1] = {};
+  // What the stream has of a row: how many columns have gone out, and which
+  // cells were written since the row last went out (kFresh, else 0), as
+  // bytes, so that runs of them are found with memchr.
+  static constexpr std::uint8_t kFresh = 1;
+  using FreshCells = std::array<std::uint8_t, kMaxColumns>;
+  struct StreamRow {
+    int shown = 0;
+    FreshCells fresh{};
+  };
+  static constexpr FreshCells AllFresh() {
+    FreshCells all{};
+    all.fill(kFresh);
+    return all;
+  }
+  // Rows 1 to 24 are a ring from top_ on, as the console keeps its cells,
+  // so that a scroll moves none of them; row 25 is the last.
+  StreamRow& Of(int row) { return rows_[SlotOf(row)]; }
+  const StreamRow& Of(int row) const { return rows_[SlotOf(row)]; }
+  std::size_t SlotOf(int row) const {
+    return row == kScreenRows ? kLastTextRow
+                              : (top_ + static_cast<std::size_t>(row - 1)) % kLastTextRow;
+  }
+  std::array<StreamRow, kScreenRows> rows_{};
+  std::size_t top_ = 0;
   bool echo_shown_by_terminal_ = false;
   // The row whose text the stream's unfinished line holds: 0 when the line
   // is finished, kNoRow when the row has scrolled away or been cleared.
