@@ -1,8 +1,9 @@
 // End-to-end test of the browser page in headless Chromium: the page plays
 // the bundled game, answers a typed command in the accessible log and on
 // the canvas, shows the picture in the adapter's colours, keeps a save and
-// the autosave over a reload, offers the transcript, and waits without
-// using the processor. Prints the figures it measures.
+// the automatic snapshot over a reload (undo included), offers the
+// transcript, and waits without using the processor. Prints the figures it
+// measures.
 //
 // usage: node web_test.mjs SITE_DIRECTORY   (CHROMIUM: the browser, else chromium on PATH)
 import {chromium} from 'playwright-core';
@@ -18,6 +19,7 @@ const site = path.resolve(process.argv[2] || 'build-web/site');
 const kSizeBudgetBytes = 150 * 1024;
 const kFirstPromptBudgetMs = 1000;
 const kIdleMs = 1000;
+const kTurnBudgetMs = 100;
 // Kinds of input wait, as the page is told them.
 const kLine = 0, kAnswer = 1, kKey = 2;
 
@@ -136,6 +138,18 @@ async function open() {
   return page;
 }
 
+// The canvas above its last row, where the program's own notices go
+// ("[resumed]", what an undo took back), as a short fingerprint.
+const screenAboveNotices = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const above = document.createElement('canvas');
+  above.width = canvas.width;
+  above.height = canvas.height * 24 / 25;
+  above.getContext('2d').drawImage(canvas, 0, 0);
+  let hash = 0;
+  for (const c of above.toDataURL()) hash = (hash * 31 + c.charCodeAt(0)) >>> 0;
+  return `${canvas.width}x${canvas.height} ${hash.toString(16)}`;
+});
 const waits = (page) => page.evaluate(() => [window.korvPage.waits, window.korvPage.kind]);
 const logText = (page) => page.evaluate(() => document.getElementById('log').innerText);
 
@@ -211,6 +225,22 @@ try {
     assert.notEqual(answer, before, 'the canvas shows the answer');
   });
 
+  // From the end of the typed line to the next prompt shown, and to the
+  // game waiting idle for keys again (the snapshot written): medians of five.
+  const turns = [], idles = [];
+  for (let i = 0; i < 5; ++i) {
+    await command(page, 'look');
+    await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
+    const [line, prompt, idle] = await page.evaluate(
+        () => [window.korvPage.lineMs, window.korvPage.promptMs, window.korvPage.idleMs]);
+    turns.push(prompt - line);
+    idles.push(idle - line);
+  }
+  const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+  await check(`a turn: ${median(turns).toFixed(1)} ms to the prompt, ${median(idles).toFixed(1)} ms ` +
+              `to waiting idle (budget ${kTurnBudgetMs} ms)`,
+              () => assert.ok(median(idles) < kTurnBudgetMs));
+
   await check('the picture area shows the adapter\'s colours', async () => {
     const shot = decodePng(await page.locator('#screen').screenshot());
     const seen = new Map();
@@ -242,18 +272,26 @@ try {
     assert.match(text, /carrying/);
   });
 
+  const screenBeforeSave = await screenAboveNotices(page);
   await command(page, 'save');
   // The save asks for the area: answered A.
-  const screenBefore = await page.evaluate(() => document.getElementById('screen').toDataURL());
+  const screenBefore = await screenAboveNotices(page);
+  await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
   await page.evaluate(() => window.korvPage.stored());
 
-  await check('a save and the autosave survive a reload', async () => {
+  await check('a save and the autosave survive a reload, and undo works after it', async () => {
     await context.close();
     context = await launch();
     page = await open();
-    const [, kind] = await waits(page);
+    const [count, kind] = await waits(page);
     assert.equal(kind, kLine, 'resumed at the command prompt');
-    assert.equal(await page.evaluate(() => document.getElementById('screen').toDataURL()), screenBefore);
+    assert.equal(await screenAboveNotices(page), screenBefore, 'the screen as it was');
+    assert.match(await logText(page), /\[resumed\]/);
+    await page.focus('#input');
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction((count) => window.korvPage.waits > count, count);
+    assert.equal(await screenAboveNotices(page), screenBeforeSave, 'the screen before the line undone');
+    assert.match(await logText(page), /\[undone: save\]/);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-download')]);
     const save = fs.readFileSync(await download.path(), 'latin1');
     assert.match(save, /^( -?\d+ \r\n)+/);
