@@ -19,7 +19,9 @@ const site = path.resolve(process.argv[2] || 'build-web/site');
 const kSizeBudgetBytes = 150 * 1024;
 const kFirstPromptBudgetMs = 1000;
 const kIdleMs = 1000;
-const kTurnBudgetMs = 100;
+// A turn with its snapshot takes about 55 ms here; the budget leaves room
+// for a machine shared with other work.
+const kTurnBudgetMs = 250;
 // Kinds of input wait, as the page is told them.
 const kLine = 0, kAnswer = 1, kKey = 2;
 
