@@ -191,6 +191,47 @@ async function command(page, text) {
   return answer;
 }
 
+// Rewrites the automatic snapshots in the page's storage (IndexedDB, as
+// the module's stored file system keeps it): edit(name, bytes) gives the
+// new bytes of each. The page is reloaded afterwards.
+async function editSnapshots(page, edit) {
+  const inStore = (mode, body) => page.evaluate(([mode, body]) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/persist');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('FILE_DATA', mode);
+      const store = transaction.objectStore('FILE_DATA');
+      const found = [];
+      store.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (!cursor) return;
+        if (/\/korv-resume(\.\d)?\.dat$/.test(cursor.key)) {
+          if (body) {
+            const contents = new Uint8Array(body[cursor.key]);
+            cursor.update({timestamp: new Date(), mode: cursor.value.mode, contents});
+          } else {
+            found.push([cursor.key, Array.from(cursor.value.contents)]);
+          }
+        }
+        cursor.continue();
+      };
+      transaction.oncomplete = () => resolve(found);
+      transaction.onerror = () => reject(transaction.error);
+    };
+  }), [mode, body]);
+  const files = await inStore('readonly', null);
+  assert.equal(files.length, 3, 'the snapshot and its two backups are stored');
+  const edited = {};
+  for (const [key, bytes] of files) edited[key] = Array.from(edit(path.basename(key), Buffer.from(bytes)));
+  await inStore('readwrite', edited);
+}
+
+async function reload() {
+  await context.close();
+  context = await launch();
+  return open();
+}
+
 async function check(name, body) {
   try {
     await body();
@@ -282,9 +323,7 @@ try {
   await page.evaluate(() => window.korvPage.stored());
 
   await check('a save and the autosave survive a reload, and undo works after it', async () => {
-    await context.close();
-    context = await launch();
-    page = await open();
+    page = await reload();
     const [count, kind] = await waits(page);
     assert.equal(kind, kLine, 'resumed at the command prompt');
     assert.equal(await screenAboveNotices(page), screenBefore, 'the screen as it was');
@@ -299,6 +338,38 @@ try {
     assert.match(save, /^( -?\d+ \r\n)+/);
     await command(page, 'inventory');
     assert.match(await logText(page), /carrying/);
+  });
+
+  await check('a damaged snapshot gives way to its backup', async () => {
+    await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
+    await editSnapshots(page, (name, bytes) => name === 'korv-resume.dat' ? bytes.subarray(0, 20) : bytes);
+    page = await reload();
+    const [, kind] = await waits(page);
+    assert.equal(kind, kLine, 'resumed at the command prompt');
+    assert.match(await logText(page), /\[resumed\]/);
+  });
+
+  await check('a snapshot of another game is refused and the game starts afresh', async () => {
+    await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
+    await editSnapshots(page, (name, bytes) => {
+      // Eight bytes of size, then the record: its form's line, then the
+      // database's identifier (four bytes of length, then its letters).
+      // The damaged one, a backup now, stays as it is.
+      let record;
+      try {
+        record = zlib.inflateSync(bytes.subarray(8));
+      } catch {
+        return bytes;
+      }
+      const at = 'KORV RESUME 2\n'.length;
+      assert.ok(record.readUInt32LE(at) > 0, 'the record names its database');
+      record[at + 4] ^= 0x01;
+      return Buffer.concat([bytes.subarray(0, 8), zlib.deflateSync(record)]);
+    });
+    page = await reload();
+    const [, kind] = await waits(page);
+    assert.notEqual(kind, kLine, 'the start-up questions again');
+    assert.match(await page.textContent('#status'), /the resume snapshot is of another game .*starts from its beginning/);
   });
 } finally {
   if (context) await context.close();

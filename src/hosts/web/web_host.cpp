@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
-
 #include "game/game.h"
 #include "hosts/web/web_resume.h"
 #include "platform/cp437.h"

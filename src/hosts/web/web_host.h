@@ -3,7 +3,8 @@
 // runs in a web page. Waiting happens in the page's event loop: a wait for a
 // key or a pause suspends the game (through Asyncify) until a key arrives or
 // the pause's one timer fires, so a waiting page uses no processor time.
-// Before each wait the composed screen is handed to the page.
+// Before each wait the composed screen is handed to the page (and then the
+// automatic snapshot of the prompt written, see web_resume.h).
 
 #include <string>
 

@@ -81,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE int korv_web_run(const char* game_directory, const char* sa
     std::string refusal;
     int status = 0;
     if (!korv_web_run_game(*game, record ? &*record : nullptr, refusal, status)) {
-      host->ReportLine("korv: " + refusal + "; the game starts from its beginning");
+      host->ReportLine(refusal + "; the game starts from its beginning");
       go_on = false;
       continue;
     }

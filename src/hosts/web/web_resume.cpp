@@ -57,7 +57,7 @@ void WebResume::WritePending(System& system) {
   taken_.blocks.clear();
   if (!written && !failure_reported_) {
     failure_reported_ = true;
-    system.ReportLine("korv: cannot write " + directory_ + "/" + kResumeFileName);
+    system.ReportLine("cannot write " + directory_ + "/" + kResumeFileName);
   }
 }
 
@@ -70,7 +70,8 @@ std::optional<ResumeRecord> ReadWebResume(const std::string& save_directory, Sys
   std::string used;
   Result<ResumeRecord> record = ReadResumeFile(save_directory, compressor, used);
   if (!record) {
-    system.ReportLine("cannot resume: " + record.error().message + "; the game starts afresh");
+    system.ReportLine("cannot resume: " + record.error().message +
+                      "; the game starts from its beginning");
     return std::nullopt;
   }
   return std::move(record.value());
