@@ -326,6 +326,9 @@ try {
     page = await reload();
     const [count, kind] = await waits(page);
     assert.equal(kind, kLine, 'resumed at the command prompt');
+    const resumedMs = await page.evaluate(() => window.korvPage.firstPromptMs);
+    console.log(`     resumed: navigation to the prompt ${resumedMs.toFixed(0)} ms`);
+    assert.ok(resumedMs < kFirstPromptBudgetMs, 'resumed within the start budget');
     assert.equal(await screenAboveNotices(page), screenBefore, 'the screen as it was');
     assert.match(await logText(page), /\[resumed\]/);
     await page.focus('#input');
