@@ -1,5 +1,5 @@
 // The page around the browser module: loads the game's files, keeps the
-// saves and the autosave in the browser's storage, turns the text area's
+// saves and the automatic snapshot in the browser's storage, turns the text area's
 // input into keys for the game, shows the composed screen, and keeps the
 // accessible log and the transcript.
 'use strict';
@@ -11,6 +11,10 @@
   const kChoiceKey = 'korv.game';  // 'opened' while a game of the player's own is chosen
   const kPixelWidth = 5;  // the screen's pixels are 5 wide to 6 high (4:3 at 320 by 200)
   const kPixelHeight = 6;
+  // The automatic snapshot the game writes after every command line, and
+  // its two backups; and the autosave of earlier versions, no longer read.
+  const kSnapshots = ['korv-resume.dat', 'korv-resume.1.dat', 'korv-resume.2.dat'];
+  const kOldAutosave = 'AUTOSAVE.KRV';
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
@@ -27,8 +31,9 @@
   let frame = {width: 320, height: 200};
   let syncing = null;
   let syncAgain = false;
-  // Set by the tests: how the start went.
-  window.korvPage = {firstPromptMs: null, waits: 0, ended: false};
+  // Set by the tests: how the start went, and when the last line ended, the
+  // game last showed a prompt and last went idle waiting for a key.
+  window.korvPage = {firstPromptMs: null, waits: 0, ended: false, lineMs: 0, promptMs: 0, idleMs: 0};
 
   // Storing: one syncfs at a time; a write during one asks for another.
   function store() {
@@ -78,6 +83,9 @@
 
   const handlers = {
     wake: null,
+    idle() {
+      window.korvPage.idleMs = performance.now();
+    },
     present(rgba, width, height, alt) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
@@ -92,7 +100,12 @@
       transcript += text;
       pendingLog += text;
     },
+    notice(text) {
+      // Read out, but not part of the game's text or the transcript.
+      pendingLog += (pendingLog && !pendingLog.endsWith('\n') ? '\n' : '') + text + '\n';
+    },
     typedLine(line) {
+      window.korvPage.lineMs = performance.now();
       transcript += line + '\n';
       // The player's own words are not read back; the answer is on its way.
       log.setAttribute('aria-busy', 'true');
@@ -100,6 +113,7 @@
     waiting(kind) {
       window.korvPage.waits++;
       window.korvPage.kind = kind;
+      window.korvPage.promptMs = performance.now();
       if (window.korvPage.firstPromptMs === null)
         window.korvPage.firstPromptMs = performance.now();
       const text = pendingLog.replace(/[ \t]+$/gm, '').replace(/^\n+|\n+$/g, '');
@@ -281,8 +295,10 @@
     location.reload();
   }
 
-  function autosavePath() {
-    return saveDirectory + '/AUTOSAVE.KRV';
+  // A game that ends, or is restarted, starts from its beginning next time.
+  function forgetSnapshots() {
+    for (const name of [...kSnapshots, kOldAutosave])
+      if (exists(saveDirectory + '/' + name)) module.FS.unlink(saveDirectory + '/' + name);
   }
 
   function saveAreaPath() {
@@ -292,8 +308,10 @@
   $('restart').addEventListener('click', async () => {
     if (!window.korvPage.ended && !confirm('Restart the game from its beginning? The game as it stands now is lost (the save areas are kept).'))
       return;
-    if (module && exists(autosavePath())) module.FS.unlink(autosavePath());
-    if (module) await store();
+    if (module && saveDirectory) {
+      forgetSnapshots();
+      await store();
+    }
     location.reload();
   });
   $('transcript').addEventListener('click', () => {
@@ -345,6 +363,10 @@
     }
     saveDirectory = kStored + '/saves/' + game.id;
     makeDirectories(saveDirectory);
+    if (exists(saveDirectory + '/' + kOldAutosave) &&
+        !kSnapshots.some((name) => exists(saveDirectory + '/' + name)))
+      console.warn('korv: ' + kOldAutosave + ' is the autosave of an earlier version, which this ' +
+                   'one does not read; the game starts from its beginning (the save areas are kept)');
     const seed = crypto.getRandomValues(new Uint32Array(2));
     input.focus();
     const exitStatus = await module.ccall(
@@ -354,7 +376,7 @@
     handlers.waiting(-1);
     window.korvPage.ended = true;
     // A game that has ended starts afresh next time.
-    if (exists(autosavePath())) module.FS.unlink(autosavePath());
+    forgetSnapshots();
     await store();
     status.textContent = exitStatus === 0 ? 'The game has ended. Restart plays it again.'
                                           : 'The game stopped (status ' + exitStatus + '). Restart plays it again.';

@@ -389,29 +389,33 @@ Result<ResumeRecord> ParseResume(std::string_view bytes) {
   return record;
 }
 
+std::string ResumeGame(Game& game, const ResumeRecord& record) {
+  RunSettings& settings = game.settings;
+  settings.ScreenWidth = static_cast<Int16>(record.ScreenWidth);
+  settings.ColourMode = record.ColourMode;
+  settings.DebugLevel = static_cast<Int16>(record.DebugLevel == 4 ? 2 : record.DebugLevel);
+  game.platform.console.SetWidth(record.ScreenWidth);
+  if (settings.ColourMode) {
+    game.platform.files.ChangeDirectory(settings.PictureDirectory);
+    game.platform.graphics.SwitchToGraphics();
+  }
+  StartGame(game, GameStart::kQuiet);
+  const GameState& state = game.state;
+  if (state.DatabaseIdentifier != record.DatabaseIdentifier ||
+      state.DatabaseVersion != record.DatabaseVersion)
+    return "the resume snapshot is of another game (" + record.DatabaseIdentifier + " version " +
+           VersionNumberText(record.DatabaseVersion) + "), not of " + state.DatabaseIdentifier +
+           " version " + VersionNumberText(state.DatabaseVersion);
+  game.undo.ClearLevels();
+  for (const TurnSnapshot& level : record.levels) game.undo.Append(level);
+  RestoreTurnSnapshot(game, record.current);
+  game.platform.console.ShowNotice("[resumed]");
+  PlayGames(game, true, true);
+}
+
 int ResumeProgram(Game& game, const ResumeRecord& record) {
   try {
-    RunSettings& settings = game.settings;
-    settings.ScreenWidth = static_cast<Int16>(record.ScreenWidth);
-    settings.ColourMode = record.ColourMode;
-    settings.DebugLevel = static_cast<Int16>(record.DebugLevel == 4 ? 2 : record.DebugLevel);
-    game.platform.console.SetWidth(record.ScreenWidth);
-    if (settings.ColourMode) {
-      game.platform.files.ChangeDirectory(settings.PictureDirectory);
-      game.platform.graphics.SwitchToGraphics();
-    }
-    StartGame(game, GameStart::kQuiet);
-    const GameState& state = game.state;
-    if (state.DatabaseIdentifier != record.DatabaseIdentifier ||
-        state.DatabaseVersion != record.DatabaseVersion)
-      Fatal("the resume snapshot is of another game (" + record.DatabaseIdentifier + " version " +
-            VersionNumberText(record.DatabaseVersion) + "), not of " + state.DatabaseIdentifier +
-            " version " + VersionNumberText(state.DatabaseVersion) + ": it is left as it is");
-    game.undo.ClearLevels();
-    for (const TurnSnapshot& level : record.levels) game.undo.Append(level);
-    RestoreTurnSnapshot(game, record.current);
-    game.platform.console.ShowNotice("[resumed]");
-    PlayGames(game, true, true);
+    Fatal(ResumeGame(game, record) + ": it is left as it is");
   } catch (const ProgramExit& exit) {
     if (!exit.report.empty()) game.platform.system.ReportLine(exit.report);
     return exit.status;

@@ -54,9 +54,13 @@ std::string ResumeBytes(const Game& game);
 Result<ResumeRecord> ParseResume(std::string_view bytes);
 
 // Goes on from the record: sets the screen up as the run had it, loads the
-// database without showing its lines, refuses a record of another database
-// (status 1), puts the snapshot and the undo history back and plays on from
-// the prompt. Returns the exit status, like RunProgram.
+// database without showing its lines, puts the snapshot and the undo
+// history back and plays on from the prompt until the run leaves
+// (ProgramExit). Returns only for a record of another database, with the
+// refusal.
+std::string ResumeGame(Game& game, const ResumeRecord& record);
+// ResumeGame as a whole run: the refusal is fatal (status 1) and the
+// snapshot left as it is. Returns the exit status, like RunProgram.
 int ResumeProgram(Game& game, const ResumeRecord& record);
 
 }  // namespace korv

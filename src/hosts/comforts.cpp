@@ -4,7 +4,7 @@
 
 #include "game/game.h"
 #include "game/startup.h"
-#include "hosts/resume_file.h"
+#include "hosts/resume_writer.h"
 #include "hosts/speech.h"
 #include "platform/images/png_file.h"
 #include "platform/transcript.h"

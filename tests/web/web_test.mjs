@@ -1,8 +1,9 @@
 // End-to-end test of the browser page in headless Chromium: the page plays
 // the bundled game, answers a typed command in the accessible log and on
 // the canvas, shows the picture in the adapter's colours, keeps a save and
-// the autosave over a reload, offers the transcript, and waits without
-// using the processor. Prints the figures it measures.
+// the automatic snapshot over a reload (undo included), offers the
+// transcript, and waits without using the processor. Prints the figures it
+// measures.
 //
 // usage: node web_test.mjs SITE_DIRECTORY   (CHROMIUM: the browser, else chromium on PATH)
 import {chromium} from 'playwright-core';
@@ -18,6 +19,9 @@ const site = path.resolve(process.argv[2] || 'build-web/site');
 const kSizeBudgetBytes = 150 * 1024;
 const kFirstPromptBudgetMs = 1000;
 const kIdleMs = 1000;
+// A turn with its snapshot takes about 55 ms here; the budget leaves room
+// for a machine shared with other work.
+const kTurnBudgetMs = 250;
 // Kinds of input wait, as the page is told them.
 const kLine = 0, kAnswer = 1, kKey = 2;
 
@@ -136,6 +140,18 @@ async function open() {
   return page;
 }
 
+// The canvas above its last row, where the program's own notices go
+// ("[resumed]", what an undo took back), as a short fingerprint.
+const screenAboveNotices = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const above = document.createElement('canvas');
+  above.width = canvas.width;
+  above.height = canvas.height * 24 / 25;
+  above.getContext('2d').drawImage(canvas, 0, 0);
+  let hash = 0;
+  for (const c of above.toDataURL()) hash = (hash * 31 + c.charCodeAt(0)) >>> 0;
+  return `${canvas.width}x${canvas.height} ${hash.toString(16)}`;
+});
 const waits = (page) => page.evaluate(() => [window.korvPage.waits, window.korvPage.kind]);
 const logText = (page) => page.evaluate(() => document.getElementById('log').innerText);
 
@@ -175,6 +191,47 @@ async function command(page, text) {
   return answer;
 }
 
+// Rewrites the automatic snapshots in the page's storage (IndexedDB, as
+// the module's stored file system keeps it): edit(name, bytes) gives the
+// new bytes of each. The page is reloaded afterwards.
+async function editSnapshots(page, edit) {
+  const inStore = (mode, body) => page.evaluate(([mode, body]) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/persist');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('FILE_DATA', mode);
+      const store = transaction.objectStore('FILE_DATA');
+      const found = [];
+      store.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (!cursor) return;
+        if (/\/korv-resume(\.\d)?\.dat$/.test(cursor.key)) {
+          if (body) {
+            const contents = new Uint8Array(body[cursor.key]);
+            cursor.update({timestamp: new Date(), mode: cursor.value.mode, contents});
+          } else {
+            found.push([cursor.key, Array.from(cursor.value.contents)]);
+          }
+        }
+        cursor.continue();
+      };
+      transaction.oncomplete = () => resolve(found);
+      transaction.onerror = () => reject(transaction.error);
+    };
+  }), [mode, body]);
+  const files = await inStore('readonly', null);
+  assert.equal(files.length, 3, 'the snapshot and its two backups are stored');
+  const edited = {};
+  for (const [key, bytes] of files) edited[key] = Array.from(edit(path.basename(key), Buffer.from(bytes)));
+  await inStore('readwrite', edited);
+}
+
+async function reload() {
+  await context.close();
+  context = await launch();
+  return open();
+}
+
 async function check(name, body) {
   try {
     await body();
@@ -211,6 +268,22 @@ try {
     assert.notEqual(answer, before, 'the canvas shows the answer');
   });
 
+  // From the end of the typed line to the next prompt shown, and to the
+  // game waiting idle for keys again (the snapshot written): medians of five.
+  const turns = [], idles = [];
+  for (let i = 0; i < 5; ++i) {
+    await command(page, 'look');
+    await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
+    const [line, prompt, idle] = await page.evaluate(
+        () => [window.korvPage.lineMs, window.korvPage.promptMs, window.korvPage.idleMs]);
+    turns.push(prompt - line);
+    idles.push(idle - line);
+  }
+  const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+  await check(`a turn: ${median(turns).toFixed(1)} ms to the prompt, ${median(idles).toFixed(1)} ms ` +
+              `to waiting idle (budget ${kTurnBudgetMs} ms)`,
+              () => assert.ok(median(idles) < kTurnBudgetMs));
+
   await check('the picture area shows the adapter\'s colours', async () => {
     const shot = decodePng(await page.locator('#screen').screenshot());
     const seen = new Map();
@@ -242,23 +315,64 @@ try {
     assert.match(text, /carrying/);
   });
 
+  const screenBeforeSave = await screenAboveNotices(page);
   await command(page, 'save');
   // The save asks for the area: answered A.
-  const screenBefore = await page.evaluate(() => document.getElementById('screen').toDataURL());
+  const screenBefore = await screenAboveNotices(page);
+  await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
   await page.evaluate(() => window.korvPage.stored());
 
-  await check('a save and the autosave survive a reload', async () => {
-    await context.close();
-    context = await launch();
-    page = await open();
-    const [, kind] = await waits(page);
+  await check('a save and the autosave survive a reload, and undo works after it', async () => {
+    page = await reload();
+    const [count, kind] = await waits(page);
     assert.equal(kind, kLine, 'resumed at the command prompt');
-    assert.equal(await page.evaluate(() => document.getElementById('screen').toDataURL()), screenBefore);
+    const resumedMs = await page.evaluate(() => window.korvPage.firstPromptMs);
+    console.log(`     resumed: navigation to the prompt ${resumedMs.toFixed(0)} ms`);
+    assert.ok(resumedMs < kFirstPromptBudgetMs, 'resumed within the start budget');
+    assert.equal(await screenAboveNotices(page), screenBefore, 'the screen as it was');
+    assert.match(await logText(page), /\[resumed\]/);
+    await page.focus('#input');
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction((count) => window.korvPage.waits > count, count);
+    assert.equal(await screenAboveNotices(page), screenBeforeSave, 'the screen before the line undone');
+    assert.match(await logText(page), /\[undone: save\]/);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-download')]);
     const save = fs.readFileSync(await download.path(), 'latin1');
     assert.match(save, /^( -?\d+ \r\n)+/);
     await command(page, 'inventory');
     assert.match(await logText(page), /carrying/);
+  });
+
+  await check('a damaged snapshot gives way to its backup', async () => {
+    await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
+    await editSnapshots(page, (name, bytes) => name === 'korv-resume.dat' ? bytes.subarray(0, 20) : bytes);
+    page = await reload();
+    const [, kind] = await waits(page);
+    assert.equal(kind, kLine, 'resumed at the command prompt');
+    assert.match(await logText(page), /\[resumed\]/);
+  });
+
+  await check('a snapshot of another game is refused and the game starts afresh', async () => {
+    await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
+    await editSnapshots(page, (name, bytes) => {
+      // Eight bytes of size, then the record: its form's line, then the
+      // database's identifier (four bytes of length, then its letters).
+      // The damaged one, a backup now, stays as it is.
+      let record;
+      try {
+        record = zlib.inflateSync(bytes.subarray(8));
+      } catch {
+        return bytes;
+      }
+      const at = 'KORV RESUME 2\n'.length;
+      assert.ok(record.readUInt32LE(at) > 0, 'the record names its database');
+      record[at + 4] ^= 0x01;
+      return Buffer.concat([bytes.subarray(0, 8), zlib.deflateSync(record)]);
+    });
+    page = await reload();
+    const [, kind] = await waits(page);
+    assert.notEqual(kind, kLine, 'the start-up questions again');
+    assert.match(await page.textContent('#status'), /the resume snapshot is of another game .*starts from its beginning/);
   });
 } finally {
   if (context) await context.close();

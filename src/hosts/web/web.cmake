@@ -4,9 +4,10 @@
 # configured with emcmake.
 
 # The game's files through the same POSIX calls as on the desktop (the
-# browser module provides them over its in-memory and stored file systems).
+# browser module provides them over its in-memory and stored file systems),
+# and the automatic snapshot's file, the desktop's own.
 add_library(korv_web_files STATIC src/hosts/posix/host_file_system.cpp
-  src/hosts/posix/signals_deferred.cpp)
+  src/hosts/posix/signals_deferred.cpp src/hosts/resume_file.cpp)
 target_link_libraries(korv_web_files PUBLIC korv_platform)
 target_compile_options(korv_web_files PRIVATE ${KORV_WARNINGS})
 
@@ -24,8 +25,8 @@ foreach(target korv_core korv_platform korv_web_files korv_web)
     "SHELL:-s EXCEPTION_CATCHING_ALLOWED=[${KORV_WEB_CATCHING}]")
 endforeach()
 
-# The waits suspend the game: the page's two waits are the only imports
-# that do, and Asyncify instruments only the functions that can be on the
+# The waits suspend the game: the page's two waits and its two zlib
+# streams (the automatic snapshot's) are the only imports that do, and Asyncify instruments only the functions that can be on the
 # stack when they do (see web_asyncify.txt).
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS src/hosts/web/web_asyncify.txt)
 file(STRINGS src/hosts/web/web_asyncify.txt KORV_WEB_ASYNCIFY REGEX "^[^#]")
@@ -37,7 +38,7 @@ target_link_options(korv_web PRIVATE
   -fexceptions
   "SHELL:-s EXCEPTION_CATCHING_ALLOWED=[${KORV_WEB_CATCHING}]"
   "SHELL:-s ASYNCIFY=1"
-  "SHELL:-s ASYNCIFY_IMPORTS=[korv_web_wait,korv_web_sleep]"
+  "SHELL:-s ASYNCIFY_IMPORTS=[korv_web_wait,korv_web_sleep,korv_web_deflate,korv_web_inflate]"
   "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
   "SHELL:-s MODULARIZE=1"
   "SHELL:-s EXPORT_NAME=KorvModule"

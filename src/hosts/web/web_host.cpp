@@ -2,10 +2,8 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
-
 #include "game/game.h"
-#include "hosts/web/autosave.h"
+#include "hosts/web/web_resume.h"
 #include "platform/cp437.h"
 
 // The page's side of the front-end (web_library.js). korv_web_wait and
@@ -17,10 +15,10 @@ void korv_web_present(const void* rgba, int width_px, int height_px, const char*
                       int alt_bytes);
 void korv_web_game_text(const char* text, int bytes);
 void korv_web_typed_line(const char* text, int bytes);
+void korv_web_notice(const char* text, int bytes);
 void korv_web_waiting(int kind);
 void korv_web_beep();
 void korv_web_report(const char* text, int bytes);
-void korv_web_stored();
 }
 
 namespace korv::web {
@@ -48,6 +46,7 @@ bool WebHost::TextTyped(char32_t code_point) {
 KeyEvent WebHost::NextKey(int timeout_ms) {
   if (keys_.Empty() && timeout_ms != 0) {
     Present();
+    resume_.WritePending(*this);
     // Woken by a key, or by the time-out's timer; the page sets no timer
     // for a wait without limit.
     while (keys_.Empty() && korv_web_wait(timeout_ms) == 0) {
@@ -80,25 +79,16 @@ void WebHost::TypedLine(std::string_view line) {
   korv_web_typed_line(line.data(), Bytes(line));
 }
 
+void WebHost::Notice(std::string_view text) {
+  korv_web_notice(text.data(), Bytes(text));
+}
+
 void WebHost::Waiting(InputKind kind) {
-  if (kind == InputKind::kLine && game_) WriteAutosave();
   korv_web_waiting(static_cast<int>(kind));
 }
 
 void WebHost::Beep() {
   korv_web_beep();
-}
-
-void WebHost::WriteAutosave() {
-  const std::string bytes = AutosaveBytes(TakeAutosave(*game_, screen_, screen_));
-  // Written aside and renamed, so a cut-short write never replaces a good
-  // autosave.
-  const std::string temporary = autosave_path_ + ".new";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) return;
-  if (std::rename(temporary.c_str(), autosave_path_.c_str()) == 0) korv_web_stored();
 }
 
 std::string WebHost::PictureDescription() const {

@@ -3,9 +3,9 @@
 // runs in a web page. Waiting happens in the page's event loop: a wait for a
 // key or a pause suspends the game (through Asyncify) until a key arrives or
 // the pause's one timer fires, so a waiting page uses no processor time.
-// Before each wait the composed screen is handed to the page.
+// Before each wait the composed screen is handed to the page (and then the
+// automatic snapshot of the prompt written, see web_resume.h).
 
-#include <memory>
 #include <string>
 
 #include "hosts/web/web_keys.h"
@@ -19,14 +19,18 @@ struct Game;
 
 namespace korv::web {
 
+class WebResume;
+
 class WebHost : public KeySource, public System, public TextSink {
  public:
-  // autosave_path: where the autosave is written at every command prompt.
-  explicit WebHost(std::string autosave_path) : autosave_path_(std::move(autosave_path)) {}
+  // resume: writes the automatic snapshot taken at a command prompt when
+  // the game next waits for a key.
+  explicit WebHost(WebResume& resume) : resume_(resume) {}
 
   WebScreen& Screen() { return screen_; }
-  // The game whose autosave is taken at the prompts (none: no autosave).
-  void Autosave(const Game* game) { game_ = game; }
+  // The game whose room the picture's text alternative names (none: no
+  // room).
+  void ShowRoomOf(const Game* game) { game_ = game; }
   // A key or a typed character from the page; false when it is not one of
   // the program's (the page then leaves it to the browser).
   bool KeyPressed(std::string_view dom_key, std::uint8_t modifiers);
@@ -45,6 +49,7 @@ class WebHost : public KeySource, public System, public TextSink {
   // TextSink.
   void GameText(std::string_view text) override;
   void TypedLine(std::string_view line) override;
+  void Notice(std::string_view text) override;
   void Waiting(InputKind kind) override;
   void Beep() override;
 
@@ -54,9 +59,8 @@ class WebHost : public KeySource, public System, public TextSink {
 
  private:
   std::string PictureDescription() const;
-  void WriteAutosave();
 
-  std::string autosave_path_;
+  WebResume& resume_;
   const Game* game_ = nullptr;
   KeyQueue keys_;
   WebScreen screen_{*this, *this};

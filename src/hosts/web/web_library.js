@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
           wakeUp(1);
         }, timeout_ms);
       }
+      Module.korv.idle();
       Module.korv.wake = function() {
         if (timer !== null) clearTimeout(timer);
         Module.korv.wake = null;
@@ -27,6 +28,43 @@ mergeInto(LibraryManager.library, {
       setTimeout(function() { wakeUp(0); }, duration_ms);
     });
   },
+  // The automatic snapshot's zlib streams, through the browser's own
+  // CompressionStream and DecompressionStream; the game waits for them.
+  // Each wakes it with the bytes written to out, or -1.
+  $korvZlib: function(parts, Stream, out, limit, wakeUp) {
+    if (typeof globalThis[Stream] !== 'function') {
+      wakeUp(-1);
+      return;
+    }
+    var stream = new Blob(parts).stream().pipeThrough(new globalThis[Stream]('deflate'));
+    new Response(stream).arrayBuffer().then(function(buffer) {
+      if (buffer.byteLength > limit) {
+        wakeUp(-1);
+        return;
+      }
+      HEAPU8.set(new Uint8Array(buffer), out);
+      wakeUp(buffer.byteLength);
+    }, function() { wakeUp(-1); });
+  },
+  korv_web_deflate__deps: ['$Asyncify', '$korvZlib'],
+  korv_web_deflate: function(pieces, piece_count, out, out_limit) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      // Copies: the module's memory is not the browser's to read later.
+      var parts = [];
+      for (var i = 0; i < piece_count; ++i) {
+        var at = HEAPU32[(pieces >> 2) + 2 * i];
+        parts.push(HEAPU8.slice(at, at + HEAPU32[(pieces >> 2) + 2 * i + 1]));
+      }
+      korvZlib(parts, 'CompressionStream', out, out_limit, wakeUp);
+    });
+  },
+  korv_web_inflate__deps: ['$Asyncify', '$korvZlib'],
+  korv_web_inflate: function(stream, stream_bytes, out, out_bytes) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      korvZlib([HEAPU8.slice(stream, stream + stream_bytes)], 'DecompressionStream', out,
+               out_bytes, wakeUp);
+    });
+  },
   korv_web_present: function(rgba, width_px, height_px, alt, alt_bytes) {
     Module.korv.present(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px,
                         height_px, UTF8ToString(alt, alt_bytes));
@@ -36,6 +74,9 @@ mergeInto(LibraryManager.library, {
   },
   korv_web_typed_line: function(text, bytes) {
     Module.korv.typedLine(UTF8ToString(text, bytes));
+  },
+  korv_web_notice: function(text, bytes) {
+    Module.korv.notice(UTF8ToString(text, bytes));
   },
   korv_web_waiting: function(kind) {
     Module.korv.waiting(kind);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "hosts/web/autosave.h"
 #include "platform/cp437.h"
 
 namespace korv::web {
@@ -37,16 +36,7 @@ void WebScreen::CellsWritten(int row, int first_column, int last_column) {
   }
 }
 
-void WebScreen::RestoreAtNextPrompt(const Autosave& autosave) {
-  pending_restore_ = std::make_unique<Autosave>(autosave);
-}
-
 InputStatus WebScreen::ReadLine(InputKind kind, std::string& line) {
-  if (kind == InputKind::kLine && pending_restore_) {
-    SendPrompt();
-    Restore(*pending_restore_);
-    pending_restore_.reset();
-  }
   SendPrompt();
   sink_.Waiting(kind);
   // The echo of the typed keys goes to the cells only: the rows the line
@@ -78,14 +68,16 @@ void WebScreen::Flush() {
   }
 }
 
-void WebScreen::Restore(const Autosave& autosave) {
-  reading_ = true;
-  Clear();
-  RestoreScreen(autosave, *this);
-  reading_ = false;
+void WebScreen::Restored() {
   for (int r = 1; r <= kScreenRows; ++r) sent_[r] = static_cast<int>(RowView(r).size());
   // The prompt before the cursor was sent when it was first shown.
   sent_[Row()] = Column() - 1;
+}
+
+void WebScreen::NoticeShown(std::string_view text) {
+  utf8_.clear();
+  AppendCp437AsUtf8(text, utf8_);
+  sink_.Notice(utf8_);
 }
 
 void WebScreen::LeavingRow(int row, bool line_break) {

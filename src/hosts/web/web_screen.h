@@ -5,7 +5,6 @@
 // prompt before a wait, and the typed line apart from the game's text, so
 // that the accessible log can leave it out and the transcript keep it.
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,8 +12,6 @@
 #include "platform/keys.h"
 
 namespace korv::web {
-
-struct Autosave;
 
 // Where the screen's text goes (UTF-8).
 class TextSink {
@@ -24,6 +21,9 @@ class TextSink {
   virtual void GameText(std::string_view text) = 0;
   // The typed line, once Enter has ended it.
   virtual void TypedLine(std::string_view line) = 0;
+  // A notice of the program's own on the last row ("[resumed]", what an
+  // undo took back): read out, but not part of the game's text.
+  virtual void Notice(std::string_view text) = 0;
   // An input wait begins: what the game wrote before it is complete.
   virtual void Waiting(InputKind kind) = 0;
   virtual void Beep() = 0;
@@ -45,10 +45,6 @@ class WebScreen : public CellConsole {
   }
   // Sends what is left of the cursor's row (at the end of the game).
   void Flush();
-  // Puts an autosave's screen back at the next command prompt, once the
-  // resumed game has shown that prompt again, without sending its text
-  // again.
-  void RestoreAtNextPrompt(const Autosave& autosave);
 
  protected:
   void SoundBeep() override { sink_.Beep(); }
@@ -56,15 +52,17 @@ class WebScreen : public CellConsole {
   void CellsWritten(int row, int first_column, int last_column) override;
   void BeforeScroll() override;
   void Cleared() override;
+  // A screen put back (an undo, a resume) was read when it was first
+  // shown: none of it is sent again.
+  void Restored() override;
+  void NoticeShown(std::string_view text) override;
 
  private:
   // The text of the cursor's row before the cursor: the prompt of a wait.
   void SendPrompt();
-  void Restore(const Autosave& autosave);
   void Send(std::string_view cells);
 
   TextSink& sink_;
-  std::unique_ptr<Autosave> pending_restore_;
   bool reading_ = false;
   bool picture_changed_ = true;
   // Per row: how many of its columns have been sent.

@@ -1,24 +1,17 @@
 // The parts of the browser front-end that need no browser: the keys from
-// the page's events, the text the screen sends to the page's log and
-// transcript, and the autosave's format.
+// the page's events, and the text the screen sends to the page's log and
+// transcript.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/save.h"
-#include "hosts/web/autosave.h"
 #include "hosts/web/web_keys.h"
 #include "hosts/web/web_screen.h"
 #include "platform/queued_keys.h"
-#include "support/small_world.h"
-#include "support/test_host.h"
 
 namespace korv::web {
 namespace {
-
-using korv::testing::SetUpSmallWorld;
-using korv::testing::TestHost;
 
 TEST(WebKeys, DomKeysBecomeTheProgramsKeys) {
   struct Case {
@@ -56,9 +49,11 @@ TEST(WebKeys, TypedTextBecomesCodePage437Characters) {
 struct RecordingSink : TextSink {
   std::string game_text;
   std::vector<std::string> typed;
+  std::vector<std::string> notices;
   std::vector<InputKind> waits;
   void GameText(std::string_view text) override { game_text += text; }
   void TypedLine(std::string_view line) override { typed.emplace_back(line); }
+  void Notice(std::string_view text) override { notices.emplace_back(text); }
   void Waiting(InputKind kind) override { waits.push_back(kind); }
   void Beep() override {}
 };
@@ -67,11 +62,15 @@ void WriteText(Console& console, std::string_view text) {
   for (char c : text) console.Write(static_cast<std::uint8_t>(c));
 }
 
-TEST(WebScreen, SendsEachRowOnceThePromptAndTheTypedLineApart) {
+// A screen of 40 columns that sends to a recording sink.
+struct WebScreenTest : ::testing::Test {
+  WebScreenTest() { screen.SetWidth(40); }
   QueuedKeys keys;
   RecordingSink sink;
-  WebScreen screen(keys, sink);
-  screen.SetWidth(40);
+  WebScreen screen{keys, sink};
+};
+
+TEST_F(WebScreenTest, SendsEachRowOnceThePromptAndTheTypedLineApart) {
   WriteText(screen, "A storm.\rWHAT NOW? ");
   keys.Type("look\n");
   std::string line;
@@ -83,13 +82,9 @@ TEST(WebScreen, SendsEachRowOnceThePromptAndTheTypedLineApart) {
   EXPECT_EQ(sink.waits, std::vector<InputKind>{InputKind::kLine});
 }
 
-TEST(WebScreen, TextWrittenOverSentTextIsSentAgain) {
+TEST_F(WebScreenTest, TextWrittenOverSentTextIsSentAgain) {
   // The text window is blanked for its next page and written again from
   // its first column: the new row goes out whole.
-  QueuedKeys keys;
-  RecordingSink sink;
-  WebScreen screen(keys, sink);
-  screen.SetWidth(40);
   screen.SetCursor(21, 1);
   WriteText(screen, "You stand on a windswept rock at the");
   keys.Push(CharacterKey(' '));
@@ -101,54 +96,26 @@ TEST(WebScreen, TextWrittenOverSentTextIsSentAgain) {
   EXPECT_EQ(sink.game_text, "You stand on a windswept rock at the\nfoot of an old lighthouse.\n");
 }
 
-TEST(WebAutosave, RoundTripsAndPutsTheScreenBack) {
-  TestHost host;
-  SetUpSmallWorld(*host.game);
-  host.game->settings.ScreenWidth = 40;
-  host.game->settings.ColourMode = true;
-  host.console.SwitchToGraphics();
-  host.console.SetBackground(9);
-  host.console.SetPalette(0);
-  host.console.Video()[100] = 0xE4;
-  host.console.SetCursor(22, 1);
-  WriteText(host.console, "KEEPER, I WANT YOU TO ");
-  host.game->state.SetCounter(counter::kPlayerRoom, 2);
-
-  const Autosave taken = TakeAutosave(*host.game, host.console, host.console);
-  Result<Autosave> parsed = ParseAutosave(AutosaveBytes(taken));
-  ASSERT_TRUE(parsed) << parsed.error().message;
-  const Autosave& back = parsed.value();
-  EXPECT_EQ(back.cells, taken.cells);
-  EXPECT_EQ(back.video, taken.video);
-  EXPECT_EQ(back.save_file, SaveFileText(host.game->state));
-  EXPECT_EQ(std::tie(back.screen_width, back.colour_mode, back.graphics, back.background,
-                     back.palette, back.cursor_row, back.cursor_column),
-            std::tie(taken.screen_width, taken.colour_mode, taken.graphics, taken.background,
-                     taken.palette, taken.cursor_row, taken.cursor_column));
-
-  TestHost fresh;
-  fresh.console.SwitchToGraphics();
-  RestoreScreen(back, fresh.console);
-  EXPECT_EQ(fresh.Row(22), "KEEPER, I WANT YOU TO");
-  EXPECT_EQ(fresh.console.Video(), host.console.Video());
-  EXPECT_EQ(fresh.console.Background(), 9);
-  EXPECT_EQ(std::pair(fresh.console.Row(), fresh.console.Column()), std::pair(22, 23));
-}
-
-TEST(WebAutosave, RefusesWhatIsNotAWholeUsableAutosave) {
-  TestHost host;
-  SetUpSmallWorld(*host.game);
-  const std::string good = AutosaveBytes(TakeAutosave(*host.game, host.console, host.console));
-  std::string wide = good;
-  wide.replace(wide.find('\n') + 1, 2, "50");
-  const std::string cases[] = {
-      "",
-      "KORV AUTOSAVE 2\n" + good.substr(16),
-      good.substr(0, 40),                   // the screen cut short
-      good.substr(0, good.find('\n') + 5),  // the settings cut short
-      wide,                                 // a width of 50 columns
-  };
-  for (const std::string& bytes : cases) EXPECT_FALSE(ParseAutosave(bytes)) << bytes.size();
+TEST_F(WebScreenTest, AScreenPutBackIsNotSentAgainButItsNoticeIs) {
+  // An undo (or a resume) puts an earlier screen back, here one from before
+  // the screen was cleared: the log has read it already, so only the
+  // notice and what follows go out.
+  screen.SetCursor(20, 1);
+  WriteText(screen, "A storm.\rWHAT NOW? ");
+  const ScreenCells before = screen.CopyCells();
+  keys.Type("look\n");
+  std::string line;
+  ASSERT_EQ(screen.ReadLine(InputKind::kLine, line), InputStatus::kReady);
+  screen.Clear();
+  WriteText(screen, "It is dark.\rWHAT NOW? ");
+  sink.game_text.clear();
+  screen.RestoreCells(before);
+  screen.ShowNotice("[undone: look]");
+  keys.Type("wait\n");
+  ASSERT_EQ(screen.ReadLine(InputKind::kLine, line), InputStatus::kReady);
+  WriteText(screen, "Time passes.\r");
+  EXPECT_EQ(sink.notices, std::vector<std::string>{"[undone: look]"});
+  EXPECT_EQ(sink.game_text, "Time passes.\n");
 }
 
 }  // namespace

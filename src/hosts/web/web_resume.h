@@ -1,0 +1,54 @@
+#pragma once
+// The automatic snapshot in the browser: the same record and file as the
+// desktop's (see hosts/resume_file.h), in the page's save directory. The
+// module has no threads, so the record taken at the prompt is written when
+// the game next waits for a key, once the page shows the prompt: the
+// player reads while it is compressed (by the browser's own zlib streams)
+// and stored, and keys typed meanwhile wait for the game in its queue.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "hosts/resume_file.h"
+
+namespace korv::web {
+
+// The browser's CompressionStream and DecompressionStream (of the zlib
+// format), through the page; the game is suspended while they run.
+class BrowserCompressor : public ResumeCompressor {
+ public:
+  bool Compress(const ResumeParts& parts, std::string& out) override;
+  bool Uncompress(std::string_view stream, std::string& out) override;
+
+ private:
+  std::vector<std::uintptr_t> pieces_;  // address and size of each part
+};
+
+class WebResume : public TurnWatcher {
+ public:
+  explicit WebResume(const std::string& save_directory)
+      : files_(save_directory), directory_(save_directory) {}
+
+  void AtCommandPrompt(const Game& game) override;
+  // Writes the record taken at the last prompt, if not yet written. A
+  // failure is reported once.
+  void WritePending(System& system);
+
+ private:
+  HostFileSystem files_;
+  std::string directory_;
+  BrowserCompressor compressor_;
+  ResumeParts taken_;
+  bool pending_ = false;
+  bool failure_reported_ = false;
+  std::string file_;
+};
+
+// Reads the newest sound snapshot in the save directory. Empty, with
+// nothing said, when there is none; one that cannot be read is reported
+// and the game starts from its beginning.
+std::optional<ResumeRecord> ReadWebResume(const std::string& save_directory, System& system);
+
+}  // namespace korv::web
