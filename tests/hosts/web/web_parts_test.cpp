@@ -102,7 +102,8 @@ TEST_F(WebScreenTest, AScreenPutBackIsNotSentAgainButItsNoticeIs) {
   // notice and what follows go out.
   screen.SetCursor(20, 1);
   WriteText(screen, "A storm.\rWHAT NOW? ");
-  const ScreenCells before = screen.CopyCells();
+  ScreenCells before;
+  screen.CopyCells(before);
   keys.Type("look\n");
   std::string line;
   ASSERT_EQ(screen.ReadLine(InputKind::kLine, line), InputStatus::kReady);
