@@ -77,9 +77,9 @@ struct ScanState {
   ScanMode mode = ScanMode::kStop;
   bool ActionDone = false;
   // Entries 0 to loop_depth - 1 are the open loops; the others are never
-  // read. Left uninitialised, as the action index's tables are: zeroing
-  // them would write 24 KB (six pages the process would otherwise never
-  // touch) at every start for nothing.
+  // read. Left uninitialised, as the action index's tables are: zeroing the
+  // three would write 24 KB at every start, six pages the process would
+  // otherwise never touch.
   std::array<LoopStart, kLoopStackBound> LoopStack;
   int loop_depth = 0;
   bool LoopMarkPending = false;
