@@ -35,8 +35,8 @@ constexpr double kSampleStartupBudgetMs = 1.5;
 constexpr double kCapacityStartupBudgetMs = 2.0;
 // The same beyond the start of a program that does nothing, measured beside
 // it: what the program itself adds, much less dependent on the machine's load.
-constexpr double kSampleBeyondNothingBudgetMs = 1.0;
-constexpr double kCapacityBeyondNothingBudgetMs = 1.3;
+constexpr double kSampleBeyondNothingBudgetMs = 0.9;
+constexpr double kCapacityBeyondNothingBudgetMs = 1.2;
 constexpr double kCommandBudgetUs = 1.5;
 constexpr double kResidentBudgetMiB = 8.0;
 constexpr double kIdleBudgetPercent = 1.0;

@@ -13,10 +13,12 @@ namespace korv {
 enum class ScanMode { kStop, kKeepGoing, kRestart };
 
 // An entry of the action table: the index of its header byte and its number
-// in table order.
+// in table order. No member initialisers: the loop stack below holds a
+// thousand of them, written before they are read, and a game's start would
+// otherwise write every one (see ScanState).
 struct LoopStart {
-  int entry_start = 0;
-  int entry_number = 0;
+  int entry_start;
+  int entry_number;
 };
 
 // The system has room for eleven open loops and six open condition groups.
@@ -33,12 +35,13 @@ constexpr int kGroupStackBound = 1000;
 constexpr long kInterruptCheckInterval = 1024;
 
 // An entry of the action table as a command scan sees it before it decides
-// to pass the entry over. Its entry number is its place in the index.
+// to pass the entry over. Its entry number is its place in the index. No
+// member initialisers, as LoopStart.
 struct IndexedEntry {
-  std::int16_t start = 0;  // index of the header byte
-  std::int16_t end = 0;    // index of the last element
-  Int16 verb = 0;          // the verb field
-  Int16 noun = 0;          // the noun field
+  std::int16_t start;  // index of the header byte
+  std::int16_t end;    // index of the last element
+  Int16 verb;          // the verb field
+  Int16 noun;          // the noun field
 };
 
 // An entry that lies wholly inside the table has at least six elements (the
@@ -56,10 +59,13 @@ struct ActionIndex {
   bool learned = false;
   int count = 0;
   int first_with_verb = 0;  // the first entry with a verb field other than 0, or count
-  std::array<IndexedEntry, kIndexCapacity> entries{};
+  // Entries 0 to count - 1 are written when the index is learned, and only
+  // they are read: the tables are left as they are at the start (see
+  // ScanState).
+  std::array<IndexedEntry, kIndexCapacity> entries;
   // Verb field times 65536 plus entry number, ascending: the entries of each
   // verb field in table order.
-  std::array<std::uint32_t, kIndexCapacity> by_verb{};
+  std::array<std::uint32_t, kIndexCapacity> by_verb;
 };
 
 struct ScanState {
@@ -70,7 +76,11 @@ struct ScanState {
   bool ContinuePending = false;
   ScanMode mode = ScanMode::kStop;
   bool ActionDone = false;
-  std::array<LoopStart, kLoopStackBound> LoopStack{};
+  // Entries 0 to loop_depth - 1 are the open loops; the others are never
+  // read. Left uninitialised, as the action index's tables are: zeroing the
+  // three would write 24 KB at every start, six pages the process would
+  // otherwise never touch.
+  std::array<LoopStart, kLoopStackBound> LoopStack;
   int loop_depth = 0;
   bool LoopMarkPending = false;
   bool LoopBreakPending = false;

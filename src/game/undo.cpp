@@ -1,6 +1,7 @@
 #include "game/undo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/game.h"
 
@@ -8,11 +9,31 @@ namespace korv {
 
 namespace {
 
+// Whether every byte of a block is 0: the first byte is, and each byte
+// equals the one after it.
+template <typename Block>
+bool IsBlank(const Block& block) {
+  static_assert(sizeof(block[0]) == 1);
+  return block[0] == 0 && std::memcmp(block.data(), block.data() + 1, block.size() - 1) == 0;
+}
+
+// One block of 0 bytes of its kind for the whole run, owned by nobody. It
+// is zero-filled static storage that only a restore or a resume file reads.
+template <typename Block>
+std::shared_ptr<const Block> BlankBlock() {
+  static const Block blank{};
+  return std::shared_ptr<const Block>(std::shared_ptr<const Block>(), &blank);
+}
+
 // The block of the newest level when it holds the same bytes, else a new
-// copy: unchanged pictures cost no memory.
+// copy: unchanged pictures cost no memory. With no level before, a blank
+// part (the picture plane and buffer of a game that has drawn nothing yet,
+// as at its first prompt) shares the blank block and copies nothing; each
+// level still has the same blocks in common with the others as with copies.
 template <typename Block>
 std::shared_ptr<const Block> Shared(const Block& now, const std::shared_ptr<const Block>* before) {
   if (before && *before && **before == now) return *before;
+  if (!(before && *before) && IsBlank(now)) return BlankBlock<Block>();
   return std::make_shared<const Block>(now);
 }
 

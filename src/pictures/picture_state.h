@@ -20,8 +20,10 @@ struct PictureState {
   // The name (without ".PAK") last passed to the file reader, read or not.
   std::string LastPictureName;
   // Copies of pictures: stored picture k starts at word StoreIndex[k] and
-  // takes DataLength div 2 + 2 words.
-  std::array<std::uint16_t, kStoreWords> PictureStore{};
+  // takes DataLength div 2 + 2 words. Only words 0 to StoreFill - 1 are
+  // read, all written before, so the store is left uninitialised: a start
+  // does not touch its 12 KB.
+  std::array<std::uint16_t, kStoreWords> PictureStore;
   std::array<int, kStoreIndexEntries> StoreIndex{};
   int StoreFill = 0;   // the next free word of the store
   int StoreCount = 0;  // the pictures stored

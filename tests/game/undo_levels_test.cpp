@@ -35,6 +35,33 @@ TEST(UndoLevels, AreSmallAndShareThePicturesWhileTheyStandUnchanged) {
   EXPECT_LT(SnapshotBytes(second), 5200u);
 }
 
+// A game that has drawn nothing has a blank picture plane and buffer: its
+// first level copies neither but shares one blank block of each (the same
+// in every game), and taking a later level back puts both back blank.
+TEST(UndoLevels, ShareOneBlankPlaneAndBufferBeforeAnythingIsDrawn) {
+  TestHost host;
+  TestHost other;
+  host.SetWidth(40, true);
+  Game& game = *host.game;
+  const TurnSnapshot& first = KeepLevel(game);
+  const TurnSnapshot& elsewhere = KeepLevel(*other.game);
+  EXPECT_EQ(first.video, elsewhere.video);
+  EXPECT_EQ(first.PictureBuffer, elsewhere.PictureBuffer);
+
+  game.platform.graphics.Video()[9] = 0x5A;
+  SetBufferWord(game.pictures.PictureBuffer, 0, 60);
+  ++game.pictures.buffer_changes;
+  const TurnSnapshot& drawn = KeepLevel(game);
+  EXPECT_NE(drawn.video, first.video);
+  EXPECT_NE(drawn.PictureBuffer, first.PictureBuffer);
+  game.undo.DropNewest();
+  RestoreTurnSnapshot(game, first);
+  EXPECT_EQ(game.platform.graphics.Video(), VideoMemory{});
+  EXPECT_EQ(game.pictures.PictureBuffer, PictureBytes{});
+  EXPECT_EQ(*first.video, VideoMemory{});
+  EXPECT_EQ(KeepLevel(game).video, first.video);
+}
+
 TEST(UndoLevels, CopyTheChangedPartAndPutItBack) {
   struct Change {
     const char* what;

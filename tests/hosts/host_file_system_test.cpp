@@ -100,6 +100,28 @@ TEST(HostFileSystem, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsMode) {
   ::umask(kept_mask);
 }
 
+// Names are looked for in name order among the entries that are no
+// directories: a directory, or a link to one, is passed over; a link to a
+// file, even a dangling link, counts as a file.
+TEST(HostFileSystem, FindsTheFirstNameInOrderThatIsNoDirectory) {
+  const std::string dir = testing::ScratchDirectory("listing");
+  HostFileSystem files(dir);
+  fs::create_directory(dir + "/KRV01.DAT");
+  fs::create_directory_symlink(dir + "/KRV01.DAT", dir + "/KRV02.DAT");
+  fs::create_symlink(dir + "/nowhere", dir + "/KRV04.DAT");
+  std::ofstream(dir + "/krv03.dat") << "tables";
+  fs::create_symlink(dir + "/krv03.dat", dir + "/KRV05.DAT");
+  const struct {
+    const char* pattern;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"KRV??.DAT", "KRV04.DAT"}, {"KRV0?.DAT", "KRV04.DAT"},  {"KRV03.DAT", "krv03.dat"},
+      {"KRV05.DAT", "KRV05.DAT"}, {"KRV01.DAT", std::nullopt}, {"KRV02.DAT", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files.FindByPattern(c.pattern), c.found) << c.pattern;
+  EXPECT_EQ(files.FindName("KRV03.DAT"), "krv03.dat");
+}
+
 TEST(HostFileSystem, AReadOnlyFileIsNotReplaced) {
   const std::string dir = testing::ScratchDirectory("read-only");
   HostFileSystem files(dir);

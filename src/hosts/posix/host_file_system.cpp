@@ -1,5 +1,6 @@
 #include "hosts/posix/host_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -37,14 +38,27 @@ class HostInputFile : public InputFile {
   int fd_;
 };
 
+// Whether the entry is a directory, following a symbolic link; an entry
+// whose type cannot be learned counts as a file.
+bool IsDirectory(int directory_fd, const dirent& entry) {
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
+  struct stat info {};
+  return ::fstatat(directory_fd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The names of the directory's entries other than directories, sorted. Read
+// with the C library's directory calls: the game's files are looked for at
+// every start, and they do a tenth of the work of a directory iterator.
 std::vector<std::string> SortedNames(const std::string& directory) {
   std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code type_error;
-    if (!it->is_directory(type_error)) names.push_back(it->path().filename().string());
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || IsDirectory(::dirfd(listing), *entry)) continue;
+    names.emplace_back(name);
   }
+  ::closedir(listing);
   std::sort(names.begin(), names.end());
   return names;
 }
