@@ -240,10 +240,12 @@ void PlainConsole::ShowCells(int row, int first, int last) {
   for (auto at = static_cast<std::size_t>(first - 1); at != text_end;) {
     const std::size_t run_end = FindCell(fresh, at, text_end, 0);
     EmitVisible(text.substr(at, run_end - at));
+    if (run_end == text_end) break;  // the usual case: every cell is fresh
     at = FindCell(fresh, run_end, text_end, kFresh);
     EmitBlanks(at - run_end);
   }
-  EmitBlanks(static_cast<std::size_t>(last) - text_end);
+  if (static_cast<std::size_t>(last) > text_end)
+    EmitBlanks(static_cast<std::size_t>(last) - text_end);
   open_row_ = row;
 }
 
@@ -266,8 +268,12 @@ void PlainConsole::CellsWritten(int row, int first_column, int last_column) {
     if (open_row_ == row) EndLine();
     stream.shown = first_column - 1;
   }
-  std::memset(stream.fresh.data() + first_column - 1, kFresh,
-              static_cast<std::size_t>(last_column - first_column + 1));
+  // A single cell (the blank after a word) needs no call to memset.
+  if (first_column == last_column)
+    stream.fresh[static_cast<std::size_t>(first_column - 1)] = kFresh;
+  else
+    std::memset(stream.fresh.data() + first_column - 1, kFresh,
+                static_cast<std::size_t>(last_column - first_column + 1));
 }
 
 InputStatus PlainConsole::FetchKey() {
