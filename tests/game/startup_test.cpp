@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_exit.h"
+#include "parser/word_index.h"
 #include "support/adventure_builder.h"
 #include "support/test_data.h"
 #include "support/test_host.h"
@@ -78,6 +79,20 @@ TEST(Startup, HeaderValuesGoIntoTheirCountersAndThePromptShowsMessage0) {
   EXPECT_EQ(s.Counter(counter::kDeathRoom), 2);
   EXPECT_EQ(s.Counter(counter::kItemCount), 0);
   EXPECT_EQ(g.host.Row(22), "HERO, I WANT YOU TO");
+}
+
+TEST(Startup, LoadingTheDatabaseIndexesItsWordsAndSubstitutions) {
+  AdventureBuilder b;
+  b.verbs = {",", ",TAKE,GET,"};
+  b.nouns = {",", ",LAMP,"};
+  b.substitutions = {",GRAB,=TAKE,"};
+  StartedGame g({"80"}, false, b);
+  const Game& game = *g.host.game;
+  ASSERT_TRUE(game.parser.index.learned);
+  EXPECT_EQ(FindVocabularyEntry(game, WordTable::kVerb, "GET"), 1);
+  EXPECT_EQ(FindVocabularyEntry(game, WordTable::kNoun, "LAMP"), 1);
+  EXPECT_EQ(FindVocabularyEntry(game, WordTable::kNoun, "GET"), -1);
+  EXPECT_EQ(game.parser.index.elements.size(), 2u);  // GRAB and =TAKE
 }
 
 TEST(Startup, AdventureCodeTexts) {
