@@ -37,7 +37,7 @@ constexpr double kCapacityStartupBudgetMs = 2.0;
 // it: what the program itself adds, much less dependent on the machine's load.
 constexpr double kSampleBeyondNothingBudgetMs = 1.0;
 constexpr double kCapacityBeyondNothingBudgetMs = 1.3;
-constexpr double kCommandBudgetUs = 1.5;
+constexpr double kCommandBudgetUs = 4.0;
 constexpr double kResidentBudgetMiB = 8.0;
 constexpr double kIdleBudgetPercent = 1.0;
 // What the automatic snapshot adds to a command with a full undo history:

@@ -101,6 +101,7 @@ void LearnWordIndex(Game& game) {
   std::size_t slots = 16;
   while (slots < 2 * most_words) slots *= 2;
   index.slots.assign(slots, 0);
+  index.words.reserve(most_words);
   AddTable(index, state.VerbTable, state.HighestVerb, WordTable::kVerb);
   AddTable(index, state.NounTable, state.HighestNoun, WordTable::kNoun);
   AddTable(index, state.PrepositionTable, state.HighestPreposition, WordTable::kPreposition);
@@ -109,6 +110,8 @@ void LearnWordIndex(Game& game) {
   // The substitution elements as NormaliseLine reads them: after the
   // entry's first character, each up to the next comma or the entry's end.
   const int last = std::min<int>(state.HighestSubstitution, kSubstitutionCapacity - 1);
+  index.elements.reserve(CommaCount(state.SubstitutionTable, last) +
+                         static_cast<std::size_t>(last + 1));
   for (int number = 0; number <= last; ++number) {
     const std::string_view entry = state.SubstitutionTable[static_cast<std::size_t>(number)];
     for (std::size_t start = 1; start < entry.size();) {

@@ -17,7 +17,6 @@
 namespace korv {
 
 struct Game;
-struct GameState;
 
 // The word tables an index answers for.
 enum class WordTable { kVerb, kNoun, kPreposition, kAdverb };
