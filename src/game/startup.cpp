@@ -8,7 +8,6 @@
 #include "game/turn_loop.h"
 #include "output/number_text.h"
 #include "output/writer.h"
-#include "parser/word_index.h"
 #include "pictures/display.h"
 
 namespace korv {
@@ -51,7 +50,8 @@ void PrintLine(Game& game, std::string_view text) {
 }  // namespace
 
 void LoadDatabase(Game& game, InputFile& file, const std::string& file_name, GameStart start) {
-  // The index is of the tables about to be read: until they are, none.
+  // The word index is of the tables about to be read: until they are, none.
+  game.parser.index.wanted = false;
   game.parser.index.learned = false;
   FieldReader reader(file);
   if (auto header = ReadDatabaseHeader(reader, game.state); !header)
@@ -64,7 +64,7 @@ void LoadDatabase(Game& game, InputFile& file, const std::string& file_name, Gam
   }
   if (auto tables = ReadDatabaseTables(reader, game.state); !tables)
     Fatal(file_name + ": " + tables.error().message);
-  LearnWordIndex(game);
+  game.parser.index.wanted = true;
 }
 
 void MemoryReport(Game& game) {

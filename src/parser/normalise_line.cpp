@@ -168,7 +168,7 @@ void NormaliseLine(Game& game) {
   const GameState& state = game.state;
   const int last = std::min<int>(state.HighestSubstitution, kSubstitutionCapacity - 1);
   WordStarts starts(line);
-  const WordIndex& index = game.parser.index;
+  const WordIndex& index = WordIndexOf(game);
   if (index.learned) {
     // The elements as the index has them, without reading the entries.
     for (const SubstitutionElement& element : index.elements) {

@@ -123,12 +123,18 @@ void LearnWordIndex(Game& game) {
       start = end + 1;
     }
   }
+  index.wanted = game.parser.index.wanted;
   index.learned = true;
   game.parser.index = std::move(index);
 }
 
-int FindVocabularyEntry(const Game& game, WordTable table, std::string_view word) {
-  const WordIndex& index = game.parser.index;
+const WordIndex& WordIndexOf(Game& game) {
+  if (game.parser.index.wanted && !game.parser.index.learned) LearnWordIndex(game);
+  return game.parser.index;
+}
+
+int FindVocabularyEntry(Game& game, WordTable table, std::string_view word) {
+  const WordIndex& index = WordIndexOf(game);
   const auto t = static_cast<std::size_t>(table);
   if (index.learned && !word.empty()) {
     // A word with a comma in it is no word of the index: the table says.

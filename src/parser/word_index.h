@@ -1,10 +1,11 @@
 #pragma once
 // The index of the word tables and of the substitution elements, learned
-// once when the database has been loaded: the tables do not change in play,
-// and without the index every typed word is looked for in every entry of
-// the verb, noun, preposition and adverb tables, and every line is read
-// element by element through the substitution table. Until it is learned
-// (a game whose tables are set up in memory) the tables are searched.
+// once a game's database has been loaded, when the parser first needs it
+// (so that starting a game does not wait for it): the tables do not change
+// in play, and without the index every typed word is looked for in every
+// entry of the verb, noun, preposition and adverb tables, and every line is
+// read element by element through the substitution table. Tables set up in
+// memory without a load are searched as they stand.
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,7 @@ struct SubstitutionElement {
 };
 
 struct WordIndex {
+  bool wanted = false;  // the tables come from a loaded database
   bool learned = false;
   std::string text;  // every listed word once, one after the other
   std::vector<IndexedWord> words;
@@ -51,9 +53,11 @@ struct WordIndex {
 
 // Learns the index from the tables of the game's state as they stand.
 void LearnWordIndex(Game& game);
+// The game's index, learned first when it is wanted and not yet learned.
+const WordIndex& WordIndexOf(Game& game);
 // The number of the first entry of the table that lists the word between
 // two commas, or -1: the index's answer when it is learned and the word can
 // be looked up whole (not empty, no comma in it), else the table's.
-int FindVocabularyEntry(const Game& game, WordTable table, std::string_view word);
+int FindVocabularyEntry(Game& game, WordTable table, std::string_view word);
 
 }  // namespace korv
