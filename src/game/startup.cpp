@@ -50,6 +50,9 @@ void PrintLine(Game& game, std::string_view text) {
 }  // namespace
 
 void LoadDatabase(Game& game, InputFile& file, const std::string& file_name, GameStart start) {
+  // The word index is of the tables about to be read: until they are, none.
+  game.parser.index.wanted = false;
+  game.parser.index.learned = false;
   FieldReader reader(file);
   if (auto header = ReadDatabaseHeader(reader, game.state); !header)
     Fatal(file_name + ": " + header.error().message);
@@ -61,6 +64,7 @@ void LoadDatabase(Game& game, InputFile& file, const std::string& file_name, Gam
   }
   if (auto tables = ReadDatabaseTables(reader, game.state); !tables)
     Fatal(file_name + ": " + tables.error().message);
+  game.parser.index.wanted = true;
 }
 
 void MemoryReport(Game& game) {

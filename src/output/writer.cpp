@@ -1,6 +1,7 @@
 #include "output/writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -94,6 +95,23 @@ void PrintWrapped(Game& game, std::string_view text) {
     const int limit = game.settings.ScreenWidth - (row == kLastTextRow ? 2 : 0);
     const int room = std::min(limit, width - 1) - column;
     if (by_runs && room >= 0 && p < end) {
+      // The rest of the text fits in the row: it goes at once, ending in
+      // the one blank after its last word (added in a copy, so that the
+      // console takes a single run).
+      const std::string_view rest = text.substr(p);
+      if (rest.size() <= static_cast<std::size_t>(room) &&
+          !(double_blanks && HasDoubleBlank(rest))) {
+        std::array<char, kMaxColumns + 1> run;
+        if (rest.back() == ' ' || rest.size() >= run.size()) {
+          console.WriteText(rest);
+          if (rest.back() != ' ') console.Write(' ');
+        } else {
+          std::memcpy(run.data(), rest.data(), rest.size());
+          run[rest.size()] = ' ';
+          console.WriteText(std::string_view(run.data(), rest.size() + 1));
+        }
+        break;
+      }
       std::size_t after_blank = std::min(end - 1, p + static_cast<std::size_t>(room)) + 1;
       while (after_blank > p && text[after_blank - 1] != ' ') --after_blank;
       const std::string_view run = text.substr(p, after_blank - p);

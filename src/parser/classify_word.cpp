@@ -11,6 +11,7 @@
 #include "game/input.h"
 #include "output/writer.h"
 #include "parser/parser.h"
+#include "parser/word_index.h"
 #include "parser/word_tables.h"
 
 namespace korv {
@@ -66,7 +67,7 @@ std::string_view EntryFirstWord(std::string_view entry) {
 
 Int16 LookUpNoun(Game& game, std::string_view word) {
   const GameState& state = game.state;
-  const int direct = FindWordEntry(state.NounTable, state.HighestNoun, 1, word);
+  const int direct = FindVocabularyEntry(game, WordTable::kNoun, word);
   if (direct >= 0) return static_cast<Int16>(direct);
 
   std::array<Candidate, kCandidateCapacity> candidates{};
@@ -97,20 +98,18 @@ Int16 LookUpNoun(Game& game, std::string_view word) {
 }
 
 WordClassification ClassifyWord(Game& game, std::string_view word, bool first_word) {
-  const GameState& state = game.state;
   if (!first_word) {
     if (ListContainsWord(kPronouns, word)) return {word_class::kPronoun, 0};
-    const int preposition =
-        FindWordEntry(state.PrepositionTable, state.HighestPreposition, 0, word);
+    const int preposition = FindVocabularyEntry(game, WordTable::kPreposition, word);
     if (preposition >= 0) return {word_class::kPreposition, static_cast<Int16>(preposition)};
     const Int16 noun = LookUpNoun(game, word);
     if (noun != 0) return {word_class::kNoun, noun};
   }
-  const int verb = FindWordEntry(state.VerbTable, state.HighestVerb, 0, word);
+  const int verb = FindVocabularyEntry(game, WordTable::kVerb, word);
   if (verb >= 0) return {word_class::kVerb, static_cast<Int16>(verb)};
   // A repeat word listed as an adverb too is a repeat word.
   if (ListContainsWord(kRepeatWords, word)) return {word_class::kRepeat, 0};
-  const int adverb = FindWordEntry(state.AdverbTable, state.HighestAdverb, 0, word);
+  const int adverb = FindVocabularyEntry(game, WordTable::kAdverb, word);
   if (adverb >= 0) return {word_class::kAdverb, static_cast<Int16>(adverb)};
   return {word_class::kUnrecognised, 0};
 }

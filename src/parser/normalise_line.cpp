@@ -110,6 +110,26 @@ void BoundLine(std::string& line) {
   line.push_back(' ');
 }
 
+// Applies the element of the entry whose word runs from start up to end.
+// Most elements are not in the line: callers pass over those whose first
+// character follows no blank of the line, and the replacement is only
+// looked at once the word has been found.
+void ApplyElement(std::string& line, WordStarts& starts, std::string_view entry, std::size_t start,
+                  std::size_t end) {
+  const std::string_view word = entry.substr(start, end - start);
+  std::size_t blank = FindWholeWord(line, word);
+  if (blank == std::string_view::npos) return;
+  const std::string_view replacement = Replacement(entry, start);
+  if (ReplacementHoldsWord(replacement, word)) return;
+  for (int applied = 0; applied < kMaxReplacements && blank != std::string_view::npos; ++applied) {
+    line.replace(blank + 1, word.size(), replacement);
+    CollapseBlanks(line);
+    BoundLine(line);
+    blank = FindWholeWord(line, word);
+  }
+  starts.Learn(line);
+}
+
 void ApplyEntry(std::string& line, WordStarts& starts, std::string_view entry) {
   // Elements start after the leading comma and end at the next comma; an
   // element without a comma after it runs to the end of the entry.
@@ -117,23 +137,8 @@ void ApplyEntry(std::string& line, WordStarts& starts, std::string_view entry) {
   while (start < entry.size()) {
     std::size_t end = start;
     while (end < entry.size() && entry[end] != ',') ++end;
-    const std::string_view word = entry.substr(start, end - start);
-    // Most elements are not in the line: the replacement is only looked
-    // at once the word has been found.
-    std::size_t blank = starts.MayHold(word) ? FindWholeWord(line, word) : std::string_view::npos;
-    if (blank != std::string_view::npos) {
-      const std::string_view replacement = Replacement(entry, start);
-      if (!ReplacementHoldsWord(replacement, word)) {
-        for (int applied = 0; applied < kMaxReplacements && blank != std::string_view::npos;
-             ++applied) {
-          line.replace(blank + 1, word.size(), replacement);
-          CollapseBlanks(line);
-          BoundLine(line);
-          blank = FindWholeWord(line, word);
-        }
-        starts.Learn(line);
-      }
-    }
+    if (starts.MayHold(entry.substr(start, end - start)))
+      ApplyElement(line, starts, entry, start, end);
     start = end + 1;
   }
 }
@@ -163,8 +168,18 @@ void NormaliseLine(Game& game) {
   const GameState& state = game.state;
   const int last = std::min<int>(state.HighestSubstitution, kSubstitutionCapacity - 1);
   WordStarts starts(line);
-  for (int number = 0; number <= last; ++number)
-    ApplyEntry(line, starts, state.SubstitutionTable[static_cast<std::size_t>(number)]);
+  const WordIndex& index = WordIndexOf(game);
+  if (index.learned) {
+    // The elements as the index has them, without reading the entries.
+    for (const SubstitutionElement& element : index.elements) {
+      const std::string_view entry = state.SubstitutionTable[element.entry];
+      if (starts.MayHold(entry.substr(element.start, element.end - element.start)))
+        ApplyElement(line, starts, entry, element.start, element.end);
+    }
+  } else {
+    for (int number = 0; number <= last; ++number)
+      ApplyEntry(line, starts, state.SubstitutionTable[static_cast<std::size_t>(number)]);
+  }
   BoundLine(line);
 
   if (game.settings.DebugLevel != 0) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "database/int16.h"
+#include "parser/word_index.h"
 
 namespace korv {
 
@@ -63,6 +64,8 @@ struct ParserState {
   // The parser's own working text for the messages and traces it builds
   // (reused, so that parsing a line does not allocate).
   std::string text;
+  // The word tables and substitutions indexed, once the database is loaded.
+  WordIndex index;
 };
 
 }  // namespace korv

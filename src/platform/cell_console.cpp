@@ -15,6 +15,16 @@ constexpr std::uint8_t kCarriageReturn = 13;
 bool TakesNoCell(std::uint8_t ch) {
   return ch == kBell || ch == kCarriageReturn || ch == kLineFeed;
 }
+
+// Whether none of the eight bytes from `at` on is below 14: subtracting 14
+// from every byte borrows into a byte's high bit only where one is.
+bool NoneBelow14(const std::uint8_t* at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, at, 8);
+  return ((eight - kOnes * 14) & ~eight & kHighBits) == 0;
+}
 }  // namespace
 
 CellConsole::CellConsole(KeySource* keys) : keys_(keys) {
@@ -87,13 +97,11 @@ void CellConsole::WriteText(std::string_view text) {
     const std::size_t most = std::min(room, static_cast<std::size_t>(end - at));
     std::size_t run = 1;
     // Eight characters at a time while none of them is below 14 (the bell
-    // and the line breaks are), then one at a time.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    for (std::uint64_t eight = 0; run + 8 <= most; run += 8) {
-      std::memcpy(&eight, at + run, 8);
-      if (((eight - kOnes * 14) & ~eight & kHighBits) != 0) break;
-    }
+    // and the line breaks are), the last eight of the run as one more such
+    // step, then one at a time.
+    for (; run + 8 <= most; run += 8)
+      if (!NoneBelow14(at + run)) break;
+    if (run + 8 > most && most >= 8 && NoneBelow14(at + most - 8)) run = most;
     while (run < most && !TakesNoCell(at[run])) ++run;
     const std::size_t slot = SlotOf(row_);
     std::memcpy(cells_[slot].data() + column_ - 1, at, run);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_exit.h"
+#include "parser/word_index.h"
 #include "support/adventure_builder.h"
 #include "support/test_data.h"
 #include "support/test_host.h"
@@ -78,6 +79,22 @@ TEST(Startup, HeaderValuesGoIntoTheirCountersAndThePromptShowsMessage0) {
   EXPECT_EQ(s.Counter(counter::kDeathRoom), 2);
   EXPECT_EQ(s.Counter(counter::kItemCount), 0);
   EXPECT_EQ(g.host.Row(22), "HERO, I WANT YOU TO");
+}
+
+TEST(Startup, TheLoadedDatabasesWordsAndSubstitutionsAreIndexedWhenFirstNeeded) {
+  AdventureBuilder b;
+  b.verbs = {",", ",TAKE,GET,"};
+  b.nouns = {",", ",LAMP,"};
+  b.substitutions = {",GRAB,=TAKE,"};
+  StartedGame g({"80"}, false, b);  // up to the first command
+  Game& game = *g.host.game;
+  ASSERT_TRUE(game.parser.index.wanted);
+  EXPECT_FALSE(game.parser.index.learned);           // the start does not wait for it
+  EXPECT_EQ(WordIndexOf(game).elements.size(), 2u);  // GRAB and =TAKE
+  ASSERT_TRUE(game.parser.index.learned);
+  EXPECT_EQ(FindVocabularyEntry(game, WordTable::kVerb, "GET"), 1);
+  EXPECT_EQ(FindVocabularyEntry(game, WordTable::kNoun, "LAMP"), 1);
+  EXPECT_EQ(FindVocabularyEntry(game, WordTable::kNoun, "GET"), -1);
 }
 
 TEST(Startup, AdventureCodeTexts) {

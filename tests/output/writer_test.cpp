@@ -78,6 +78,32 @@ TEST(Writer, TwoBlanksAnywhereInATextPrintAsOne) {
   }
 }
 
+TEST(Writer, EveryTextEndsInOneBlankWhereverItEnds) {
+  // Where the cursor stands after one text at column 1 of a 40-column row.
+  struct Case {
+    std::string text;
+    int row;
+    int column;
+  };
+  const Case cases[] = {
+      {"OK.", 1, 5},
+      {"OK. ", 1, 5},
+      {"a b ", 1, 5},
+      {std::string(38, 'x'), 1, 40},
+      {std::string(37, 'x') + " ", 1, 39},
+      {std::string(37, 'x') + " y", 2, 1},
+      {std::string(36, 'x') + " yy", 2, 1},
+      {std::string(36, 'x') + " yyy", 2, 5},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    host.SetWidth(40);
+    PrintWrapped(*host.game, c.text);
+    EXPECT_EQ(host.console.Row(), c.row) << c.text;
+    EXPECT_EQ(host.console.Column(), c.column) << c.text;
+  }
+}
+
 TEST(Writer, Row24LeavesTwoColumnsFree) {
   TestHost host;
   host.SetWidth(40);

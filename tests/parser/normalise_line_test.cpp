@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "parser/word_index.h"
 #include "parser_fixture.h"
 
 namespace korv::testing {
@@ -16,16 +17,28 @@ void PrintTo(const NormaliseCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NormaliseLineTest : public ParserTest, public ::testing::WithParamInterface<NormaliseCase> {};
+class NormaliseLineTest : public ParserTest, public ::testing::WithParamInterface<NormaliseCase> {
+ protected:
+  // The case's line as NormaliseLine leaves it: the substitutions read from
+  // their table, or from the index learned of it.
+  std::string Normalised(bool indexed) {
+    const NormaliseCase& c = GetParam();
+    Substitutions(c.substitutions);
+    if (indexed) LearnWordIndex(game);
+    std::string typed = c.typed;
+    UpperCaseText(typed);
+    game.parser.CommandLine = typed;
+    NormaliseLine(game);
+    return game.parser.CommandLine;
+  }
+};
 
 TEST_P(NormaliseLineTest, RewritesTheLine) {
-  const NormaliseCase& c = GetParam();
-  Substitutions(c.substitutions);
-  std::string typed = c.typed;
-  UpperCaseText(typed);
-  game.parser.CommandLine = typed;
-  NormaliseLine(game);
-  EXPECT_EQ(game.parser.CommandLine, c.normalised);
+  EXPECT_EQ(Normalised(false), GetParam().normalised);
+}
+
+TEST_P(NormaliseLineTest, TheIndexOfTheSubstitutionsRewritesItAlike) {
+  EXPECT_EQ(Normalised(true), GetParam().normalised);
 }
 
 const NormaliseCase kNormaliseCases[] = {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "parser/word_index.h"
 #include "parser_fixture.h"
 
 namespace korv::testing {
@@ -111,6 +112,15 @@ class WordTableTest : public ParserTest, public ::testing::WithParamInterface<Ta
 
 TEST_P(WordTableTest, SearchesTheTablesAsTheyStand) {
   GetParam().edit(game.state);
+  Scan(GetParam().typed);
+  EXPECT_EQ(Words(), GetParam().words);
+}
+
+// The index learned from the tables (as a loaded game has it) answers as
+// the tables do.
+TEST_P(WordTableTest, TheIndexOfTheTablesFindsTheSameWords) {
+  GetParam().edit(game.state);
+  LearnWordIndex(game);
   Scan(GetParam().typed);
   EXPECT_EQ(Words(), GetParam().words);
 }

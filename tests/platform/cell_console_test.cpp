@@ -26,6 +26,23 @@ TEST(CellConsole, WritesContinueScrollAndObeyLineBreaksAndTheBell) {
   EXPECT_EQ(console.Column(), 1);
 }
 
+TEST(CellConsole, ALineBreakOrABellInATextIsObeyedWhereverItStands) {
+  for (std::size_t at = 0; at < 20; ++at) {
+    ScriptConsole console;
+    console.SetWidth(80);
+    std::string text = "abcdefghijklmnopqrst";
+    text[at] = '\r';
+    console.WriteText(text);
+    EXPECT_EQ(console.RowText(1), text.substr(0, at)) << at;
+    EXPECT_EQ(console.RowText(2), text.substr(at + 1)) << at;
+    text[at] = '\a';
+    console.Clear();
+    console.WriteText(text);
+    EXPECT_EQ(console.RowText(1), text.substr(0, at) + text.substr(at + 1)) << at;
+    EXPECT_EQ(console.beeps, 1) << at;
+  }
+}
+
 TEST(CellConsole, TheEchoIsWrittenLikeAnyOtherCharacters) {
   ScriptConsole console;
   console.SetWidth(80);

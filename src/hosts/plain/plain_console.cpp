@@ -26,20 +26,27 @@ std::size_t FindCell(const std::array<std::uint8_t, kMaxColumns>& cells, std::si
                : to;
 }
 
-// How many bytes from the start of `text` are printable ASCII (32 to 126):
-// eight at a time while none of the eight is below 32 or above 126, then one
-// at a time.
-std::size_t PrintableAsciiRun(std::string_view text) {
+// Whether the eight bytes from `at` on are all printable ASCII (32 to 126).
+bool EightPrintable(const char* at) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, at, 8);
+  const std::uint64_t below_blank = (eight - kOnes * 0x20) & ~eight;
+  const std::uint64_t above_tilde = eight + kOnes;  // 127 and up reach the high bit
+  return ((below_blank | above_tilde | eight) & kHighBits) == 0;
+}
+
+// How many bytes from the start of `text` are printable ASCII: eight at a
+// time while the eight are, the last eight as one more such step, then one
+// at a time.
+std::size_t PrintableAsciiRun(std::string_view text) {
+  const std::size_t size = text.size();
   std::size_t run = 0;
-  for (std::uint64_t eight = 0; run + 8 <= text.size(); run += 8) {
-    std::memcpy(&eight, text.data() + run, 8);
-    const std::uint64_t below_blank = (eight - kOnes * 0x20) & ~eight;
-    const std::uint64_t above_tilde = eight + kOnes;  // 127 and up reach the high bit
-    if (((below_blank | above_tilde | eight) & kHighBits) != 0) break;
-  }
-  while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F) ++run;
+  for (; run + 8 <= size; run += 8)
+    if (!EightPrintable(text.data() + run)) break;
+  if (run + 8 > size && size >= 8 && EightPrintable(text.data() + size - 8)) return size;
+  while (run < size && text[run] >= 0x20 && text[run] < 0x7F) ++run;
   return run;
 }
 
@@ -73,6 +80,11 @@ void PlainConsole::EndLine() {
 }
 
 void PlainConsole::Emit(std::string_view bytes) {
+  // A single byte (every line end) without a call to memcpy.
+  if (bytes.size() == 1 && output_size_ < sizeof output_buffer_) {
+    output_buffer_[output_size_++] = bytes.front();
+    return;
+  }
   while (!bytes.empty()) {
     if (output_size_ == sizeof output_buffer_) FlushOutput();
     const std::size_t part = std::min(bytes.size(), sizeof output_buffer_ - output_size_);
@@ -240,10 +252,12 @@ void PlainConsole::ShowCells(int row, int first, int last) {
   for (auto at = static_cast<std::size_t>(first - 1); at != text_end;) {
     const std::size_t run_end = FindCell(fresh, at, text_end, 0);
     EmitVisible(text.substr(at, run_end - at));
+    if (run_end == text_end) break;  // the usual case: every cell is fresh
     at = FindCell(fresh, run_end, text_end, kFresh);
     EmitBlanks(at - run_end);
   }
-  EmitBlanks(static_cast<std::size_t>(last) - text_end);
+  if (static_cast<std::size_t>(last) > text_end)
+    EmitBlanks(static_cast<std::size_t>(last) - text_end);
   open_row_ = row;
 }
 
@@ -266,8 +280,12 @@ void PlainConsole::CellsWritten(int row, int first_column, int last_column) {
     if (open_row_ == row) EndLine();
     stream.shown = first_column - 1;
   }
-  std::memset(stream.fresh.data() + first_column - 1, kFresh,
-              static_cast<std::size_t>(last_column - first_column + 1));
+  // A single cell (the blank after a word) needs no call to memset.
+  if (first_column == last_column)
+    stream.fresh[static_cast<std::size_t>(first_column - 1)] = kFresh;
+  else
+    std::memset(stream.fresh.data() + first_column - 1, kFresh,
+                static_cast<std::size_t>(last_column - first_column + 1));
 }
 
 InputStatus PlainConsole::FetchKey() {

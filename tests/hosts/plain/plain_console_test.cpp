@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace korv {
 namespace {
 
@@ -58,6 +60,36 @@ TEST(PlainConsoleInput, CarriageReturnRemovedOnlyBeforeALineFeed) {
   // A last line without a line feed is taken as it stands.
   EXPECT_EQ(lines_from("look\ndrop\r"), (Lines{"look", "drop\r"}));
   EXPECT_EQ(lines_from("\r"), Lines{"\r"});
+}
+
+// What the headless console writes for the text written to it, up to the
+// program's end.
+std::string Shown(const std::string& text) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  ::close(fds[1]);
+  std::FILE* out = std::tmpfile();
+  {
+    PlainConsole console(fds[0], out);
+    console.SetWidth(80);
+    console.WriteText(text);
+    console.Finish();
+  }
+  std::string shown(4096, '\0');
+  std::rewind(out);
+  shown.resize(std::fread(shown.data(), 1, shown.size(), out));
+  std::fclose(out);
+  ::close(fds[0]);
+  return shown;
+}
+
+TEST(PlainConsoleOutput, AByteThatIsNoPrintableAsciiShowsAsItsGlyphWhereverItStands) {
+  const std::string glyph(Cp437Utf8(1).View());
+  for (std::size_t at = 0; at < 20; ++at) {
+    std::string text(20, 'a');
+    text[at] = '\x01';
+    EXPECT_EQ(Shown(text), std::string(at, 'a') + glyph + std::string(19 - at, 'a') + "\n") << at;
+  }
 }
 
 }  // namespace
