@@ -1,11 +1,12 @@
 // Whole-process measurements of the korv executable: the time from start to
 // the first line wait on the sample adventure and on the largest one (also
 // beyond the start of a program that does nothing, run beside it), a long
-// walkthrough of the sample adventure (per command, beyond the start-up),
-// what the automatic snapshot adds to a command, the peak resident memory of
-// both, and the processor time of a program that waits at a line. Each
-// figure is printed with its budget; the exit status is 1 when a budget does
-// not hold, 2 when a measurement could not be made.
+// walkthrough of the sample adventure (per command, beyond the start-up, in
+// time and in instructions counted by callgrind), what the automatic
+// snapshot adds to a command, the peak resident memory of both, and the
+// processor time of a program that waits at a line. Each figure is printed
+// with its budget; the exit status is 1 when a budget does not hold, 2 when
+// a measurement could not be made.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -38,6 +39,11 @@ constexpr double kCapacityStartupBudgetMs = 2.0;
 constexpr double kSampleBeyondNothingBudgetMs = 0.9;
 constexpr double kCapacityBeyondNothingBudgetMs = 1.2;
 constexpr double kCommandBudgetUs = 1.5;
+// The same command in instructions, counted by callgrind: the same on a busy
+// machine as on a quiet one, so it shows a change of the program's own work.
+constexpr double kCommandInstructionsBudget = 12000;
+constexpr int kCountedShort = 200;
+constexpr int kCountedLong = 2200;
 constexpr double kResidentBudgetMiB = 8.0;
 constexpr double kIdleBudgetPercent = 1.0;
 // What the automatic snapshot adds to a command with a full undo history:
@@ -375,6 +381,39 @@ void MeasureWalkthrough(const Options& o) {
          kResidentBudgetMiB);
 }
 
+// The instructions callgrind counts for the walkthrough at two lengths; their
+// difference over the commands between is what one command costs. Skipped
+// without valgrind.
+void MeasureInstructions(const Options& o) {
+  const char* valgrind = "/usr/bin/valgrind";
+  if (::access(valgrind, X_OK) != 0) {
+    std::printf("instructions a command: skipped (no %s)\n", valgrind);
+    return;
+  }
+  const Walkthrough w = ReadWalkthrough(o.walkthrough);
+  auto count = [&](int commands) {
+    const std::string input = o.scratch + "/counted-input.txt";
+    const std::string counts = o.scratch + "/counted.callgrind";
+    WriteFile(input, WalkthroughInput(w, commands));
+    std::vector<std::string> arguments = {valgrind, "--tool=callgrind",
+                                          "--callgrind-out-file=" + counts};
+    for (const std::string& a : SampleArguments(o)) arguments.push_back(a);
+    const ProcessRun run = RunWithInput(arguments, input, o.scratch + "/counted-output.txt");
+    if (run.status != 0)
+      Unmeasurable("callgrind run ended with status " + std::to_string(run.status));
+    const std::string text = ReadFile(counts);
+    const std::size_t at = text.find("\ntotals: ");
+    if (at == std::string::npos) Unmeasurable("no totals in " + counts);
+    return std::strtod(text.c_str() + at + 9, nullptr);
+  };
+  const double per_command = (count(kCountedLong) - count(kCountedShort)) /
+                             static_cast<double>(kCountedLong - kCountedShort);
+  std::printf("instructions of the walkthrough (callgrind, %d against %d commands)\n", kCountedLong,
+              kCountedShort);
+  Report("instructions of one walkthrough command", per_command, "instr",
+         kCommandInstructionsBudget);
+}
+
 // The same walkthrough with and without --autosave, on a copy of the sample
 // adventure (the snapshot is written beside the game). The end of the run
 // waits for the last records, which is counted too.
@@ -485,6 +524,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   MeasureStartup(options);
   MeasureWalkthrough(options);
+  MeasureInstructions(options);
   MeasureAutosave(options);
   MeasureIdle(options);
   return failures == 0 ? 0 : 1;
