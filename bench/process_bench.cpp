@@ -41,7 +41,7 @@ constexpr double kCapacityBeyondNothingBudgetMs = 1.2;
 constexpr double kCommandBudgetUs = 1.5;
 // The same command in instructions, counted by callgrind: the same on a busy
 // machine as on a quiet one, so it shows a change of the program's own work.
-constexpr double kCommandInstructionsBudget = 12000;
+constexpr double kCommandInstructionsBudget = 11400;
 constexpr int kCountedShort = 200;
 constexpr int kCountedLong = 2200;
 constexpr double kResidentBudgetMiB = 8.0;

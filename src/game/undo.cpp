@@ -141,6 +141,7 @@ void RestoreTurnSnapshot(Game& game, const TurnSnapshot& s) {
   ParserState& parser = game.parser;
   parser.CommandLine.assign(s.CommandLine);
   parser.WordList = s.WordList;
+  parser.words_to_clear = kHighestWordIndex + 1;
   parser.LastWordIndex = s.LastWordIndex;
   parser.NextCommandStart = s.NextCommandStart;
   parser.PrinterEcho = s.PrinterEcho;

@@ -46,9 +46,8 @@ class WordStarts {
     for (std::size_t at = 1; at < line.size(); ++at)
       if (line[at - 1] == ' ') starts_[static_cast<unsigned char>(line[at])] = true;
   }
-  bool MayHold(std::string_view word) const {
-    return word.empty() || starts_[static_cast<unsigned char>(word.front())];
-  }
+  bool MayHold(std::string_view word) const { return word.empty() || Follows(word.front()); }
+  bool Follows(char c) const { return starts_[static_cast<unsigned char>(c)]; }
 
  private:
   std::array<bool, 256> starts_{};
@@ -172,9 +171,9 @@ void NormaliseLine(Game& game) {
   if (index.learned) {
     // The elements as the index has them, without reading the entries.
     for (const SubstitutionElement& element : index.elements) {
-      const std::string_view entry = state.SubstitutionTable[element.entry];
-      if (starts.MayHold(entry.substr(element.start, element.end - element.start)))
-        ApplyElement(line, starts, entry, element.start, element.end);
+      if (element.end == element.start || starts.Follows(static_cast<char>(element.first)))
+        ApplyElement(line, starts, state.SubstitutionTable[element.entry], element.start,
+                     element.end);
     }
   } else {
     for (int number = 0; number <= last; ++number)

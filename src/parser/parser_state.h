@@ -56,6 +56,11 @@ struct ParserState {
   std::string CommandLine;
   std::array<WordEntry, kHighestWordIndex + 1> WordList{};
   Int16 LastWordIndex = -1;
+  // How many entries of WordList from the first may hold a word's class or
+  // length: the parser clears only those before it cuts the next line, so
+  // that a short command does not clear the whole list. Whoever fills the
+  // list from outside (undo, resume) sets it to the whole list.
+  int words_to_clear = kHighestWordIndex + 1;
   Int16 NextCommandStart = 0;
   bool CommandRejected = false;  // shared with the action scan
   bool PrinterEcho = false;

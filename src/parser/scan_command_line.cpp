@@ -1,5 +1,6 @@
 // The parser's front end: meta-commands, then the normalised line cut into
 // classified words.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,7 @@ void ScanWords(Game& game) {
     at = end;
   }
   parser.LastWordIndex = static_cast<Int16>(count - 1);
+  parser.words_to_clear = count;
 }
 
 void ListWords(Game& game) {
@@ -102,10 +104,13 @@ std::string_view WordText(const Game& game, int index) {
 
 void ScanCommandLine(Game& game) {
   ParserState& parser = game.parser;
-  for (WordEntry& entry : parser.WordList) {
+  const int to_clear = std::clamp(parser.words_to_clear, 0, kHighestWordIndex + 1);
+  for (int i = 0; i < to_clear; ++i) {
+    WordEntry& entry = parser.WordList[static_cast<std::size_t>(i)];
     entry.WordClass = 0;
     entry.WordLength = 0;
   }
+  parser.words_to_clear = 0;
   if (RunMetaCommand(game)) return;
 
   NormaliseLine(game);

@@ -118,8 +118,8 @@ void LearnWordIndex(Game& game) {
       std::size_t end = entry.find(',', start);
       if (end == std::string_view::npos) end = entry.size();
       index.elements.push_back({static_cast<std::uint16_t>(number),
-                                static_cast<std::uint32_t>(start),
-                                static_cast<std::uint32_t>(end)});
+                                static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end),
+                                static_cast<unsigned char>(end > start ? entry[start] : 0)});
       start = end + 1;
     }
   }

@@ -37,6 +37,9 @@ struct SubstitutionElement {
   std::uint16_t entry = 0;
   std::uint32_t start = 0;
   std::uint32_t end = 0;  // the comma after the word, or the entry's end
+  // The word's first character (none for an empty word): most elements are
+  // passed over on it alone, without the entry being read.
+  unsigned char first = 0;
 };
 
 struct WordIndex {

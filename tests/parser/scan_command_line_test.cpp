@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "game/undo.h"
 #include "parser/word_index.h"
 #include "parser_fixture.h"
 
@@ -89,13 +90,25 @@ TEST_F(ParserTest, WordPositionsReferToTheNormalisedLine) {
 }
 
 TEST_F(ParserTest, ClassAndLengthClearedForEveryEntryOfAShorterLine) {
+  auto expect_only_first_word = [&](const char* when) {
+    EXPECT_EQ(game.parser.LastWordIndex, 0) << when;
+    for (int i = 1; i <= kHighestWordIndex; ++i) {
+      EXPECT_EQ(game.parser.WordList[static_cast<std::size_t>(i)].WordClass, 0) << when << i;
+      EXPECT_EQ(game.parser.WordList[static_cast<std::size_t>(i)].WordLength, 0) << when << i;
+    }
+  };
   Scan("take lamp key sword");
   Scan("take");
-  EXPECT_EQ(game.parser.LastWordIndex, 0);
-  for (int i = 1; i <= kHighestWordIndex; ++i) {
-    EXPECT_EQ(game.parser.WordList[static_cast<std::size_t>(i)].WordClass, 0) << i;
-    EXPECT_EQ(game.parser.WordList[static_cast<std::size_t>(i)].WordLength, 0) << i;
-  }
+  expect_only_first_word("after a longer line ");
+  // A list put back from an earlier turn after a short line is cleared in
+  // full by the next one too.
+  Scan("take lamp key sword");
+  TakeTurnSnapshot(game);
+  game.undo.KeepPending();
+  Scan("take");
+  RestoreTurnSnapshot(game, *game.undo.Newest());
+  Scan("take");
+  expect_only_first_word("after the list was put back ");
 }
 
 struct TableCase {
