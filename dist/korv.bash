@@ -28,11 +28,6 @@ _korv() {
     mapfile -t COMPREPLY < <(compgen -W "green amber off" -- "$cur")
     return
     ;;
-  --scaling)
-    # The older spelling of --scale, which knew only these two.
-    mapfile -t COMPREPLY < <(compgen -W "sharp smooth" -- "$cur")
-    return
-    ;;
   --screen-log | --printer | --transcript | --record)
     _filedir
     return
@@ -45,7 +40,8 @@ _korv() {
     _filedir -d
     return
     ;;
-  --scale)
+  --scale | --scaling)
+    # --scaling is the older spelling of --scale.
     mapfile -t COMPREPLY < <(compgen -W "sharp smooth exact nearest square" -- "$cur")
     return
     ;;
