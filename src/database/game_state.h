@@ -3,6 +3,7 @@
 // every game start, and the changeable state of play (item locations and
 // attributes, the room table, 64 flags and 64 counters).
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -135,6 +136,10 @@ struct GameState {
   Int16 Counter(int slot) const { return Counters[static_cast<std::size_t>(slot)]; }
   void SetCounter(int slot, Int16 value) { Counters[static_cast<std::size_t>(slot)] = value; }
   Int16 PlayerRoom() const { return Counter(counter::kPlayerRoom); }
+  // How many items and rooms the adventure has (0 to the highest, within the
+  // tables). Play reads and writes no entry beyond them.
+  int ItemCount() const { return std::clamp<int>(HighestItem + 1, 0, kItemCapacity); }
+  int RoomCount() const { return std::clamp<int>(HighestRoom + 1, 0, kRoomCapacity); }
   bool operator==(const GameState&) const = default;
 
   // The message that a message code names: codes below 52 index Messages

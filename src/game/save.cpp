@@ -22,13 +22,6 @@ constexpr std::size_t kSaveReadLimitBytes = 1 << 20;
 // The position of the area letter in "SAVEGX.DAT".
 constexpr std::size_t kAreaLetterIndex = 5;
 
-int ItemsOf(const GameState& state) {
-  return std::clamp<int>(state.HighestItem + 1, 0, kItemCapacity);
-}
-int RoomsOf(const GameState& state) {
-  return std::clamp<int>(state.HighestRoom + 1, 0, kRoomCapacity);
-}
-
 void AppendSavedNumber(std::string& out, Int16 value) {
   AppendNumberText(out, value);
   out += " \r\n";
@@ -152,14 +145,14 @@ std::optional<std::string> ReadSaveFile(Game& game) {
 }  // namespace
 
 int SaveFileNumberCount(const GameState& state) {
-  return 1 + 2 * ItemsOf(state) + kFlagCount + kCounterCount + (kSavedRoomColumns * RoomsOf(state));
+  return 1 + 2 * state.ItemCount() + kFlagCount + kCounterCount + (kSavedRoomColumns * state.RoomCount());
 }
 
 std::string SaveFileText(const GameState& state) {
   std::string out;
   out.reserve(static_cast<std::size_t>(SaveFileNumberCount(state)) * 9);
   AppendSavedNumber(out, state.PromptNameRef);
-  for (int i = 0; i < ItemsOf(state); ++i) {
+  for (int i = 0; i < state.ItemCount(); ++i) {
     AppendSavedNumber(out, state.ItemLocation[static_cast<std::size_t>(i)]);
     AppendSavedNumber(out, state.ItemAttributes[static_cast<std::size_t>(i)]);
   }
@@ -167,7 +160,7 @@ std::string SaveFileText(const GameState& state) {
     AppendSavedNumber(out, state.Flags[static_cast<std::size_t>(slot)]);
     AppendSavedNumber(out, state.Counters[static_cast<std::size_t>(slot)]);
   }
-  for (int r = 0; r < RoomsOf(state); ++r)
+  for (int r = 0; r < state.RoomCount(); ++r)
     for (int column = 0; column < kSavedRoomColumns; ++column)
       AppendSavedNumber(
           out, state.RoomTable[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)]);
@@ -184,7 +177,7 @@ Result<SavedGame> ParseSaveFile(std::string_view text, const GameState& state) {
     return {};
   };
   KORV_TRY(read(saved.PromptNameRef));
-  for (int i = 0; i < ItemsOf(state); ++i) {
+  for (int i = 0; i < state.ItemCount(); ++i) {
     KORV_TRY(read(saved.ItemLocation[static_cast<std::size_t>(i)]));
     KORV_TRY(read(saved.ItemAttributes[static_cast<std::size_t>(i)]));
   }
@@ -192,7 +185,7 @@ Result<SavedGame> ParseSaveFile(std::string_view text, const GameState& state) {
     KORV_TRY(read(saved.Flags[static_cast<std::size_t>(slot)]));
     KORV_TRY(read(saved.Counters[static_cast<std::size_t>(slot)]));
   }
-  for (int r = 0; r < RoomsOf(state); ++r)
+  for (int r = 0; r < state.RoomCount(); ++r)
     for (int column = 0; column < kSavedRoomColumns; ++column)
       KORV_TRY(read(saved.Rooms[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)]));
   return saved;
@@ -200,14 +193,14 @@ Result<SavedGame> ParseSaveFile(std::string_view text, const GameState& state) {
 
 void ApplySavedGame(const SavedGame& saved, GameState& state) {
   state.PromptNameRef = saved.PromptNameRef;
-  for (int i = 0; i < ItemsOf(state); ++i) {
+  for (int i = 0; i < state.ItemCount(); ++i) {
     const auto index = static_cast<std::size_t>(i);
     state.ItemLocation[index] = saved.ItemLocation[index];
     state.ItemAttributes[index] = saved.ItemAttributes[index];
   }
   state.Flags = saved.Flags;
   state.Counters = saved.Counters;
-  for (int r = 0; r < RoomsOf(state); ++r)
+  for (int r = 0; r < state.RoomCount(); ++r)
     for (int column = 0; column < kSavedRoomColumns; ++column)
       state.RoomTable[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)] =
           saved.Rooms[static_cast<std::size_t>(r)][static_cast<std::size_t>(column)];

@@ -39,6 +39,14 @@ std::shared_ptr<const Block> Shared(const Block& now, const std::shared_ptr<cons
 
 // The block a part of the pictures holds now: the known one while the
 // part's change count has not moved, else the one `make` gives.
+// Copies the first `count` entries of a table: the items and rooms the
+// adventure has. Those beyond never change in play, so the game's and every
+// level's stay as they were filled (the loader's zeros).
+template <typename Table>
+void CopyLive(Table& to, const Table& from, int count) {
+  std::copy_n(from.begin(), count, to.begin());
+}
+
 template <typename Block, typename Make>
 std::shared_ptr<const Block> Known(KnownBlock<Block>& known, std::uint64_t changes, Make make) {
   if (!known.block || known.changes != changes) known = {make(), changes};
@@ -86,9 +94,9 @@ void TakeTurnSnapshot(Game& game) {
   const TurnSnapshot* newest = undo.Newest();
   const GameState& state = game.state;
   s.PromptNameRef = state.PromptNameRef;
-  s.ItemLocation = state.ItemLocation;
-  s.ItemAttributes = state.ItemAttributes;
-  s.RoomTable = state.RoomTable;
+  CopyLive(s.ItemLocation, state.ItemLocation, state.ItemCount());
+  CopyLive(s.ItemAttributes, state.ItemAttributes, state.ItemCount());
+  CopyLive(s.RoomTable, state.RoomTable, state.RoomCount());
   s.Flags = state.Flags;
   s.Counters = state.Counters;
 
@@ -132,9 +140,9 @@ void TakeTurnSnapshot(Game& game) {
 void RestoreTurnSnapshot(Game& game, const TurnSnapshot& s) {
   GameState& state = game.state;
   state.PromptNameRef = s.PromptNameRef;
-  state.ItemLocation = s.ItemLocation;
-  state.ItemAttributes = s.ItemAttributes;
-  state.RoomTable = s.RoomTable;
+  CopyLive(state.ItemLocation, s.ItemLocation, state.ItemCount());
+  CopyLive(state.ItemAttributes, s.ItemAttributes, state.ItemCount());
+  CopyLive(state.RoomTable, s.RoomTable, state.RoomCount());
   state.Flags = s.Flags;
   state.Counters = s.Counters;
 

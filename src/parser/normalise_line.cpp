@@ -2,6 +2,7 @@
 // adventure's substitutions, all done in place on CommandLine.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,14 +44,23 @@ class WordStarts {
   explicit WordStarts(std::string_view line) { Learn(line); }
   void Learn(std::string_view line) {
     starts_.fill(false);
-    for (std::size_t at = 1; at < line.size(); ++at)
-      if (line[at - 1] == ' ') starts_[static_cast<unsigned char>(line[at])] = true;
+    count_ = 0;
+    for (std::size_t at = 1; at < line.size(); ++at) {
+      if (line[at - 1] != ' ') continue;
+      const auto c = static_cast<unsigned char>(line[at]);
+      if (!starts_[c]) distinct_[count_++] = c;
+      starts_[c] = true;
+    }
   }
   bool MayHold(std::string_view word) const { return word.empty() || Follows(word.front()); }
   bool Follows(char c) const { return starts_[static_cast<unsigned char>(c)]; }
+  // The characters that follow a blank, each once.
+  std::span<const unsigned char> Distinct() const { return {distinct_.data(), count_}; }
 
  private:
   std::array<bool, 256> starts_{};
+  std::array<unsigned char, 256> distinct_;
+  std::size_t count_ = 0;
 };
 
 // Reduces every run of blanks to a single blank.
@@ -142,6 +152,32 @@ void ApplyEntry(std::string& line, WordStarts& starts, std::string_view entry) {
   }
 }
 
+// The number of the first substitution element whose word the line holds
+// as a whole word, or the number of elements when there is none. Only the
+// elements whose first character follows a blank of the line, and the
+// empty ones, are looked for: no other can be found.
+std::size_t FirstElementFound(const WordIndex& index, const GameState& state, std::string_view line,
+                              const WordStarts& starts) {
+  std::size_t first = index.elements.size();
+  auto look_for = [&](unsigned char c) {
+    for (std::uint32_t at = index.first_offsets[c]; at < index.first_offsets[c + 1u]; ++at) {
+      const std::uint32_t number = index.by_first[at];
+      if (number >= first) return;  // the rest of the group comes later still
+      const SubstitutionElement& element = index.elements[number];
+      const std::string_view entry = state.SubstitutionTable[element.entry];
+      if (FindWholeWord(line, entry.substr(element.start, element.end - element.start)) !=
+          std::string_view::npos) {
+        first = number;
+        return;
+      }
+    }
+  };
+  look_for(0);
+  for (const unsigned char c : starts.Distinct())
+    if (c != 0) look_for(c);
+  return first;
+}
+
 }  // namespace
 
 void NormaliseLine(Game& game) {
@@ -169,8 +205,12 @@ void NormaliseLine(Game& game) {
   WordStarts starts(line);
   const WordIndex& index = WordIndexOf(game);
   if (index.learned) {
-    // The elements as the index has them, without reading the entries.
-    for (const SubstitutionElement& element : index.elements) {
+    // The elements as the index has them, without reading the entries, from
+    // the first whose word the line holds: those before it change nothing.
+    const std::span<const SubstitutionElement> elements = index.elements;
+    for (std::size_t number = FirstElementFound(index, state, line, starts);
+         number < elements.size(); ++number) {
+      const SubstitutionElement& element = elements[number];
       if (element.end == element.start || starts.Follows(static_cast<char>(element.first)))
         ApplyElement(line, starts, state.SubstitutionTable[element.entry], element.start,
                      element.end);

@@ -123,6 +123,15 @@ void LearnWordIndex(Game& game) {
       start = end + 1;
     }
   }
+  // A counting sort keeps each character's elements in order.
+  for (const SubstitutionElement& element : index.elements) ++index.first_offsets[element.first + 1u];
+  for (std::size_t c = 1; c < index.first_offsets.size(); ++c)
+    index.first_offsets[c] += index.first_offsets[c - 1];
+  index.by_first.resize(index.elements.size());
+  std::array<std::uint32_t, 256> next{};
+  std::copy_n(index.first_offsets.begin(), next.size(), next.begin());
+  for (std::size_t number = 0; number < index.elements.size(); ++number)
+    index.by_first[next[index.elements[number].first]++] = static_cast<std::uint32_t>(number);
   index.wanted = game.parser.index.wanted;
   index.learned = true;
   game.parser.index = std::move(index);

@@ -52,6 +52,11 @@ struct WordIndex {
   // Every element of the substitution entries from entry 0 up to the
   // highest loaded, in the order they are applied.
   std::vector<SubstitutionElement> elements;
+  // The elements' numbers grouped by their word's first character (an empty
+  // word under 0), each group in the order of application: those of
+  // character c are by_first[first_offsets[c]] up to by_first[first_offsets[c + 1]].
+  std::array<std::uint32_t, 257> first_offsets{};
+  std::vector<std::uint32_t> by_first;
 };
 
 // Learns the index from the tables of the game's state as they stand.

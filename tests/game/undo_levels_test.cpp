@@ -62,6 +62,29 @@ TEST(UndoLevels, ShareOneBlankPlaneAndBufferBeforeAnythingIsDrawn) {
   EXPECT_EQ(KeepLevel(game).video, first.video);
 }
 
+// A level keeps the adventure's items and rooms, the last of each included.
+TEST(UndoLevels, PutBackEveryItemAndRoomUpToTheLast) {
+  TestHost host;
+  Game& game = *host.game;
+  GameState& state = game.state;
+  state.HighestItem = 5;
+  state.HighestRoom = 3;
+  state.ItemLocation[5] = 2;
+  state.ItemAttributes[5] = 64;
+  state.RoomTable[3][7] = 9;
+  const TurnSnapshot& before = KeepLevel(game);
+  state.ItemLocation[5] = -1;
+  state.ItemAttributes[5] = 0;
+  state.RoomTable[3][7] = 0;
+  state.RoomTable[0][0] = 4;
+  game.undo.DropNewest();
+  RestoreTurnSnapshot(game, before);
+  EXPECT_EQ(state.ItemLocation[5], 2);
+  EXPECT_EQ(state.ItemAttributes[5], 64);
+  EXPECT_EQ(state.RoomTable[3][7], 9);
+  EXPECT_EQ(state.RoomTable[0][0], 0);
+}
+
 TEST(UndoLevels, CopyTheChangedPartAndPutItBack) {
   struct Change {
     const char* what;
