@@ -6,14 +6,12 @@ namespace {
 const std::string kEmpty;
 }
 
-bool ValidFlag(Game& game, int slot) {
-  if (slot >= 0 && slot < kFlagCount) return true;
+bool FlagOutsideTable(Game& game, int slot) {
   ReportAdventureError(game, AdventureError::kFlag, slot);
   return false;
 }
 
-bool ValidCounter(Game& game, int slot) {
-  if (slot >= 0 && slot < kCounterCount) return true;
+bool CounterOutsideTable(Game& game, int slot) {
   ReportAdventureError(game, AdventureError::kCounter, slot);
   return false;
 }
@@ -28,26 +26,6 @@ bool ValidRoom(Game& game, int room) {
   if (room >= 0 && room <= game.state.HighestRoom && room < kRoomCapacity) return true;
   ReportAdventureError(game, AdventureError::kRoom, room);
   return false;
-}
-
-Int16 ReadFlag(Game& game, int slot) {
-  return ValidFlag(game, slot) ? game.state.Flags[static_cast<std::size_t>(slot)] : kFalse;
-}
-
-void WriteFlag(Game& game, int slot, bool value) {
-  WriteFlagValue(game, slot, Truth(value));
-}
-
-void WriteFlagValue(Game& game, int slot, Int16 value) {
-  if (ValidFlag(game, slot)) game.state.Flags[static_cast<std::size_t>(slot)] = value;
-}
-
-Int16 ReadCounter(Game& game, int slot) {
-  return ValidCounter(game, slot) ? game.state.Counters[static_cast<std::size_t>(slot)] : Int16{0};
-}
-
-void WriteCounter(Game& game, int slot, Int16 value) {
-  if (ValidCounter(game, slot)) game.state.Counters[static_cast<std::size_t>(slot)] = value;
 }
 
 Int16 ReadItemLocation(Game& game, int item) {

@@ -10,16 +10,36 @@
 
 namespace korv {
 
-bool ValidFlag(Game& game, int slot);
-bool ValidCounter(Game& game, int slot);
+// Reports a flag or counter number outside its table; gives false.
+bool FlagOutsideTable(Game& game, int slot);
+bool CounterOutsideTable(Game& game, int slot);
+
+// Inline, so that the checks of the fixed flags and counters the engine
+// reads on every turn fall away.
+inline bool ValidFlag(Game& game, int slot) {
+  return (slot >= 0 && slot < kFlagCount) || FlagOutsideTable(game, slot);
+}
+inline bool ValidCounter(Game& game, int slot) {
+  return (slot >= 0 && slot < kCounterCount) || CounterOutsideTable(game, slot);
+}
 bool ValidItem(Game& game, int item);
 bool ValidRoom(Game& game, int room);
 
-Int16 ReadFlag(Game& game, int slot);
-void WriteFlag(Game& game, int slot, bool value);
-void WriteFlagValue(Game& game, int slot, Int16 value);
-Int16 ReadCounter(Game& game, int slot);
-void WriteCounter(Game& game, int slot, Int16 value);
+inline Int16 ReadFlag(Game& game, int slot) {
+  return ValidFlag(game, slot) ? game.state.Flags[static_cast<std::size_t>(slot)] : kFalse;
+}
+inline void WriteFlagValue(Game& game, int slot, Int16 value) {
+  if (ValidFlag(game, slot)) game.state.Flags[static_cast<std::size_t>(slot)] = value;
+}
+inline void WriteFlag(Game& game, int slot, bool value) {
+  WriteFlagValue(game, slot, Truth(value));
+}
+inline Int16 ReadCounter(Game& game, int slot) {
+  return ValidCounter(game, slot) ? game.state.Counters[static_cast<std::size_t>(slot)] : Int16{0};
+}
+inline void WriteCounter(Game& game, int slot, Int16 value) {
+  if (ValidCounter(game, slot)) game.state.Counters[static_cast<std::size_t>(slot)] = value;
+}
 Int16 ReadItemLocation(Game& game, int item);
 void WriteItemLocation(Game& game, int item, Int16 location);
 Int16 ReadItemAttributes(Game& game, int item);

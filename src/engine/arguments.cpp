@@ -8,25 +8,11 @@
 
 namespace korv {
 
-int LastActionIndex(const Game& game) {
-  return std::min<int>(game.state.HighestAction, kActionCapacity - 1);
-}
-
-Int16 ReadElement(Game& game) {
+Int16 ReadPastTableEnd(Game& game) {
   ScanState& scan = game.scan;
-  const int last = LastActionIndex(game);
-  if (scan.position >= last) {
-    ReportAdventureError(game, AdventureError::kTableEnd, scan.position + 1);
-    scan.position = last + 1;
-    return 0;
-  }
-  ++scan.position;
-  return static_cast<Int16>(
-      action_format::Byte(game.state.ActionTable[static_cast<std::size_t>(scan.position)]));
-}
-
-bool PastTableEnd(const Game& game) {
-  return game.scan.position > LastActionIndex(game);
+  ReportAdventureError(game, AdventureError::kTableEnd, scan.position + 1);
+  scan.position = LastActionIndex(game) + 1;
+  return 0;
 }
 
 Int16 ReadNumber(Game& game) {

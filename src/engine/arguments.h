@@ -7,10 +7,10 @@
 
 #include "database/game_state.h"
 #include "database/int16.h"
+#include "engine/action_format.h"
+#include "game/game.h"
 
 namespace korv {
-
-struct Game;
 
 // The action table from element 0 to its last element (at most its
 // capacity), as the readers of the action format take it.
@@ -23,13 +23,27 @@ inline std::span<const Int16> ActionElements(const GameState& state) {
 // (b - 128) * 256 + the next byte. Advances the scan position. Reading past
 // the table's last element gives 0 and reports an adventure error.
 Int16 ReadNumber(Game& game);
-// The next single element (a byte), or 0 past the table's end.
-Int16 ReadElement(Game& game);
 // The index of the action table's last element (-1 for an empty table).
-int LastActionIndex(const Game& game);
+inline int LastActionIndex(const Game& game) {
+  return std::min<int>(game.state.HighestAction, kActionCapacity - 1);
+}
 // True once a read has run past the table's last element (the scan
 // position then stands after it).
-bool PastTableEnd(const Game& game);
+inline bool PastTableEnd(const Game& game) {
+  return game.scan.position > LastActionIndex(game);
+}
+// A read at the table's last element: reported, and the position moves
+// past it. Gives 0.
+Int16 ReadPastTableEnd(Game& game);
+// The next single element (a byte), or 0 past the table's end. Every
+// condition and command reads through here, so the usual case is inline.
+inline Int16 ReadElement(Game& game) {
+  ScanState& scan = game.scan;
+  if (scan.position >= LastActionIndex(game)) return ReadPastTableEnd(game);
+  ++scan.position;
+  return static_cast<Int16>(
+      action_format::Byte(game.state.ActionTable[static_cast<std::size_t>(scan.position)]));
+}
 
 // The raw, item and word readings of one argument value: 998 stands for
 // NounItem / Noun, 999 for Noun2Item / Noun2, 997 for WithItem /

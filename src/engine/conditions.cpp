@@ -1,7 +1,7 @@
 #include "engine/conditions.h"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <string>
 
 #include "database/text.h"
@@ -29,7 +29,9 @@ struct Evaluation {
   NegateMode negate = NegateMode::kNone;
   bool DeferFailure = false;
   bool loose_words = false;  // WordMatch Loose
-  std::bitset<kGroupStackBound> GroupStack;
+  // Only the entries below group_depth are read, each written first: left
+  // unfilled, so that starting an evaluation costs nothing for it.
+  std::array<bool, kGroupStackBound> GroupStack;
   int group_depth = 0;
   bool GroupStart = true;
 };
@@ -56,8 +58,8 @@ bool AnyItemAt(Game& game, Int16 location) {
 
 bool TestSingle(Game& game, const ConditionWord& w) {
   const Argument& a = w.argument;
-  const Int16 room = ReadCounter(game, counter::kPlayerRoom);
-  const Int16 current = ReadCounter(game, counter::kCurrentCounter);
+  const Int16 room = game.state.PlayerRoom();
+  const Int16 current = game.state.Counter(counter::kCurrentCounter);
   switch (w.code) {
     case 1:
       return ReadItemLocation(game, a.item) == kCarried;
@@ -210,8 +212,19 @@ bool Join(Game& game, Evaluation& e, bool result) {
 
 ConditionWord ReadConditionWord(Game& game) {
   using namespace action_format;
-  const int first = ReadElement(game);
-  const int value = ConditionWordValue(first, ReadElement(game));
+  int first = 0;
+  int value = 0;
+  ScanState& scan = game.scan;
+  if (scan.position >= 0 && scan.position + 2 <= LastActionIndex(game)) {
+    // Both elements inside the table, read at once.
+    const auto at = static_cast<std::size_t>(scan.position);
+    first = Byte(game.state.ActionTable[at + 1]);
+    value = ConditionWordValue(first, Byte(game.state.ActionTable[at + 2]));
+    scan.position += 2;
+  } else {
+    first = ReadElement(game);
+    value = ConditionWordValue(first, ReadElement(game));
+  }
   ConditionWord word;
   word.code = ConditionCode(value);
   word.argument = ReadingsOf(game, static_cast<Int16>(ConditionArgument(value)));
