@@ -37,6 +37,22 @@ void LearnActionIndex(Game& game) {
   }
   if (index.first_with_verb < 0) index.first_with_verb = index.count;
   std::sort(index.by_verb.begin(), index.by_verb.begin() + index.count);
+  const auto count = static_cast<std::int16_t>(index.count);
+  index.first_of_verb.fill(count);
+  for (int k = 0; k < index.count; ++k) {
+    const std::uint32_t key = index.by_verb[static_cast<std::size_t>(k)];
+    const std::uint32_t verb = key >> 16;
+    const auto number = static_cast<std::int16_t>(key & 0xFFFF);
+    const bool first_of_its_verb =
+        k == 0 || (index.by_verb[static_cast<std::size_t>(k - 1)] >> 16) != verb;
+    if (first_of_its_verb && verb < static_cast<std::uint32_t>(kVerbCapacity))
+      index.first_of_verb[verb] = number;
+    const bool more =
+        k + 1 < index.count && (index.by_verb[static_cast<std::size_t>(k + 1)] >> 16) == verb;
+    index.next_same_verb[static_cast<std::size_t>(number)] =
+        more ? static_cast<std::int16_t>(index.by_verb[static_cast<std::size_t>(k + 1)] & 0xFFFF)
+             : count;
+  }
   index.learned = true;
 }
 
@@ -54,6 +70,14 @@ int IndexedEntryAt(const ActionIndex& index, int start, int hint) {
 
 int NextEntryWithVerb(const ActionIndex& index, int from, Int16 verb) {
   if (verb < 0) return index.count;
+  // The verb's first entry, when it is not before the one asked for; else
+  // the next after an entry of the verb just before it.
+  if (verb < kVerbCapacity) {
+    const int first = index.first_of_verb[static_cast<std::size_t>(verb)];
+    if (first >= from) return first;
+  }
+  if (from > 0 && from <= index.count && index.entries[static_cast<std::size_t>(from - 1)].verb == verb)
+    return index.next_same_verb[static_cast<std::size_t>(from - 1)];
   const std::uint32_t key =
       static_cast<std::uint32_t>(verb) << 16 | static_cast<std::uint32_t>(from);
   const auto end = index.by_verb.begin() + index.count;

@@ -438,6 +438,15 @@ void PassOverEntry(Game& game) {
   // that is stored once: every scan passes over almost every entry, and
   // reading element by element through the scan state costs three times as
   // much. The element-by-element reading reports an entry that does not.
+  // The index knows where its entries end.
+  const ActionIndex& index = scan.index;
+  if (index.learned && scan.EntryNumber >= 0 && scan.EntryNumber < index.count) {
+    const IndexedEntry& entry = index.entries[static_cast<std::size_t>(scan.EntryNumber)];
+    if (entry.start == scan.entry_start) {
+      scan.position = entry.end;
+      return;
+    }
+  }
   if (const int end = action_format::WholeEntryEnd(ActionElements(game.state), scan.entry_start);
       end >= 0) {
     scan.position = end;

@@ -66,6 +66,11 @@ struct ActionIndex {
   // Verb field times 65536 plus entry number, ascending: the entries of each
   // verb field in table order.
   std::array<std::uint32_t, kIndexCapacity> by_verb;
+  // Per entry, the next entry with the same verb field, or count; and per
+  // verb of the vocabulary, its first entry, or count: a command scan goes
+  // from one entry of the command's verb to the next without a search.
+  std::array<std::int16_t, kIndexCapacity> next_same_verb;
+  std::array<std::int16_t, kVerbCapacity> first_of_verb;
 };
 
 struct ScanState {
