@@ -66,8 +66,11 @@ std::string_view EntryFirstWord(std::string_view entry) {
 }
 
 Int16 LookUpNoun(Game& game, std::string_view word) {
+  return LookUpNoun(game, word, FindVocabularyEntry(game, WordTable::kNoun, word));
+}
+
+Int16 LookUpNoun(Game& game, std::string_view word, int direct) {
   const GameState& state = game.state;
-  const int direct = FindVocabularyEntry(game, WordTable::kNoun, word);
   if (direct >= 0) return static_cast<Int16>(direct);
 
   std::array<Candidate, kCandidateCapacity> candidates{};
@@ -98,18 +101,19 @@ Int16 LookUpNoun(Game& game, std::string_view word) {
 }
 
 WordClassification ClassifyWord(Game& game, std::string_view word, bool first_word) {
+  if (!first_word && ListContainsWord(kPronouns, word)) return {word_class::kPronoun, 0};
+  const VocabularyEntries entries(game, word);
   if (!first_word) {
-    if (ListContainsWord(kPronouns, word)) return {word_class::kPronoun, 0};
-    const int preposition = FindVocabularyEntry(game, WordTable::kPreposition, word);
+    const int preposition = entries.In(WordTable::kPreposition);
     if (preposition >= 0) return {word_class::kPreposition, static_cast<Int16>(preposition)};
-    const Int16 noun = LookUpNoun(game, word);
+    const Int16 noun = LookUpNoun(game, word, entries.In(WordTable::kNoun));
     if (noun != 0) return {word_class::kNoun, noun};
   }
-  const int verb = FindVocabularyEntry(game, WordTable::kVerb, word);
+  const int verb = entries.In(WordTable::kVerb);
   if (verb >= 0) return {word_class::kVerb, static_cast<Int16>(verb)};
   // A repeat word listed as an adverb too is a repeat word.
   if (ListContainsWord(kRepeatWords, word)) return {word_class::kRepeat, 0};
-  const int adverb = FindVocabularyEntry(game, WordTable::kAdverb, word);
+  const int adverb = entries.In(WordTable::kAdverb);
   if (adverb >= 0) return {word_class::kAdverb, static_cast<Int16>(adverb)};
   return {word_class::kUnrecognised, 0};
 }

@@ -26,6 +26,8 @@ WordClassification ClassifyWord(Game& game, std::string_view word, bool first_wo
 // The noun number a word stands for, asking the player when a qualifying
 // word could mean several items; 0 when the word is no noun.
 Int16 LookUpNoun(Game& game, std::string_view word);
+// The same, given the first noun-table entry that lists the word (or -1).
+Int16 LookUpNoun(Game& game, std::string_view word, int direct);
 // The first element of a word-table entry: ,LAMP,LANTERN, gives LAMP.
 std::string_view EntryFirstWord(std::string_view entry);
 // Fills ParsedCommand from WordList entries 0 to LastWordIndex.

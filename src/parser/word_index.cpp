@@ -143,22 +143,30 @@ const WordIndex& WordIndexOf(Game& game) {
 }
 
 int FindVocabularyEntry(Game& game, WordTable table, std::string_view word) {
+  return VocabularyEntries(game, word).In(table);
+}
+
+VocabularyEntries::VocabularyEntries(Game& game, std::string_view word) : game_(game), word_(word) {
   const WordIndex& index = WordIndexOf(game);
-  const auto t = static_cast<std::size_t>(table);
-  if (index.learned && !word.empty()) {
-    // A word with a comma in it is no word of the index: the table says.
-    std::uint32_t hash = kHashStart;
-    bool comma = false;
-    for (char c : word) {
-      hash = HashStep(hash, c);
-      comma |= c == ',';
-    }
-    if (!comma) {
-      const std::uint32_t held = index.slots[SlotFor(index, word, hash)];
-      return held == 0 ? -1 : index.words[held - 1].first_entry[t];
-    }
+  if (!index.learned || word.empty()) return;
+  // A word with a comma in it is no word of the index: the table says.
+  std::uint32_t hash = kHashStart;
+  bool comma = false;
+  for (char c : word) {
+    hash = HashStep(hash, c);
+    comma |= c == ',';
   }
-  const GameState& state = game.state;
+  if (comma) return;
+  indexed_ = true;
+  const std::uint32_t held = index.slots[SlotFor(index, word, hash)];
+  if (held != 0) found_ = &index.words[held - 1];
+}
+
+int VocabularyEntries::In(WordTable table) const {
+  const auto t = static_cast<std::size_t>(table);
+  if (indexed_) return found_ ? found_->first_entry[t] : -1;
+  const GameState& state = game_.state;
+  const std::string_view word = word_;
   switch (table) {
     case WordTable::kVerb:
       return FindWordEntry(state.VerbTable, state.HighestVerb, kFirstEntry[t], word);

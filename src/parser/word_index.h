@@ -68,4 +68,17 @@ const WordIndex& WordIndexOf(Game& game);
 // be looked up whole (not empty, no comma in it), else the table's.
 int FindVocabularyEntry(Game& game, WordTable table, std::string_view word);
 
+// The same for one word in several tables: the index is searched once.
+class VocabularyEntries {
+ public:
+  VocabularyEntries(Game& game, std::string_view word);
+  int In(WordTable table) const;
+
+ private:
+  Game& game_;
+  std::string_view word_;
+  bool indexed_ = false;  // the index answers for the word
+  const IndexedWord* found_ = nullptr;
+};
+
 }  // namespace korv
