@@ -56,7 +56,7 @@ void CellConsole::NextRow(bool line_break) {
     BeforeScroll();
     // The old row 1 becomes the new, blank row 24.
     BlankSlot(top_slot_);
-    top_slot_ = (top_slot_ + 1) % kLastTextRow;
+    if (++top_slot_ == kLastTextRow) top_slot_ = 0;
     row_ = kLastTextRow;
   } else {
     ++row_;
