@@ -270,7 +270,14 @@ void PlainConsole::StreamRow::AddFresh(int from, int to) {
       fresh_to = std::max(fresh_to, to);
       return;
     }
-    // A gap between the range and these cells.
+  }
+  AddScattered(from, to);
+}
+
+void PlainConsole::StreamRow::AddScattered(int from, int to) {
+  if (!scattered) {
+    // A gap between the range and these cells: the range goes to the
+    // byte array.
     fresh.fill(0);
     std::memset(fresh.data() + fresh_from, kFresh, static_cast<std::size_t>(fresh_to - fresh_from));
     scattered = true;
@@ -346,11 +353,13 @@ void PlainConsole::CellsWritten(int row, int first_column, int last_column) {
   // over a row shown at a key wait, a text joined onto the one before) is
   // new: the line shown so far ends, and the row goes on from here.
   StreamRow& stream = Of(row);
-  if (first_column <= stream.shown) {
-    if (open_row_ == row) EndLine();
-    stream.shown = first_column - 1;
-  }
+  if (first_column <= stream.shown) WrittenOverShown(row, first_column);
   stream.AddFresh(first_column - 1, last_column);
+}
+
+void PlainConsole::WrittenOverShown(int row, int first_column) {
+  if (open_row_ == row) EndLine();
+  Of(row).shown = first_column - 1;
 }
 
 InputStatus PlainConsole::FetchKey() {

@@ -16,7 +16,7 @@
 
 namespace korv {
 
-class PlainConsole : public CellConsole {
+class PlainConsole final : public CellConsole {
  public:
   // A read that Ctrl+C breaks off ends the wait as interrupted (the SIGINT
   // handler of PosixSystem must be installed for that).
@@ -64,6 +64,8 @@ class PlainConsole : public CellConsole {
   void Emit(std::string_view bytes);
   // Ends the stream's line.
   void EndLine();
+  // Cells from first_column on, some of which have gone out, are written.
+  [[gnu::noinline]] void WrittenOverShown(int row, int first_column);
   // Cells' bytes as people and terminals should see them (see Emit).
   void EmitVisible(std::string_view cells);
   void EmitBlanks(std::size_t count);
@@ -109,6 +111,8 @@ class PlainConsole : public CellConsole {
       scattered = false;
     }
     void AddFresh(int from, int to);
+    // AddFresh where the cells leave a gap or the set has one already.
+    [[gnu::noinline]] void AddScattered(int from, int to);
     // The first cell at or after `at` (0-based, before `to`) that is fresh,
     // or that is not; `to` when there is none.
     std::size_t FirstFresh(std::size_t at, std::size_t to) const;
