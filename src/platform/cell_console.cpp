@@ -13,7 +13,7 @@ constexpr std::uint8_t kCarriageReturn = 13;
 
 // The characters that take no cell: the bell and the two line breaks.
 bool TakesNoCell(std::uint8_t ch) {
-  return ch == kBell || ch == kCarriageReturn || ch == kLineFeed;
+  return ch <= kCarriageReturn && (ch == kBell || ch == kCarriageReturn || ch == kLineFeed);
 }
 
 // Whether none of the eight bytes from `at` on is below 14: subtracting 14
@@ -24,6 +24,25 @@ bool NoneBelow14(const std::uint8_t* at) {
   std::uint64_t eight = 0;
   std::memcpy(&eight, at, 8);
   return ((eight - kOnes * 14) & ~eight & kHighBits) == 0;
+}
+
+// Copies the characters from `from` on, up to `most` of them, into the
+// cells from `to` on, as far as the first that takes no cell, and says how
+// many: eight at a time while none of them is below 14 (the bell and the
+// line breaks are), the last eight of the run as one more such step (over
+// cells that already hold the same characters), then one at a time.
+std::size_t CopyRun(const std::uint8_t* from, std::size_t most, std::uint8_t* to) {
+  std::size_t run = 0;
+  for (; run + 8 <= most; run += 8) {
+    if (!NoneBelow14(from + run)) break;
+    std::memcpy(to + run, from + run, 8);
+  }
+  if (run + 8 > most && most >= 8 && NoneBelow14(from + most - 8)) {
+    std::memcpy(to + most - 8, from + most - 8, 8);
+    return most;
+  }
+  for (; run < most && !TakesNoCell(from[run]); ++run) to[run] = from[run];
+  return run;
 }
 }  // namespace
 
@@ -56,7 +75,7 @@ void CellConsole::NextRow(bool line_break) {
     BeforeScroll();
     // The old row 1 becomes the new, blank row 24.
     BlankSlot(top_slot_);
-    top_slot_ = (top_slot_ + 1) % kLastTextRow;
+    if (++top_slot_ == kLastTextRow) top_slot_ = 0;
     row_ = kLastTextRow;
   } else {
     ++row_;
@@ -95,16 +114,8 @@ void CellConsole::WriteText(std::string_view text) {
     // its last character can reach the last column.
     const auto room = static_cast<std::size_t>(width_ - column_ + 1);
     const std::size_t most = std::min(room, static_cast<std::size_t>(end - at));
-    std::size_t run = 1;
-    // Eight characters at a time while none of them is below 14 (the bell
-    // and the line breaks are), the last eight of the run as one more such
-    // step, then one at a time.
-    for (; run + 8 <= most; run += 8)
-      if (!NoneBelow14(at + run)) break;
-    if (run + 8 > most && most >= 8 && NoneBelow14(at + most - 8)) run = most;
-    while (run < most && !TakesNoCell(at[run])) ++run;
     const std::size_t slot = SlotOf(row_);
-    std::memcpy(cells_[slot].data() + column_ - 1, at, run);
+    const std::size_t run = CopyRun(at, most, cells_[slot].data() + column_ - 1);
     at += run;
     const int last_column = column_ + static_cast<int>(run) - 1;
     written_[slot] = std::max(written_[slot], static_cast<std::uint8_t>(last_column));

@@ -143,8 +143,9 @@ class CellConsole : public Console, public Graphics {
   void NextRow(bool line_break);
   // Where row `row` (1 to 25) is kept in cells_.
   std::size_t SlotOf(int row) const {
-    return row == kScreenRows ? kLastTextRow
-                              : (top_slot_ + static_cast<std::size_t>(row - 1)) % kLastTextRow;
+    if (row == kScreenRows) return kLastTextRow;
+    const std::size_t slot = top_slot_ + static_cast<std::size_t>(row - 1);
+    return slot < kLastTextRow ? slot : slot - kLastTextRow;
   }
   void BlankSlot(std::size_t slot);
   InputStatus ReadAndEcho(InputKind kind, std::string& line);

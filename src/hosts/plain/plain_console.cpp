@@ -50,6 +50,25 @@ std::size_t PrintableAsciiRun(std::string_view text) {
   return run;
 }
 
+// Copies the bytes from the start of `text` that are printable ASCII to
+// `out`, which has room for all of `text`, and says how many: the same
+// steps as PrintableAsciiRun, each eight stored as it is found printable
+// (the last eight overlap bytes already stored, with the same values).
+std::size_t CopyPrintableAscii(std::string_view text, char* out) {
+  const std::size_t size = text.size();
+  std::size_t run = 0;
+  for (; run + 8 <= size; run += 8) {
+    if (!EightPrintable(text.data() + run)) break;
+    std::memcpy(out + run, text.data() + run, 8);
+  }
+  if (run + 8 > size && size >= 8 && EightPrintable(text.data() + size - 8)) {
+    std::memcpy(out + size - 8, text.data() + size - 8, 8);
+    return size;
+  }
+  for (; run < size && text[run] >= 0x20 && text[run] < 0x7F; ++run) out[run] = text[run];
+  return run;
+}
+
 // Waits until the input can be read or Ctrl+C is pressed; false for the
 // interrupt. The interrupt's pipe wakes the wait however the signal falls
 // (also just before the wait began), which a bare read would miss.
@@ -99,8 +118,15 @@ void PlainConsole::Emit(std::string_view bytes) {
 // never move the cursor, retitle the window or make the terminal answer.
 void PlainConsole::EmitVisible(std::string_view cells) {
   while (!cells.empty()) {
-    const std::size_t plain = PrintableAsciiRun(cells);
-    Emit(cells.substr(0, plain));
+    std::size_t plain = 0;
+    if (cells.size() <= sizeof output_buffer_ - output_size_) {
+      // The usual case: straight into the buffer, without a call to memcpy.
+      plain = CopyPrintableAscii(cells, output_buffer_ + output_size_);
+      output_size_ += plain;
+    } else {
+      plain = PrintableAsciiRun(cells);
+      Emit(cells.substr(0, plain));
+    }
     if (plain == cells.size()) return;
     Emit(Cp437Utf8(static_cast<std::uint8_t>(cells[plain])).View());
     cells.remove_prefix(plain + 1);
@@ -208,9 +234,9 @@ void PlainConsole::Restored() {
   echo_shown_by_terminal_ = false;
   for (int r = 1; r <= kScreenRows; ++r) {
     StreamRow& stream = Of(r);
-    stream.shown = r == Row() ? 0 : Width();
+    stream.Reset(r == Row() ? 0 : Width());
     // The prompt's cells count as written, to be shown again.
-    stream.fresh.fill(r == Row() ? kFresh : 0);
+    if (r == Row()) stream.SetFresh(0, kMaxColumns);
   }
 }
 
@@ -223,15 +249,66 @@ void PlainConsole::NoticeShown(std::string_view text) {
       EndLine();
     }
     prompt_open_ = false;
-    Of(Row()) = {0, AllFresh()};
+    Of(Row()).Reset();
+    Of(Row()).SetFresh(0, kMaxColumns);
   }
   PutText(text);
   EndLine();
 }
 
-int PlainConsole::LastFreshColumn(int row) const {
-  const std::string_view text = RowView(row);
+void PlainConsole::StreamRow::AddFresh(int from, int to) {
+  if (!scattered) {
+    // The usual cases: the first cells since the row went out, and cells
+    // that meet or overlap the range.
+    if (fresh_from == fresh_to) {
+      fresh_from = from;
+      fresh_to = to;
+      return;
+    }
+    if (from <= fresh_to && to >= fresh_from) {
+      fresh_from = std::min(fresh_from, from);
+      fresh_to = std::max(fresh_to, to);
+      return;
+    }
+  }
+  AddScattered(from, to);
+}
+
+void PlainConsole::StreamRow::AddScattered(int from, int to) {
+  if (!scattered) {
+    // A gap between the range and these cells: the range goes to the
+    // byte array.
+    fresh.fill(0);
+    std::memset(fresh.data() + fresh_from, kFresh, static_cast<std::size_t>(fresh_to - fresh_from));
+    scattered = true;
+  }
+  std::memset(fresh.data() + from, kFresh, static_cast<std::size_t>(to - from));
+}
+
+std::size_t PlainConsole::StreamRow::FirstFresh(std::size_t at, std::size_t to) const {
+  if (scattered) return FindCell(fresh, at, to, kFresh);
+  const auto from = static_cast<std::size_t>(fresh_from);
+  if (at >= static_cast<std::size_t>(fresh_to)) return to;
+  return std::min(std::max(at, from), to);
+}
+
+std::size_t PlainConsole::StreamRow::FirstStale(std::size_t at, std::size_t to) const {
+  if (scattered) return FindCell(fresh, at, to, 0);
+  if (at < static_cast<std::size_t>(fresh_from) || at >= static_cast<std::size_t>(fresh_to))
+    return std::min(at, to);
+  return std::min(static_cast<std::size_t>(fresh_to), to);
+}
+
+int PlainConsole::LastFreshColumn(int row, std::string_view text) const {
   const StreamRow& stream = Of(row);
+  if (!stream.scattered) {
+    // The row's text ends in a non-blank: where the range reaches that far,
+    // its end is the column.
+    const int end = std::min(static_cast<int>(text.size()), stream.fresh_to);
+    for (int c = end; c > std::max(stream.shown, stream.fresh_from); --c)
+      if (text[static_cast<std::size_t>(c - 1)] != ' ') return c;
+    return 0;
+  }
   for (int c = static_cast<int>(text.size()); c > stream.shown; --c)
     if (stream.fresh[static_cast<std::size_t>(c - 1)] == kFresh &&
         text[static_cast<std::size_t>(c - 1)] != ' ')
@@ -239,21 +316,20 @@ int PlainConsole::LastFreshColumn(int row) const {
   return 0;
 }
 
-void PlainConsole::ShowCells(int row, int first, int last) {
+void PlainConsole::ShowCells(int row, std::string_view text, int first, int last) {
   if (first > last) return;
   // The stream's line holds another row's text: that line ends first.
   if (open_row_ != 0 && open_row_ != row) EndLine();
-  const std::string_view text = RowView(row);
-  const FreshCells& fresh = Of(row).fresh;
+  const StreamRow& stream = Of(row);
   // Cells not written since the row last went out show as blanks, and so
   // do those after the row's text.
   const auto text_end =
       static_cast<std::size_t>(std::clamp(static_cast<int>(text.size()), first - 1, last));
   for (auto at = static_cast<std::size_t>(first - 1); at != text_end;) {
-    const std::size_t run_end = FindCell(fresh, at, text_end, 0);
+    const std::size_t run_end = stream.FirstStale(at, text_end);
     EmitVisible(text.substr(at, run_end - at));
     if (run_end == text_end) break;  // the usual case: every cell is fresh
-    at = FindCell(fresh, run_end, text_end, kFresh);
+    at = stream.FirstFresh(run_end, text_end);
     EmitBlanks(at - run_end);
   }
   if (static_cast<std::size_t>(last) > text_end)
@@ -263,11 +339,12 @@ void PlainConsole::ShowCells(int row, int first, int last) {
 
 void PlainConsole::Finish() {
   const int row = Row();
-  const int last = LastFreshColumn(row);
+  const std::string_view text = RowView(row);
+  const int last = LastFreshColumn(row, text);
   if (Of(row).shown == 0 && last == 0) return;
-  ShowCells(row, Of(row).shown + 1, last);
+  ShowCells(row, text, Of(row).shown + 1, last);
   EndLine();
-  Of(row) = {};
+  Of(row).Reset();
   FlushOutput();
 }
 
@@ -276,16 +353,13 @@ void PlainConsole::CellsWritten(int row, int first_column, int last_column) {
   // over a row shown at a key wait, a text joined onto the one before) is
   // new: the line shown so far ends, and the row goes on from here.
   StreamRow& stream = Of(row);
-  if (first_column <= stream.shown) {
-    if (open_row_ == row) EndLine();
-    stream.shown = first_column - 1;
-  }
-  // A single cell (the blank after a word) needs no call to memset.
-  if (first_column == last_column)
-    stream.fresh[static_cast<std::size_t>(first_column - 1)] = kFresh;
-  else
-    std::memset(stream.fresh.data() + first_column - 1, kFresh,
-                static_cast<std::size_t>(last_column - first_column + 1));
+  if (first_column <= stream.shown) WrittenOverShown(row, first_column);
+  stream.AddFresh(first_column - 1, last_column);
+}
+
+void PlainConsole::WrittenOverShown(int row, int first_column) {
+  if (open_row_ == row) EndLine();
+  Of(row).shown = first_column - 1;
 }
 
 InputStatus PlainConsole::FetchKey() {
@@ -293,9 +367,10 @@ InputStatus PlainConsole::FetchKey() {
   // the cursor's row that has not gone out yet goes out now, before the
   // window is paged over it.
   const int row = Row();
-  const int last = LastFreshColumn(row);
+  const std::string_view text = RowView(row);
+  const int last = LastFreshColumn(row, text);
   if (last != 0) {
-    ShowCells(row, Of(row).shown + 1, last);
+    ShowCells(row, text, Of(row).shown + 1, last);
     Of(row).shown = last;
   }
   return InputStatus::kReady;
@@ -313,23 +388,24 @@ void PlainConsole::LineEchoed() {
   if (echo_shown_by_terminal_) {
     // The terminal has shown the typed text and its Enter already.
     open_row_ = 0;
-    Of(Row()) = {Width(), {}};
+    Of(Row()).Reset(Width());
   }
 }
 
 void PlainConsole::EmitRow(int row, bool line_break) {
   if (echo_shown_by_terminal_ && Of(row).shown >= Width()) {
     echo_shown_by_terminal_ = false;
-    Of(row) = {};
+    Of(row).Reset();
     return;
   }
   // A row left without a line break goes out only when it holds new text;
   // blank rows left by a cursor move are not shown.
-  const int last = LastFreshColumn(row);
+  const std::string_view text = RowView(row);
+  const int last = LastFreshColumn(row, text);
   if (!line_break && last == 0) return;
-  ShowCells(row, Of(row).shown + 1, last);
+  ShowCells(row, text, Of(row).shown + 1, last);
   EndLine();
-  Of(row) = {};
+  Of(row).Reset();
 }
 
 void PlainConsole::LeavingRow(int row, bool line_break) {
@@ -343,13 +419,13 @@ void PlainConsole::BeforeScroll() {
   else if (open_row_ > 1)
     --open_row_;
   // The old row 1 becomes the new, blank row 24.
-  rows_[top_] = {};
-  top_ = (top_ + 1) % kLastTextRow;
+  rows_[top_].Reset();
+  if (++top_ == kLastTextRow) top_ = 0;
 }
 
 void PlainConsole::Cleared() {
   if (open_row_ != 0) open_row_ = kNoRow;
-  rows_.fill({});
+  for (StreamRow& stream : rows_) stream.Reset();
   top_ = 0;
 }
 

@@ -16,7 +16,7 @@
 
 namespace korv {
 
-class PlainConsole : public CellConsole {
+class PlainConsole final : public CellConsole {
  public:
   // A read that Ctrl+C breaks off ends the wait as interrupted (the SIGINT
   // handler of PosixSystem must be installed for that).
@@ -51,17 +51,21 @@ class PlainConsole : public CellConsole {
   void EmitRow(int row, bool line_break);
   void ShowPrompt();
   // The last column after those shown that holds a non-blank cell written
-  // since the row last went out; 0 when there is none.
-  int LastFreshColumn(int row) const;
+  // since the row last went out; 0 when there is none. text is the row's
+  // RowView.
+  int LastFreshColumn(int row, std::string_view text) const;
   // Writes the cells of columns first to last to the stream; a cell not
   // written since the row last went out shows as a blank.
-  void ShowCells(int row, int first, int last);
+  void ShowCells(int row, std::string_view text, int first, int last);
+  void ShowCells(int row, int first, int last) { ShowCells(row, RowView(row), first, last); }
   // The one place where bytes leave for the stream: into the output buffer,
   // which goes out when full, before every read that may wait and when the
   // program ends.
   void Emit(std::string_view bytes);
   // Ends the stream's line.
   void EndLine();
+  // Cells from first_column on, some of which have gone out, are written.
+  [[gnu::noinline]] void WrittenOverShown(int row, int first_column);
   // Cells' bytes as people and terminals should see them (see Emit).
   void EmitVisible(std::string_view cells);
   void EmitBlanks(std::size_t count);
@@ -79,26 +83,49 @@ class PlainConsole : public CellConsole {
   std::size_t at_ = 0;
   bool ended_ = false;
   // What the stream has of a row: how many columns have gone out, and which
-  // cells were written since the row last went out (kFresh, else 0), as
-  // bytes, so that runs of them are found with memchr.
+  // cells were written since the row last went out. Nearly always those
+  // cells are one range, written left to right after the shown part, and
+  // the range alone says which; a write that leaves a gap between them
+  // moves the set to the byte array (kFresh, else 0), where runs of them
+  // are found with memchr, until the row goes out.
   static constexpr std::uint8_t kFresh = 1;
   using FreshCells = std::array<std::uint8_t, kMaxColumns>;
   struct StreamRow {
     int shown = 0;
-    FreshCells fresh{};
+    // Columns fresh_from + 1 to fresh_to, while not scattered.
+    int fresh_from = 0;
+    int fresh_to = 0;
+    bool scattered = false;
+    FreshCells fresh;  // read only while scattered
+
+    // Nothing of the row shown, no cell fresh (the byte array is left as
+    // it is: it is filled again before it is read).
+    void Reset(int shown_columns = 0) {
+      shown = shown_columns;
+      fresh_from = fresh_to = 0;
+      scattered = false;
+    }
+    void SetFresh(int from, int to) {
+      fresh_from = from;
+      fresh_to = to;
+      scattered = false;
+    }
+    void AddFresh(int from, int to);
+    // AddFresh where the cells leave a gap or the set has one already.
+    [[gnu::noinline]] void AddScattered(int from, int to);
+    // The first cell at or after `at` (0-based, before `to`) that is fresh,
+    // or that is not; `to` when there is none.
+    std::size_t FirstFresh(std::size_t at, std::size_t to) const;
+    std::size_t FirstStale(std::size_t at, std::size_t to) const;
   };
-  static constexpr FreshCells AllFresh() {
-    FreshCells all{};
-    all.fill(kFresh);
-    return all;
-  }
   // Rows 1 to 24 are a ring from top_ on, as the console keeps its cells,
   // so that a scroll moves none of them; row 25 is the last.
   StreamRow& Of(int row) { return rows_[SlotOf(row)]; }
   const StreamRow& Of(int row) const { return rows_[SlotOf(row)]; }
   std::size_t SlotOf(int row) const {
-    return row == kScreenRows ? kLastTextRow
-                              : (top_ + static_cast<std::size_t>(row - 1)) % kLastTextRow;
+    if (row == kScreenRows) return kLastTextRow;
+    const std::size_t slot = top_ + static_cast<std::size_t>(row - 1);
+    return slot < kLastTextRow ? slot : slot - kLastTextRow;
   }
   std::array<StreamRow, kScreenRows> rows_{};
   std::size_t top_ = 0;

@@ -62,9 +62,10 @@ TEST(PlainConsoleInput, CarriageReturnRemovedOnlyBeforeALineFeed) {
   EXPECT_EQ(lines_from("\r"), Lines{"\r"});
 }
 
-// What the headless console writes for the text written to it, up to the
-// program's end.
-std::string Shown(const std::string& text) {
+// What the headless console writes for what `write` does to it at 80
+// columns, up to the program's end.
+template <typename Writes>
+std::string ShownFor(Writes write) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   ::close(fds[1]);
@@ -72,7 +73,7 @@ std::string Shown(const std::string& text) {
   {
     PlainConsole console(fds[0], out);
     console.SetWidth(80);
-    console.WriteText(text);
+    write(console);
     console.Finish();
   }
   std::string shown(4096, '\0');
@@ -83,6 +84,11 @@ std::string Shown(const std::string& text) {
   return shown;
 }
 
+// What the headless console writes for the text written to it.
+std::string Shown(const std::string& text) {
+  return ShownFor([&](PlainConsole& console) { console.WriteText(text); });
+}
+
 TEST(PlainConsoleOutput, AByteThatIsNoPrintableAsciiShowsAsItsGlyphWhereverItStands) {
   const std::string glyph(Cp437Utf8(1).View());
   for (std::size_t at = 0; at < 20; ++at) {
@@ -90,6 +96,48 @@ TEST(PlainConsoleOutput, AByteThatIsNoPrintableAsciiShowsAsItsGlyphWhereverItSta
     text[at] = '\x01';
     EXPECT_EQ(Shown(text), std::string(at, 'a') + glyph + std::string(19 - at, 'a') + "\n") << at;
   }
+}
+
+// One write on row 1 (column and text), or a key wait (column 0).
+struct RowWrite {
+  int column;
+  std::string text;
+};
+
+// What the headless console writes for a row 1 that shows a text, goes out
+// with a line break, and is then written over in place by the writes.
+std::string ShownAfterRewrites(const std::vector<RowWrite>& writes) {
+  return ShownFor([&](PlainConsole& console) {
+    console.WriteText("0123456789abcdefghij\r");
+    for (const RowWrite& write : writes) {
+      if (write.column == 0) {
+        console.WaitKey();
+        continue;
+      }
+      console.SetCursor(1, write.column);
+      console.WriteText(write.text);
+    }
+  });
+}
+
+TEST(PlainConsoleOutput, OldCellsShowAsBlanksWhateverTheOrderOfTheWrites) {
+  const std::string old_row = "0123456789abcdefghij\n";
+  const std::pair<std::vector<RowWrite>, std::string> cases[] = {
+      {{{1, "AB"}, {3, "CD"}}, "ABCD"},
+      {{{3, "CD"}, {1, "AB"}}, "ABCD"},
+      {{{1, "ABCD"}, {2, "x"}}, "AxCD"},
+      {{{1, "AB"}, {10, "CD"}}, "AB       CD"},
+      {{{5, "xy"}, {1, "AB"}}, "AB  xy"},
+      {{{1, "AB"}, {10, "CD"}, {5, "e"}}, "AB  e    CD"},
+      {{{10, "CD"}, {1, "AB"}, {3, "zzzzzzz"}}, "ABzzzzzzzCD"},
+      {{{3, "C"}, {8, "H"}, {1, "AB"}, {4, "DEFG"}}, "ABCDEFGH"},
+      // A key wait shows what the row has so far; the rest follows it on
+      // the same line, and a write over what it showed starts a new one.
+      {{{1, "AB"}, {0, ""}, {10, "CD"}}, "AB       CD"},
+      {{{10, "CD"}, {0, ""}, {1, "AB"}}, "         CD\nAB       CD"},
+  };
+  for (const auto& [writes, row] : cases)
+    EXPECT_EQ(ShownAfterRewrites(writes), old_row + row + "\n") << row;
 }
 
 }  // namespace
