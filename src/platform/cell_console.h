@@ -137,16 +137,19 @@ class CellConsole : public Console, public Graphics {
     (void)row, (void)first_column, (void)last_column;
   }
 
- private:
-  using RowCells = std::array<std::uint8_t, kMaxColumns>;
-
-  void NextRow(bool line_break);
-  // Where row `row` (1 to 25) is kept in cells_.
+  // Where row `row` (1 to 25) is kept in cells_, 0 to 24. Rows 1 to 24 move
+  // through the slots as the screen scrolls, so a front-end that keeps
+  // something per row keeps it per slot: it then moves with its row.
   std::size_t SlotOf(int row) const {
     if (row == kScreenRows) return kLastTextRow;
     const std::size_t slot = top_slot_ + static_cast<std::size_t>(row - 1);
     return slot < kLastTextRow ? slot : slot - kLastTextRow;
   }
+
+ private:
+  using RowCells = std::array<std::uint8_t, kMaxColumns>;
+
+  void NextRow(bool line_break);
   void BlankSlot(std::size_t slot);
   InputStatus ReadAndEcho(InputKind kind, std::string& line);
   void TellRowsLeaving(int first_row, int last_row, RowExit how);

@@ -393,19 +393,31 @@ void PlainConsole::LineEchoed() {
 }
 
 void PlainConsole::EmitRow(int row, bool line_break) {
-  if (echo_shown_by_terminal_ && Of(row).shown >= Width()) {
+  StreamRow& stream = Of(row);
+  if (echo_shown_by_terminal_ && stream.shown >= Width()) {
     echo_shown_by_terminal_ = false;
-    Of(row).Reset();
+    stream.Reset();
+    return;
+  }
+  const std::string_view text = RowView(row);
+  const int end = static_cast<int>(text.size());
+  if (!stream.scattered && stream.fresh_from <= stream.shown && stream.fresh_to >= end &&
+      end > stream.shown && (open_row_ == 0 || open_row_ == row)) {
+    // The usual case: every cell after those shown, up to the row's last
+    // non-blank, was written since, and the stream's line is this row's
+    // or none. They go out as they are, and the line ends.
+    EmitVisible(text.substr(static_cast<std::size_t>(stream.shown)));
+    EndLine();
+    stream.Reset();
     return;
   }
   // A row left without a line break goes out only when it holds new text;
   // blank rows left by a cursor move are not shown.
-  const std::string_view text = RowView(row);
   const int last = LastFreshColumn(row, text);
   if (!line_break && last == 0) return;
-  ShowCells(row, text, Of(row).shown + 1, last);
+  ShowCells(row, text, stream.shown + 1, last);
   EndLine();
-  Of(row).Reset();
+  stream.Reset();
 }
 
 void PlainConsole::LeavingRow(int row, bool line_break) {
@@ -419,14 +431,12 @@ void PlainConsole::BeforeScroll() {
   else if (open_row_ > 1)
     --open_row_;
   // The old row 1 becomes the new, blank row 24.
-  rows_[top_].Reset();
-  if (++top_ == kLastTextRow) top_ = 0;
+  Of(1).Reset();
 }
 
 void PlainConsole::Cleared() {
   if (open_row_ != 0) open_row_ = kNoRow;
   for (StreamRow& stream : rows_) stream.Reset();
-  top_ = 0;
 }
 
 }  // namespace korv

@@ -118,17 +118,11 @@ class PlainConsole final : public CellConsole {
     std::size_t FirstFresh(std::size_t at, std::size_t to) const;
     std::size_t FirstStale(std::size_t at, std::size_t to) const;
   };
-  // Rows 1 to 24 are a ring from top_ on, as the console keeps its cells,
-  // so that a scroll moves none of them; row 25 is the last.
+  // Kept per slot of the console's cells, so that a row's record moves
+  // with the row as the screen scrolls.
   StreamRow& Of(int row) { return rows_[SlotOf(row)]; }
   const StreamRow& Of(int row) const { return rows_[SlotOf(row)]; }
-  std::size_t SlotOf(int row) const {
-    if (row == kScreenRows) return kLastTextRow;
-    const std::size_t slot = top_ + static_cast<std::size_t>(row - 1);
-    return slot < kLastTextRow ? slot : slot - kLastTextRow;
-  }
   std::array<StreamRow, kScreenRows> rows_{};
-  std::size_t top_ = 0;
   bool echo_shown_by_terminal_ = false;
   // The row whose text the stream's unfinished line holds: 0 when the line
   // is finished, kNoRow when the row has scrolled away or been cleared.
