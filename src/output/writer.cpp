@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/game.h"
 #include "game/input.h"
 
@@ -33,24 +37,72 @@ void StepBack(Game& game) {
   // At row 1, column 1 there is no cell before the cursor: it stays.
 }
 
-// Whether two blanks stand side by side (the writer prints them as one).
-// Eight bytes at a time, windows overlapping by one so that no pair falls
-// between two: a blank XORed with a blank is the zero byte, and a byte is
-// zero exactly when adding 0x7F to its low seven bits leaves its high bit
-// clear.
-bool HasDoubleBlank(std::string_view text) {
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
-  std::size_t at = 0;
-  for (std::uint64_t eight = 0; at + 8 <= text.size(); at += 7) {
-    std::memcpy(&eight, text.data() + at, 8);
-    const std::uint64_t x = eight ^ kBlanks;
-    const std::uint64_t blanks = ~(((x & kLowBits) + kLowBits) | x | kLowBits);
-    if ((blanks & (blanks >> 8)) != 0) return true;
+// What a text holds that changes how it is written: two blanks side by
+// side (the writer prints them as one), a back-quote (shown as a double
+// quote).
+struct TextMarks {
+  bool double_blank = false;
+  bool quote = false;
+};
+
+TextMarks ScalarMarksOf(std::string_view text) {
+  TextMarks marks;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '`') marks.quote = true;
+    if (i > 0 && text[i] == ' ' && text[i - 1] == ' ') marks.double_blank = true;
   }
-  for (std::size_t i = std::max<std::size_t>(at, 1); i < text.size(); ++i)
-    if (text[i] == ' ' && text[i - 1] == ' ') return true;
-  return false;
+  return marks;
+}
+
+#if defined(__SSE2__)
+// The blanks and the back-quotes of sixteen bytes, one bit a byte.
+struct SixteenMarks {
+  unsigned blanks;
+  unsigned quotes;
+};
+
+SixteenMarks MarksOfSixteen(__m128i bytes) {
+  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))),
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('`'))))};
+}
+
+// Sixteen bytes at a time, windows overlapping by one so that no pair of
+// blanks falls between two, the last window ending at the text's end. A
+// text of 8 to 15 bytes is looked at as its first eight and its last eight
+// side by side, whose middle (bytes 7 and 8 of the window) is no pair.
+TextMarks MarksOf(std::string_view text) {
+  const std::size_t size = text.size();
+  if (size < 8) return ScalarMarksOf(text);
+  unsigned pairs = 0;
+  unsigned quotes = 0;
+  auto add = [&](SixteenMarks m, unsigned pair_mask) {
+    pairs |= m.blanks & (m.blanks >> 1) & pair_mask;
+    quotes |= m.quotes;
+  };
+  auto sixteen_at = [&](std::size_t at) {
+    return MarksOfSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)));
+  };
+  if (size < 16) {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::memcpy(&first, text.data(), 8);
+    std::memcpy(&last, text.data() + size - 8, 8);
+    add(MarksOfSixteen(_mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first))),
+        ~0x80u);
+  } else {
+    for (std::size_t at = 0; at + 16 <= size; at += 15) add(sixteen_at(at), ~0u);
+    add(sixteen_at(size - 16), ~0u);
+  }
+  return {pairs != 0, quotes != 0};
+}
+#else
+TextMarks MarksOf(std::string_view text) {
+  return ScalarMarksOf(text);
+}
+#endif
+
+bool HasDoubleBlank(std::string_view text) {
+  return MarksOf(text).double_blank;
 }
 
 // Writes a word with each back-quote shown as a double quote.
@@ -82,10 +134,11 @@ void PrintWrapped(Game& game, std::string_view text) {
   // the console in one run: every word that ends before the limit fits, so
   // the run ends at the last blank before the limit, and before the last
   // column, so that the cursor stays in the row. The rest, word by word.
-  const bool quotes = text.find('`', start) != std::string_view::npos;
+  const TextMarks marks = MarksOf(text.substr(start));
+  const bool quotes = marks.quote;
   const bool by_runs = !quotes && !echo;
   // Only a text with two blanks side by side has runs that cannot go at once.
-  const bool double_blanks = HasDoubleBlank(text.substr(start));
+  const bool double_blanks = marks.double_blank;
   const int width = console.Width();
   const std::size_t end = text.size();
   std::size_t p = start;

@@ -78,6 +78,28 @@ TEST(Writer, TwoBlanksAnywhereInATextPrintAsOne) {
   }
 }
 
+TEST(Writer, TwoBlanksAndBackQuotesAreFoundInTextsOfEveryLength) {
+  // Texts are looked at many bytes at a time: a pair of blanks or a
+  // back-quote at any place of a short or long text, window edges included.
+  for (std::size_t length = 2; length <= 40; ++length) {
+    for (std::size_t at = 0; at + 2 <= length; ++at) {
+      const std::string before(at, 'x');
+      const std::string after(length - at - 2, 'y');
+      TestHost blanks;
+      blanks.SetWidth(80);
+      PrintWrapped(*blanks.game, before + "  " + after);
+      std::string shown = (at == 0 ? " " : before + " ") + after;
+      while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+      EXPECT_EQ(blanks.Row(1), shown) << length << " " << at;
+
+      TestHost quote;
+      quote.SetWidth(80);
+      PrintWrapped(*quote.game, before + "`" + after + "y");
+      EXPECT_EQ(quote.Row(1), before + "\"" + after + "y") << length << " " << at;
+    }
+  }
+}
+
 TEST(Writer, EveryTextEndsInOneBlankWhereverItEnds) {
   // Where the cursor stands after one text at column 1 of a 40-column row.
   struct Case {
