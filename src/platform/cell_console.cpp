@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_runs.h"
+
 namespace korv {
 
 namespace {
@@ -16,31 +18,11 @@ bool TakesNoCell(std::uint8_t ch) {
   return ch <= kCarriageReturn && (ch == kBell || ch == kCarriageReturn || ch == kLineFeed);
 }
 
-// Whether none of the eight bytes from `at` on is below 14: subtracting 14
-// from every byte borrows into a byte's high bit only where one is.
-bool NoneBelow14(const std::uint8_t* at) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  std::uint64_t eight = 0;
-  std::memcpy(&eight, at, 8);
-  return ((eight - kOnes * 14) & ~eight & kHighBits) == 0;
-}
-
 // Copies the characters from `from` on, up to `most` of them, into the
 // cells from `to` on, as far as the first that takes no cell, and says how
-// many: eight at a time while none of them is below 14 (the bell and the
-// line breaks are), the last eight of the run as one more such step (over
-// cells that already hold the same characters), then one at a time.
+// many.
 std::size_t CopyRun(const std::uint8_t* from, std::size_t most, std::uint8_t* to) {
-  std::size_t run = 0;
-  for (; run + 8 <= most; run += 8) {
-    if (!NoneBelow14(from + run)) break;
-    std::memcpy(to + run, from + run, 8);
-  }
-  if (run + 8 > most && most >= 8 && NoneBelow14(from + most - 8)) {
-    std::memcpy(to + most - 8, from + most - 8, 8);
-    return most;
-  }
+  std::size_t run = CopyWhile<NotBelow14>(from, most, to);
   for (; run < most && !TakesNoCell(from[run]); ++run) to[run] = from[run];
   return run;
 }

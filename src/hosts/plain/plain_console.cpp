@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hosts/posix/posix_system.h"
+#include "platform/byte_runs.h"
 #include "platform/cp437.h"
 
 namespace korv {
@@ -24,49 +25,6 @@ std::size_t FindCell(const std::array<std::uint8_t, kMaxColumns>& cells, std::si
   const void* found = std::memchr(cells.data() + from, value, to - from);
   return found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - cells.data())
                : to;
-}
-
-// Whether the eight bytes from `at` on are all printable ASCII (32 to 126).
-bool EightPrintable(const char* at) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-  std::uint64_t eight = 0;
-  std::memcpy(&eight, at, 8);
-  const std::uint64_t below_blank = (eight - kOnes * 0x20) & ~eight;
-  const std::uint64_t above_tilde = eight + kOnes;  // 127 and up reach the high bit
-  return ((below_blank | above_tilde | eight) & kHighBits) == 0;
-}
-
-// How many bytes from the start of `text` are printable ASCII: eight at a
-// time while the eight are, the last eight as one more such step, then one
-// at a time.
-std::size_t PrintableAsciiRun(std::string_view text) {
-  const std::size_t size = text.size();
-  std::size_t run = 0;
-  for (; run + 8 <= size; run += 8)
-    if (!EightPrintable(text.data() + run)) break;
-  if (run + 8 > size && size >= 8 && EightPrintable(text.data() + size - 8)) return size;
-  while (run < size && text[run] >= 0x20 && text[run] < 0x7F) ++run;
-  return run;
-}
-
-// Copies the bytes from the start of `text` that are printable ASCII to
-// `out`, which has room for all of `text`, and says how many: the same
-// steps as PrintableAsciiRun, each eight stored as it is found printable
-// (the last eight overlap bytes already stored, with the same values).
-std::size_t CopyPrintableAscii(std::string_view text, char* out) {
-  const std::size_t size = text.size();
-  std::size_t run = 0;
-  for (; run + 8 <= size; run += 8) {
-    if (!EightPrintable(text.data() + run)) break;
-    std::memcpy(out + run, text.data() + run, 8);
-  }
-  if (run + 8 > size && size >= 8 && EightPrintable(text.data() + size - 8)) {
-    std::memcpy(out + size - 8, text.data() + size - 8, 8);
-    return size;
-  }
-  for (; run < size && text[run] >= 0x20 && text[run] < 0x7F; ++run) out[run] = text[run];
-  return run;
 }
 
 // Waits until the input can be read or Ctrl+C is pressed; false for the
@@ -118,16 +76,19 @@ void PlainConsole::Emit(std::string_view bytes) {
 // never move the cursor, retitle the window or make the terminal answer.
 void PlainConsole::EmitVisible(std::string_view cells) {
   while (!cells.empty()) {
-    std::size_t plain = 0;
-    if (cells.size() <= sizeof output_buffer_ - output_size_) {
-      // The usual case: straight into the buffer, without a call to memcpy.
-      plain = CopyPrintableAscii(cells, output_buffer_ + output_size_);
-      output_size_ += plain;
-    } else {
-      plain = PrintableAsciiRun(cells);
-      Emit(cells.substr(0, plain));
-    }
+    // Straight into the buffer: the buffer goes out first when the cells
+    // would not fit (a row always fits in an empty one).
+    if (cells.size() > sizeof output_buffer_ - output_size_) FlushOutput();
+    const std::size_t part = std::min(cells.size(), sizeof output_buffer_ - output_size_);
+    const std::size_t plain =
+        CopyWhile<PrintableAscii>(reinterpret_cast<const std::uint8_t*>(cells.data()), part,
+                                  reinterpret_cast<std::uint8_t*>(output_buffer_ + output_size_));
+    output_size_ += plain;
     if (plain == cells.size()) return;
+    if (plain == part) {
+      cells.remove_prefix(plain);
+      continue;
+    }
     Emit(Cp437Utf8(static_cast<std::uint8_t>(cells[plain])).View());
     cells.remove_prefix(plain + 1);
   }

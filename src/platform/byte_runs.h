@@ -1,0 +1,93 @@
+#pragma once
+// Copying a run of bytes that all pass a test, the step the text paths
+// (the cell console's cells, the plain stream's output) take for nearly
+// every character: sixteen bytes at a time where the processor has 16-byte
+// vectors (SSE2), one at a time elsewhere and for the last few.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace korv {
+
+// The tests. Each says of one byte whether it passes and, with vectors, of
+// sixteen which pass, one bit a byte.
+
+// Printable ASCII, 32 to 126.
+struct PrintableAscii {
+  static bool One(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
+#if defined(__SSE2__)
+  static unsigned Sixteen(__m128i v) {
+    // Compared as signed bytes, 128 and up are below 32.
+    const __m128i passes = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                         _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+    return static_cast<unsigned>(_mm_movemask_epi8(passes));
+  }
+#endif
+};
+
+// 14 and up: no bell (7), line feed (10) or carriage return (13) among
+// them. The bytes below 14 that do take a cell are rare enough to go one at
+// a time.
+struct NotBelow14 {
+  static bool One(std::uint8_t b) { return b >= 14; }
+#if defined(__SSE2__)
+  static unsigned Sixteen(__m128i v) {
+    const __m128i passes = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(14)), v);
+    return static_cast<unsigned>(_mm_movemask_epi8(passes));
+  }
+#endif
+};
+
+// Copies from `from` to `to` the bytes from the first on that pass the
+// test, at most `size` of them, and says how many. Bytes of `to` after
+// those are left as they are. A text of 16 bytes or more ends in one more
+// step of sixteen, the last sixteen, which stores again bytes stored
+// already, with the same values; one of 8 to 15 bytes is tested as its
+// first and last eight side by side.
+template <typename Test>
+[[gnu::always_inline]] inline std::size_t CopyWhile(const std::uint8_t* from, std::size_t size, std::uint8_t* to) {
+  std::size_t run = 0;
+#if defined(__SSE2__)
+  constexpr unsigned kAll = 0xFFFF;
+  auto load = [](const std::uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  auto store = [](std::uint8_t* at, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+  };
+  if (size >= 16) {
+    for (; run + 16 <= size; run += 16) {
+      const __m128i v = load(from + run);
+      if (Test::Sixteen(v) != kAll) break;
+      store(to + run, v);
+    }
+    if (run + 16 > size) {
+      const __m128i v = load(from + size - 16);
+      if (Test::Sixteen(v) == kAll) {
+        store(to + size - 16, v);
+        return size;
+      }
+    }
+  } else if (size >= 8) {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + size - 8, 8);
+    if (Test::Sixteen(_mm_set_epi64x(static_cast<long long>(last),
+                                     static_cast<long long>(first))) == kAll) {
+      std::memcpy(to, &first, 8);
+      std::memcpy(to + size - 8, &last, 8);
+      return size;
+    }
+  }
+#endif
+  for (; run < size && Test::One(from[run]); ++run) to[run] = from[run];
+  return run;
+}
+
+}  // namespace korv
