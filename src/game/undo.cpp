@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/invariant.h"
 #include "game/game.h"
 
 namespace korv {
@@ -80,6 +81,7 @@ void UndoHistory::DropNewest() {
 }
 
 const TurnSnapshot& UndoHistory::Level(std::size_t i) const {
+  KORV_ASSERT(i < size_);
   return ring_[Slot(i)];
 }
 

@@ -87,7 +87,7 @@ class UndoHistory {
   // Removes the newest level (after it has been put back).
   void DropNewest();
   std::size_t Size() const { return size_; }
-  // Level i, 0 the oldest.
+  // Level i (below Size()), 0 the oldest.
   const TurnSnapshot& Level(std::size_t i) const;
   // Appends a level as the newest (resume).
   void Append(TurnSnapshot snapshot);
@@ -106,7 +106,10 @@ class UndoHistory {
   // kLevels + 1 and the pending snapshot is the slot after them: keeping it
   // as a level only moves the ring's end.
   static constexpr std::size_t kSlots = kLevels + 1;
-  std::size_t Slot(std::size_t i) const { return (first_ + i) % kSlots; }
+  std::size_t Slot(std::size_t i) const {
+    const std::size_t slot = first_ + i;  // first_ and i are below kSlots
+    return slot < kSlots ? slot : slot - kSlots;
+  }
 
   std::vector<TurnSnapshot> ring_;  // grows to kSlots in place, then is reused
   std::size_t first_ = 0;

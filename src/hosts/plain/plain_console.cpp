@@ -107,7 +107,7 @@ bool PlainConsole::FlushOutput() {
   return output_error_ == 0;
 }
 
-int PlainConsole::NextByte() {
+int PlainConsole::Refill() {
   if (ended_) return kEndOfInput;
   while (at_ == size_) {
     // Everything shown so far goes out before a read that may wait, and
@@ -126,7 +126,7 @@ int PlainConsole::NextByte() {
     ended_ = true;
     return kEndOfInput;
   }
-  return buffer_[at_++];
+  return 0;
 }
 
 InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
@@ -136,19 +136,17 @@ InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
   bool any = false;
   bool line_feed = false;
   for (;;) {
-    const int byte = NextByte();
-    if (byte == kInterruptedRead) return InputStatus::kInterrupted;
-    if (byte == kOutputFailed) return InputStatus::kEnded;
-    if (byte == kEndOfInput) break;
-    any = true;
-    if (byte == '\n') {
-      line_feed = true;
-      break;
+    if (at_ == size_) {
+      const int status = Refill();
+      if (status == kInterruptedRead) return InputStatus::kInterrupted;
+      if (status == kOutputFailed) return InputStatus::kEnded;
+      if (status == kEndOfInput) break;
     }
-    // Only the first 255 characters are kept; the rest of a long line is
-    // read and dropped, so memory stays bounded.
-    if (line.size() <= kMaxInputLine) line.push_back(static_cast<char>(byte));
-    // The rest of the line that is read already is taken in one piece.
+    any = true;
+    // The line, or the part of it that is read already, in one piece. Only
+    // the first 255 characters are kept (and one more, to tell a carriage
+    // return before the line feed from a long line's); the rest of a long
+    // line is read and dropped, so memory stays bounded.
     const auto* from = buffer_ + at_;
     const auto* line_end = static_cast<const unsigned char*>(std::memchr(from, '\n', size_ - at_));
     const std::size_t run = line_end ? static_cast<std::size_t>(line_end - from) : size_ - at_;
@@ -156,6 +154,11 @@ InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
         std::min(run, kMaxInputLine + 1 - std::min(line.size(), kMaxInputLine + 1));
     line.append(reinterpret_cast<const char*>(from), kept);
     at_ += run;
+    if (line_end) {
+      ++at_;
+      line_feed = true;
+      break;
+    }
   }
   if (!any) return InputStatus::kEnded;
   // One carriage return directly before the line feed is removed; a last

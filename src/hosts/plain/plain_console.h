@@ -46,8 +46,9 @@ class PlainConsole final : public CellConsole {
   void NoticeShown(std::string_view text) override;
 
  private:
-  // The next byte of the input, or kEndOfInput, or kInterruptedRead.
-  int NextByte();
+  // Reads more input once the buffer is used up: 0 when there is some, else
+  // why not (the end of the input, an interrupt, a stream that failed).
+  int Refill();
   void EmitRow(int row, bool line_break);
   void ShowPrompt();
   // The last column after those shown that holds a non-blank cell written

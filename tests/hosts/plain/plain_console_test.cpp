@@ -50,6 +50,21 @@ TEST(PlainConsoleInput, OnlyACarriageReturnBeforeALineFeedIsRemoved) {
     EXPECT_EQ(LinesRead(input, InputKind::kAnswer), lines) << input;
 }
 
+TEST(PlainConsoleInput, LongLinesKeepTheirFirst255CharactersAcrossReads) {
+  const std::string x255(255, 'x');
+  const std::pair<std::string, Lines> cases[] = {
+      {std::string(300, 'x') + "\nb\n", {x255, "b"}},
+      {x255 + "\r\n", {x255}},
+      {std::string(254, 'x') + "\r\n", {std::string(254, 'x')}},
+      // Lines that go on past what one read of the input takes.
+      {std::string(5000, 'x') + "\n" + std::string(3000, 'y') + "z\n",
+       {x255, std::string(255, 'y')}},
+      {std::string(4094, 'x') + "\n" + "ab\r\ncd\n", {x255, "ab", "cd"}},
+  };
+  for (const auto& [input, lines] : cases)
+    EXPECT_EQ(LinesRead(input, InputKind::kLine), lines) << input.size();
+}
+
 TEST(PlainConsoleInput, CarriageReturnRemovedOnlyBeforeALineFeed) {
   const auto lines_from = [](const std::string& bytes) {
     return LinesRead(bytes, InputKind::kLine);
