@@ -136,15 +136,6 @@ std::uint8_t CellConsole::Cell(int row, int column) const {
   return cells_[SlotOf(row)][static_cast<std::size_t>(column - 1)];
 }
 
-std::string_view CellConsole::RowView(int row) const {
-  if (row < 1 || row > kScreenRows) return {};
-  const std::size_t slot = SlotOf(row);
-  const auto& cells = cells_[slot];
-  std::size_t last = std::min<std::size_t>(written_[slot], static_cast<std::size_t>(width_));
-  while (last > 0 && cells[last - 1] == kBlank) --last;
-  return {reinterpret_cast<const char*>(cells.data()), last};
-}
-
 std::string CellConsole::RowText(int row) const {
   return std::string(RowView(row));
 }

@@ -23,6 +23,7 @@
 // A CellConsole on a QueuedKeys (queued_keys.h) is the smallest such
 // console; the tests play whole games on one.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -105,7 +106,15 @@ class CellConsole : public Console, public Graphics {
 
   // The text of a row with its trailing blanks removed.
   std::string RowText(int row) const;
-  std::string_view RowView(int row) const override;
+  // Defined here, so that a front-end's own calls are inlined.
+  std::string_view RowView(int row) const override {
+    if (row < 1 || row > kScreenRows) return {};
+    const std::size_t slot = SlotOf(row);
+    const RowCells& cells = cells_[slot];
+    std::size_t last = std::min<std::size_t>(written_[slot], static_cast<std::size_t>(width_));
+    while (last > 0 && cells[last - 1] == ' ') --last;
+    return {reinterpret_cast<const char*>(cells.data()), last};
+  }
 
  protected:
   // Whole-line input: the line typed by the player into line (it is cut to

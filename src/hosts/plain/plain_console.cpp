@@ -377,6 +377,13 @@ void PlainConsole::EmitRow(int row, bool line_break) {
   }
   // A row left without a line break goes out only when it holds new text;
   // blank rows left by a cursor move are not shown.
+  if (end <= stream.shown) {
+    // Nothing after the cells shown: a blank line, or the end of one shown.
+    if (!line_break) return;
+    EndLine();
+    stream.Reset();
+    return;
+  }
   const int last = LastFreshColumn(row, text);
   if (!line_break && last == 0) return;
   ShowCells(row, text, stream.shown + 1, last);
