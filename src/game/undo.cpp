@@ -38,8 +38,6 @@ std::shared_ptr<const Block> Shared(const Block& now, const std::shared_ptr<cons
   return std::make_shared<const Block>(now);
 }
 
-// The block a part of the pictures holds now: the known one while the
-// part's change count has not moved, else the one `make` gives.
 // Copies the first `count` entries of a table: the items and rooms the
 // adventure has. Those beyond never change in play, so the game's and every
 // level's stay as they were filled (the loader's zeros).
@@ -48,8 +46,13 @@ void CopyLive(Table& to, const Table& from, int count) {
   std::copy_n(from.begin(), count, to.begin());
 }
 
+// The block a part of the pictures holds now: the known one while the
+// part's change count has not moved, else the one `make` gives. Returned by
+// reference: a level that holds the block already is assigned it without
+// touching its count of owners.
 template <typename Block, typename Make>
-std::shared_ptr<const Block> Known(KnownBlock<Block>& known, std::uint64_t changes, Make make) {
+const std::shared_ptr<const Block>& Known(KnownBlock<Block>& known, std::uint64_t changes,
+                                          Make make) {
   if (!known.block || known.changes != changes) known = {make(), changes};
   return known.block;
 }

@@ -48,7 +48,8 @@ struct NotBelow14 {
 // those are left as they are. A text of 16 bytes or more ends in one more
 // step of sixteen, the last sixteen, which stores again bytes stored
 // already, with the same values; one of 8 to 15 bytes is tested as its
-// first and last eight side by side.
+// first and last eight side by side, one of 4 to 7 as its first and last
+// four.
 template <typename Test>
 [[gnu::always_inline]] inline std::size_t CopyWhile(const std::uint8_t* from, std::size_t size, std::uint8_t* to) {
   std::size_t run = 0;
@@ -82,6 +83,20 @@ template <typename Test>
                                      static_cast<long long>(first))) == kAll) {
       std::memcpy(to, &first, 8);
       std::memcpy(to + size - 8, &last, 8);
+      return size;
+    }
+  } else if (size >= 4) {
+    // The same with the first and last four; the other eight bytes of the
+    // vector are not looked at.
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + size - 4, 4);
+    constexpr unsigned kLowEight = 0xFF;
+    if ((Test::Sixteen(_mm_set_epi32(0, 0, static_cast<int>(last), static_cast<int>(first))) &
+         kLowEight) == kLowEight) {
+      std::memcpy(to, &first, 4);
+      std::memcpy(to + size - 4, &last, 4);
       return size;
     }
   }
