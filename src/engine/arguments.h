@@ -53,9 +53,32 @@ struct Argument {
   Int16 item = 0;
   Int16 word = 0;
 };
-Argument ReadingsOf(Game& game, Int16 value);
+// Inline, as are the reads below: a small record returned from a call is
+// put together in memory and read back whole, which the processor cannot
+// forward from the narrower stores and so waits for.
+inline Argument ReadingsOf(Game& game, Int16 value) {
+  Argument a{value, value, value};
+  const ParsedCommand& c = game.parser.command;
+  if (value == 998) {
+    a.item = game.state.Counter(counter::kNounItem);
+    a.word = c.Noun;
+  } else if (value == 999) {
+    a.item = game.state.Counter(counter::kNoun2Item);
+    a.word = c.Noun2;
+  } else if (value == 997) {
+    a.item = game.state.Counter(counter::kWithItem);
+    const int position = game.state.Counter(counter::kWithPosition);
+    // All three readings are taken at once, and most uses of 997 want only
+    // the item; a position outside the list gives the word 0 unreported.
+    const bool listed = position >= 1 && position <= kWithlistCapacity;
+    a.word = listed ? c.Withlist[static_cast<std::size_t>(position)] : Int16{0};
+  }
+  return a;
+}
 // Reads the next Number and gives its readings.
-Argument ReadArgument(Game& game);
+inline Argument ReadArgument(Game& game) {
+  return ReadingsOf(game, ReadNumber(game));
+}
 // Reads the next argument and gives only its raw or its item reading.
 inline Int16 ReadRaw(Game& game) {
   return ReadArgument(game).raw;

@@ -210,7 +210,9 @@ bool Join(Game& game, Evaluation& e, bool result) {
 
 }  // namespace
 
-ConditionWord ReadConditionWord(Game& game) {
+namespace {
+// ReadConditionWord, inline in the evaluation (see ReadingsOf).
+[[gnu::always_inline]] inline ConditionWord ReadWord(Game& game) {
   using namespace action_format;
   int first = 0;
   int value = 0;
@@ -231,11 +233,16 @@ ConditionWord ReadConditionWord(Game& game) {
   word.last = HasEndMarker(first);
   return word;
 }
+}  // namespace
+
+ConditionWord ReadConditionWord(Game& game) {
+  return ReadWord(game);
+}
 
 bool EvaluateConditions(Game& game) {
   Evaluation e;
   for (;;) {
-    const ConditionWord word = ReadConditionWord(game);
+    const ConditionWord word = ReadWord(game);
     if (PastTableEnd(game)) return false;
     if (game.settings.DebugLevel >= 2) Trace(game, "LGL:", word.code);
     bool last = word.last;

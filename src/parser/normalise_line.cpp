@@ -2,6 +2,7 @@
 // adventure's substitutions, all done in place on CommandLine.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,22 +44,26 @@ class WordStarts {
  public:
   explicit WordStarts(std::string_view line) { Learn(line); }
   void Learn(std::string_view line) {
-    starts_.fill(false);
+    starts_ = {};
     count_ = 0;
     for (std::size_t at = 1; at < line.size(); ++at) {
       if (line[at - 1] != ' ') continue;
       const auto c = static_cast<unsigned char>(line[at]);
-      if (!starts_[c]) distinct_[count_++] = c;
-      starts_[c] = true;
+      if (!Follows(static_cast<char>(c))) distinct_[count_++] = c;
+      starts_[c >> 6] |= std::uint64_t{1} << (c & 63);
     }
   }
   bool MayHold(std::string_view word) const { return word.empty() || Follows(word.front()); }
-  bool Follows(char c) const { return starts_[static_cast<unsigned char>(c)]; }
+  bool Follows(char c) const {
+    const auto b = static_cast<unsigned char>(c);
+    return ((starts_[b >> 6] >> (b & 63)) & 1) != 0;
+  }
   // The characters that follow a blank, each once.
   std::span<const unsigned char> Distinct() const { return {distinct_.data(), count_}; }
 
  private:
-  std::array<bool, 256> starts_{};
+  // One bit a character: four words to clear for a line, not 256 bytes.
+  std::array<std::uint64_t, 4> starts_{};
   std::array<unsigned char, 256> distinct_;
   std::size_t count_ = 0;
 };
