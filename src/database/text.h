@@ -18,15 +18,23 @@ inline void ClipText(std::string& text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
 }
 
+// True when the text holds the word from position `at` (0-based) on; the
+// text has room for it. A loop: the words are a few characters long, too
+// short for a call to memcmp to pay.
+inline bool HoldsWordAt(std::string_view text, std::size_t at, std::string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (text[at + i] != word[i]) return false;
+  return true;
+}
+
 // True when the text holds the word with the character before directly in
 // front of it and the character after directly behind it.
 inline bool HoldsWordBetween(std::string_view text, std::string_view word, char before,
                              char after) {
   if (text.size() < word.size() + 2) return false;
-  for (std::size_t at = text.find(word); at != std::string_view::npos;
-       at = text.find(word, at + 1)) {
-    if (at >= 1 && text[at - 1] == before && at + word.size() < text.size() &&
-        text[at + word.size()] == after)
+  const std::size_t last_start = text.size() - word.size() - 1;
+  for (std::size_t at = 1; at <= last_start; ++at) {
+    if (text[at - 1] == before && text[at + word.size()] == after && HoldsWordAt(text, at, word))
       return true;
   }
   return false;

@@ -6,6 +6,7 @@
 #include "engine/access.h"
 #include "game/game.h"
 #include "output/writer.h"
+#include "platform/letter_case.h"
 
 namespace korv {
 
@@ -42,7 +43,9 @@ void AppendWithArticle(std::string& text, std::string_view name) {
     return;
   }
   const char first = name.empty() ? '\0' : name.front();
-  const bool vowel = std::string_view("AEIOUaeiou").find(first) != std::string_view::npos;
+  const char upper = UpperCaseLetter(first);
+  const bool vowel =
+      upper == 'A' || upper == 'E' || upper == 'I' || upper == 'O' || upper == 'U';
   text += vowel ? "an " : "a ";
   text += name;
 }

@@ -53,10 +53,12 @@ void ScanWords(Game& game) {
   int count = 0;
   std::size_t at = 0;
   for (;;) {
-    at = line.find_first_not_of(' ', at);
-    if (at == std::string::npos) break;
-    std::size_t end = line.find(' ', at);
-    if (end == std::string::npos) end = line.size();
+    // Words are a few characters long: a loop finds their ends sooner than
+    // a search of the line does.
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at == line.size()) break;
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ' ') ++end;
     if (count > kHighestWordIndex) {
       PrintWrapped(game, "Too many words!");
       parser.CommandRejected = true;

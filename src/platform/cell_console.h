@@ -69,14 +69,11 @@ class CellConsole : public Console, public Graphics {
   // The source must outlive the console.
   explicit CellConsole(KeySource* keys = nullptr);
 
-  int Row() const override { return row_; }
-  int Column() const override { return column_; }
   void SetCursor(int row, int column) override;
   void Write(std::uint8_t ch) override;
   void WriteText(std::string_view text) override;
   void Clear() override;
   void SetWidth(int columns) override;
-  int Width() const override { return width_; }
   std::uint8_t Cell(int row, int column) const override;
   InputStatus ReadLine(InputKind kind, std::string& line) override;
   InputStatus WaitKey() override { return FetchKey(); }
@@ -177,9 +174,6 @@ class CellConsole : public Console, public Graphics {
   std::array<std::uint8_t, kScreenRows> written_{};
   VideoMemory video_{};
   std::uint64_t video_changes_ = 0;
-  int width_ = 40;
-  int row_ = 1;
-  int column_ = 1;
   bool graphics_ = false;
   int background_ = 0;
   int palette_ = 0;

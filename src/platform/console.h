@@ -56,8 +56,11 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  virtual int Row() const = 0;
-  virtual int Column() const = 0;
+  // The cursor and the width are read for nearly every word the core
+  // writes, so they are fields each console keeps up to date rather than
+  // calls.
+  int Row() const { return row_; }
+  int Column() const { return column_; }
   virtual void SetCursor(int row, int column) = 0;
   // Writes one character at the cursor. After a write into the last column
   // the cursor continues in column 1 of the next row; a carriage return or a
@@ -75,7 +78,7 @@ class Console {
   virtual void Clear() = 0;
   // Sets the text width (40 or 80) and clears the screen.
   virtual void SetWidth(int columns) = 0;
-  virtual int Width() const = 0;
+  int Width() const { return width_; }
   // The byte in a cell; a blank for a cell never written.
   virtual std::uint8_t Cell(int row, int column) const = 0;
   // The cells of a row up to the width, its trailing blanks removed; valid
@@ -101,6 +104,10 @@ class Console {
   // A line of the front-end's own in row 25, which the game never writes
   // (the undo notice): shown at once and gone when the next line is read.
   virtual void ShowNotice(std::string_view text) = 0;
+ protected:
+  int row_ = 1;      // 1 to 25
+  int column_ = 1;   // 1 to width_
+  int width_ = 40;   // 40 or 80
 };
 
 }  // namespace korv
