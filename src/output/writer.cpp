@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "game/input.h"
+#include "platform/byte_runs.h"
 
 namespace korv {
 
@@ -159,7 +160,8 @@ void PrintWrapped(Game& game, std::string_view text) {
           console.WriteText(rest);
           if (rest.back() != ' ') console.Write(' ');
         } else {
-          std::memcpy(run.data(), rest.data(), rest.size());
+          CopyWhile<AnyByte>(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size(),
+                             reinterpret_cast<std::uint8_t*>(run.data()));
           run[rest.size()] = ' ';
           console.WriteText(std::string_view(run.data(), rest.size() + 1));
         }

@@ -43,6 +43,14 @@ struct NotBelow14 {
 #endif
 };
 
+// Every byte: CopyWhile<AnyByte> is a copy of a few bytes without a call.
+struct AnyByte {
+  static bool One(std::uint8_t) { return true; }
+#if defined(__SSE2__)
+  static unsigned Sixteen(__m128i) { return 0xFFFF; }
+#endif
+};
+
 // Copies from `from` to `to` the bytes from the first on that pass the
 // test, at most `size` of them, and says how many. Bytes of `to` after
 // those are left as they are. A text of 16 bytes or more ends in one more
