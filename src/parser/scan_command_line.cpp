@@ -21,7 +21,8 @@ constexpr std::string_view kForbiddenFirstWords = ",WITH,USE,USING,";
 // Handles "#", "Z", "PON" and "POFF"; true when the line was one of them.
 bool RunMetaCommand(Game& game) {
   ParserState& parser = game.parser;
-  const std::string& line = parser.CommandLine;
+  // A view: compared with a constant, its length is looked at first.
+  const std::string_view line = parser.CommandLine;
   if (!line.empty() && line.front() == '#') {
     parser.CommandRejected = true;
     return true;
