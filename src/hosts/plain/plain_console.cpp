@@ -220,24 +220,6 @@ void PlainConsole::NoticeShown(std::string_view text) {
   EndLine();
 }
 
-void PlainConsole::StreamRow::AddFresh(int from, int to) {
-  if (!scattered) {
-    // The usual cases: the first cells since the row went out, and cells
-    // that meet or overlap the range.
-    if (fresh_from == fresh_to) {
-      fresh_from = from;
-      fresh_to = to;
-      return;
-    }
-    if (from <= fresh_to && to >= fresh_from) {
-      fresh_from = std::min(fresh_from, from);
-      fresh_to = std::max(fresh_to, to);
-      return;
-    }
-  }
-  AddScattered(from, to);
-}
-
 void PlainConsole::StreamRow::AddScattered(int from, int to) {
   if (!scattered) {
     // A gap between the range and these cells: the range goes to the
@@ -313,17 +295,24 @@ void PlainConsole::Finish() {
 }
 
 void PlainConsole::CellsWritten(int row, int first_column, int last_column) {
+  StreamRow& stream = Of(row);
+  const int from = first_column - 1;
+  // The usual case with no call, so that it costs no more than its tests:
+  // cells after those shown that begin the fresh range or meet it.
+  if (first_column > stream.shown && stream.Extend(from, last_column)) return;
+  OtherCellsWritten(row, first_column, last_column);
+}
+
+void PlainConsole::OtherCellsWritten(int row, int first_column, int last_column) {
   // Text written over cells that have gone out already (the window paged
   // over a row shown at a key wait, a text joined onto the one before) is
   // new: the line shown so far ends, and the row goes on from here.
   StreamRow& stream = Of(row);
-  if (first_column <= stream.shown) WrittenOverShown(row, first_column);
+  if (first_column <= stream.shown) {
+    if (open_row_ == row) EndLine();
+    stream.shown = first_column - 1;
+  }
   stream.AddFresh(first_column - 1, last_column);
-}
-
-void PlainConsole::WrittenOverShown(int row, int first_column) {
-  if (open_row_ == row) EndLine();
-  Of(row).shown = first_column - 1;
 }
 
 InputStatus PlainConsole::FetchKey() {

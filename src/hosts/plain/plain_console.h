@@ -9,6 +9,7 @@
 // reaches the terminal as a control byte. Key waits read nothing and return
 // at once.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -65,8 +66,8 @@ class PlainConsole final : public CellConsole {
   void Emit(std::string_view bytes);
   // Ends the stream's line.
   void EndLine();
-  // Cells from first_column on, some of which have gone out, are written.
-  [[gnu::noinline]] void WrittenOverShown(int row, int first_column);
+  // CellsWritten for cells over those shown, or apart from the fresh range.
+  [[gnu::noinline]] void OtherCellsWritten(int row, int first_column, int last_column);
   // Cells' bytes as people and terminals should see them (see Emit).
   void EmitVisible(std::string_view cells);
   void EmitBlanks(std::size_t count);
@@ -111,7 +112,23 @@ class PlainConsole final : public CellConsole {
       fresh_to = to;
       scattered = false;
     }
-    void AddFresh(int from, int to);
+    // Adds the cells when the set is one range and they begin it or meet
+    // it; false when not.
+    bool Extend(int from, int to) {
+      if (scattered) return false;
+      if (fresh_from == fresh_to) {
+        fresh_from = from;
+        fresh_to = to;
+        return true;
+      }
+      if (from > fresh_to || to < fresh_from) return false;
+      fresh_from = std::min(fresh_from, from);
+      fresh_to = std::max(fresh_to, to);
+      return true;
+    }
+    void AddFresh(int from, int to) {
+      if (!Extend(from, to)) AddScattered(from, to);
+    }
     // AddFresh where the cells leave a gap or the set has one already.
     [[gnu::noinline]] void AddScattered(int from, int to);
     // The first cell at or after `at` (0-based, before `to`) that is fresh,
