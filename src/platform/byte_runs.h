@@ -1,8 +1,10 @@
 #pragma once
 // Copying a run of bytes that all pass a test, the step the text paths
 // (the cell console's cells, the plain stream's output) take for nearly
-// every character: sixteen bytes at a time where the processor has 16-byte
-// vectors (SSE2), one at a time elsewhere and for the last few.
+// every character, and finding a byte in a short text: sixteen bytes at a
+// time where the processor has 16-byte vectors (SSE2), one at a time
+// elsewhere and for the last few. Inline, without a call: the texts are a
+// few dozen bytes, too short for a call to the C library to pay.
 
 #include <cstddef>
 #include <cstdint>
@@ -111,6 +113,23 @@ template <typename Test>
 #endif
   for (; run < size && Test::One(from[run]); ++run) to[run] = from[run];
   return run;
+}
+
+// The position of the first `byte` among the `size` bytes from `from` on, or
+// `size` when there is none.
+inline std::size_t FindByte(const std::uint8_t* from, std::size_t size, std::uint8_t byte) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+  for (; at + 16 <= size; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
+    if (hits != 0) return at + static_cast<std::size_t>(__builtin_ctz(hits));
+  }
+#endif
+  for (; at < size; ++at)
+    if (from[at] == byte) return at;
+  return size;
 }
 
 }  // namespace korv

@@ -35,6 +35,17 @@ TEST(ByteRuns, CopyStopsAtTheFirstFailingByteOfAnyRun) {
   CheckEveryLengthAndStop<NotBelow14>(0xF0, 7);
 }
 
+TEST(ByteRuns, FindByteFindsTheFirstInTextsOfEveryLength) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      std::basic_string<std::uint8_t> text(size, 'x');
+      if (at < size) text[at] = '\n';
+      if (at + 1 < size) text[size - 1] = '\n';  // a later one does not count
+      EXPECT_EQ(FindByte(text.data(), size, '\n'), at) << size << " " << at;
+    }
+  }
+}
+
 TEST(ByteRuns, TheTestsEdges) {
   EXPECT_TRUE(PrintableAscii::One(' '));
   EXPECT_TRUE(PrintableAscii::One('~'));

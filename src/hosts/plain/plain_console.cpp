@@ -148,13 +148,12 @@ InputStatus PlainConsole::FetchLine(InputKind kind, std::string& line) {
     // return before the line feed from a long line's); the rest of a long
     // line is read and dropped, so memory stays bounded.
     const auto* from = buffer_ + at_;
-    const auto* line_end = static_cast<const unsigned char*>(std::memchr(from, '\n', size_ - at_));
-    const std::size_t run = line_end ? static_cast<std::size_t>(line_end - from) : size_ - at_;
+    const std::size_t run = FindByte(from, size_ - at_, '\n');
     const std::size_t kept =
         std::min(run, kMaxInputLine + 1 - std::min(line.size(), kMaxInputLine + 1));
     line.append(reinterpret_cast<const char*>(from), kept);
     at_ += run;
-    if (line_end) {
+    if (at_ < size_) {
       ++at_;
       line_feed = true;
       break;
