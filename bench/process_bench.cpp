@@ -38,10 +38,14 @@ constexpr double kCapacityStartupBudgetMs = 2.0;
 // it: what the program itself adds, much less dependent on the machine's load.
 constexpr double kSampleBeyondNothingBudgetMs = 0.9;
 constexpr double kCapacityBeyondNothingBudgetMs = 1.2;
-constexpr double kCommandBudgetUs = 1.5;
+// Half of what the program took for the command before its turn was made
+// twice as fast, measured the same way on the development machine (2.2 to
+// 2.45 us there).
+constexpr double kCommandBudgetUs = 1.2;
 // The same command in instructions, counted by callgrind: the same on a busy
 // machine as on a quiet one, so it shows a change of the program's own work.
-constexpr double kCommandInstructionsBudget = 11400;
+// Half of the 15,800 it took then.
+constexpr double kCommandInstructionsBudget = 7900;
 constexpr int kCountedShort = 200;
 constexpr int kCountedLong = 2200;
 constexpr double kResidentBudgetMiB = 8.0;
@@ -91,9 +95,9 @@ ProcessRun Finish(pid_t pid, std::chrono::steady_clock::time_point started) {
 }
 
 // Starts the program with standard input from a file (or the given
-// descriptor) and standard output into a file.
+// descriptor) and standard output into a file (or the given descriptor).
 pid_t Spawn(const std::vector<std::string>& arguments, const std::string& input, int input_fd,
-            const std::string& output) {
+            const std::string& output, int output_fd = -1) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (input_fd >= 0) {
@@ -101,8 +105,12 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::string& input,
   } else {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   }
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (output_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -118,6 +126,23 @@ ProcessRun RunWithInput(const std::vector<std::string>& arguments, const std::st
                         const std::string& output) {
   const auto started = std::chrono::steady_clock::now();
   const pid_t pid = Spawn(arguments, input, -1, output);
+  return Finish(pid, started);
+}
+
+// The same with standard output into a pipe that is read here as it
+// fills, the way a program reading korv's output sees it. Writing into a
+// file would time the file system as well (emptying the last run's file,
+// taking pages for the new one).
+ProcessRun RunIntoPipe(const std::vector<std::string>& arguments, const std::string& input) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) Unmeasurable("pipe failed");
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = Spawn(arguments, input, -1, "", fds[1]);
+  ::close(fds[1]);
+  char buffer[65536];
+  while (::read(fds[0], buffer, sizeof buffer) > 0) {
+  }
+  ::close(fds[0]);
   return Finish(pid, started);
 }
 
@@ -270,11 +295,6 @@ StartupTimes MeasureStartupTimes(const Options& o, const std::vector<std::string
   return times;
 }
 
-double StartupMs(const Options& o, const std::vector<std::string>& arguments,
-                 const std::string& typed, const std::string& output) {
-  return MeasureStartupTimes(o, arguments, typed, "", output).median_ms;
-}
-
 // The walkthrough's arguments: the sample adventure without pauses.
 std::vector<std::string> SampleArguments(const Options& o) {
   return {o.korv, "--ui", "plain", "--no-pause", "--seed", "1", o.sample_dir};
@@ -347,33 +367,49 @@ void MeasureWalkthrough(const Options& o) {
   const std::string output = o.scratch + "/walkthrough-output.txt";
   WriteFile(input, typed);
   const std::vector<std::string> arguments = SampleArguments(o);
+  // One untimed run into a file shows that every command was taken.
+  const ProcessRun checked = RunWithInput(arguments, input, output);
+  if (checked.status != 0)
+    Unmeasurable("walkthrough ended with status " + std::to_string(checked.status));
+  const std::string shown = ReadFile(output);
+  const std::size_t refused =
+      Count(shown, "I didn't completely understand") + Count(shown, "I can't do that yet") +
+      Count(shown, "Try again please") + Count(shown, "I can't go that way") +
+      Count(shown, "too much to carry") + Count(shown, "not carrying");
+  const std::size_t prompts = Count(shown, "I WANT YOU TO ");
+  if (prompts < static_cast<std::size_t>(o.commands))
+    Unmeasurable("the walkthrough ended after " + std::to_string(prompts) + " prompts; see " +
+                 output);
+  if (refused != 0)
+    Unmeasurable(std::to_string(refused) + " commands of the walkthrough were refused; see " +
+                 output);
+  // What a command costs beyond the start-up: the same program started the
+  // same way and stopped at its first line wait is taken off. The timed
+  // runs write into a pipe; each whole run is followed by start-up runs, so
+  // that a change of the machine's load falls on both.
+  const std::string startup_input = o.scratch + "/walkthrough-startup-input.txt";
+  WriteFile(startup_input, kSampleStartTyped);
+  constexpr int kStartupsPerRun = 9;
   std::vector<double> wall;
+  std::vector<double> startup;
   for (int i = 0; i < o.walkthrough_runs; ++i) {
-    const ProcessRun run = RunWithInput(arguments, input, output);
+    const ProcessRun run = RunIntoPipe(arguments, input);
     if (run.status != 0)
       Unmeasurable("walkthrough ended with status " + std::to_string(run.status));
-    if (i == 0) {
-      const std::string shown = ReadFile(output);
-      const std::size_t refused =
-          Count(shown, "I didn't completely understand") + Count(shown, "I can't do that yet") +
-          Count(shown, "Try again please") + Count(shown, "I can't go that way") +
-          Count(shown, "too much to carry") + Count(shown, "not carrying");
-      const std::size_t prompts = Count(shown, "I WANT YOU TO ");
-      if (prompts < static_cast<std::size_t>(o.commands))
-        Unmeasurable("the walkthrough ended after " + std::to_string(prompts) + " prompts; see " +
-                     output);
-      if (refused != 0)
-        Unmeasurable(std::to_string(refused) + " commands of the walkthrough were refused; see " +
-                     output);
-    }
     wall.push_back(run.wall_ms);
+    for (int k = 0; k < kStartupsPerRun; ++k) {
+      const ProcessRun start = RunIntoPipe(arguments, startup_input);
+      if (start.status != 0)
+        Unmeasurable("start-up run ended with status " + std::to_string(start.status));
+      startup.push_back(start.wall_ms);
+    }
   }
-  // What a command costs beyond the start-up: the same program started the
-  // same way and stopped at its first line wait is taken off.
-  const double startup_ms = StartupMs(o, arguments, kSampleStartTyped, output);
+  const double startup_ms = Median(startup);
   const double per_command_us = (Median(wall) - startup_ms) * 1000.0 / o.commands;
-  std::printf("walkthrough of the sample adventure (%d commands, %d runs, median, whole process)\n",
-              o.commands, o.walkthrough_runs);
+  std::printf(
+      "walkthrough of the sample adventure (%d commands, %d runs, median, whole process, output "
+      "into a pipe)\n",
+      o.commands, o.walkthrough_runs);
   std::printf("  %-46s %10.3f ms\n", "whole run", Median(wall));
   std::printf("  %-46s %10.3f ms\n", "start-up alone", startup_ms);
   Report("one walkthrough command beyond the start-up", per_command_us, "us", kCommandBudgetUs);
