@@ -39,9 +39,10 @@ constexpr double kCapacityStartupBudgetMs = 2.0;
 constexpr double kSampleBeyondNothingBudgetMs = 0.9;
 constexpr double kCapacityBeyondNothingBudgetMs = 1.2;
 // Half of what the program took for the command before its turn was made
-// twice as fast, measured the same way on the development machine (2.2 to
-// 2.45 us there).
-constexpr double kCommandBudgetUs = 1.2;
+// twice as fast, measured the same way on the development machine in the
+// slower of the two speeds it runs at (2.4 to 2.6 us; 1.2 to 1.3 now, 0.7 in
+// the faster).
+constexpr double kCommandBudgetUs = 1.3;
 // The same command in instructions, counted by callgrind: the same on a busy
 // machine as on a quiet one, so it shows a change of the program's own work.
 // Half of the 15,800 it took then.
