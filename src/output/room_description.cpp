@@ -44,8 +44,7 @@ void AppendWithArticle(std::string& text, std::string_view name) {
   }
   const char first = name.empty() ? '\0' : name.front();
   const char upper = UpperCaseLetter(first);
-  const bool vowel =
-      upper == 'A' || upper == 'E' || upper == 'I' || upper == 'O' || upper == 'U';
+  const bool vowel = upper == 'A' || upper == 'E' || upper == 'I' || upper == 'O' || upper == 'U';
   text += vowel ? "an " : "a ";
   text += name;
 }

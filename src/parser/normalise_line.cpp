@@ -32,8 +32,7 @@ std::size_t FindWholeWord(std::string_view line, std::string_view word) {
   if (line.size() < size + 2) return std::string_view::npos;
   const std::size_t last_start = line.size() - size - 1;
   for (std::size_t at = 1; at <= last_start; ++at) {
-    if (line[at - 1] == ' ' && line[at + size] == ' ' && HoldsWordAt(line, at, word))
-      return at - 1;
+    if (line[at - 1] == ' ' && line[at + size] == ' ' && HoldsWordAt(line, at, word)) return at - 1;
   }
   return std::string_view::npos;
 }

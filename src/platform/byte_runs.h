@@ -49,7 +49,9 @@ struct NotBelow14 {
 struct AnyByte {
   static bool One(std::uint8_t) { return true; }
 #if defined(__SSE2__)
-  static unsigned Sixteen(__m128i) { return 0xFFFF; }
+  static unsigned Sixteen(__m128i) {
+    return 0xFFFF;
+  }
 #endif
 };
 
@@ -61,7 +63,8 @@ struct AnyByte {
 // first and last eight side by side, one of 4 to 7 as its first and last
 // four.
 template <typename Test>
-[[gnu::always_inline]] inline std::size_t CopyWhile(const std::uint8_t* from, std::size_t size, std::uint8_t* to) {
+[[gnu::always_inline]] inline std::size_t CopyWhile(const std::uint8_t* from, std::size_t size,
+                                                    std::uint8_t* to) {
   std::size_t run = 0;
 #if defined(__SSE2__)
   constexpr unsigned kAll = 0xFFFF;
@@ -89,8 +92,8 @@ template <typename Test>
     std::uint64_t last = 0;
     std::memcpy(&first, from, 8);
     std::memcpy(&last, from + size - 8, 8);
-    if (Test::Sixteen(_mm_set_epi64x(static_cast<long long>(last),
-                                     static_cast<long long>(first))) == kAll) {
+    if (Test::Sixteen(
+            _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first))) == kAll) {
       std::memcpy(to, &first, 8);
       std::memcpy(to + size - 8, &last, 8);
       return size;

@@ -104,10 +104,11 @@ class Console {
   // A line of the front-end's own in row 25, which the game never writes
   // (the undo notice): shown at once and gone when the next line is read.
   virtual void ShowNotice(std::string_view text) = 0;
+
  protected:
-  int row_ = 1;      // 1 to 25
-  int column_ = 1;   // 1 to width_
-  int width_ = 40;   // 40 or 80
+  int row_ = 1;     // 1 to 25
+  int column_ = 1;  // 1 to width_
+  int width_ = 40;  // 40 or 80
 };
 
 }  // namespace korv
