@@ -27,17 +27,23 @@ inline bool HoldsWordAt(std::string_view text, std::size_t at, std::string_view 
   return true;
 }
 
-// True when the text holds the word with the character before directly in
-// front of it and the character after directly behind it.
-inline bool HoldsWordBetween(std::string_view text, std::string_view word, char before,
-                             char after) {
-  if (text.size() < word.size() + 2) return false;
+// Where the text first holds the word with the character before directly
+// in front of it and the character after directly behind it: the word's
+// position, or npos.
+inline std::size_t FindWordBetween(std::string_view text, std::string_view word, char before,
+                                   char after) {
+  if (text.size() < word.size() + 2) return std::string_view::npos;
   const std::size_t last_start = text.size() - word.size() - 1;
   for (std::size_t at = 1; at <= last_start; ++at) {
     if (text[at - 1] == before && text[at + word.size()] == after && HoldsWordAt(text, at, word))
-      return true;
+      return at;
   }
-  return false;
+  return std::string_view::npos;
+}
+
+inline bool HoldsWordBetween(std::string_view text, std::string_view word, char before,
+                             char after) {
+  return FindWordBetween(text, word, before, after) != std::string_view::npos;
 }
 
 // True when the word-list entry holds a comma, the word and a comma: the

@@ -7,6 +7,7 @@
 #include "database/text.h"
 #include "engine/access.h"
 #include "engine/action_format.h"
+#include "engine/arguments.h"
 #include "game/game.h"
 #include "output/number_text.h"
 #include "output/writer.h"
@@ -14,6 +15,14 @@
 namespace korv {
 
 namespace {
+
+// One condition word: two elements, the end marker in bit 7 of the first,
+// then a 15-bit value of argument * 32 + code.
+struct ConditionWord {
+  int code = 0;
+  Argument argument;
+  bool last = false;  // the end marker: the entry's last condition word
+};
 
 using action_format::kControlCode;
 
@@ -208,11 +217,9 @@ bool Join(Game& game, Evaluation& e, bool result) {
   return StillHolds(game, e);
 }
 
-}  // namespace
-
-namespace {
-// ReadConditionWord, inline in the evaluation (see ReadingsOf).
-[[gnu::always_inline]] inline ConditionWord ReadWord(Game& game) {
+// Reads the next two elements as a condition word. Inline in the evaluation,
+// for the reason ReadingsOf is.
+[[gnu::always_inline]] inline ConditionWord ReadConditionWord(Game& game) {
   using namespace action_format;
   int first = 0;
   int value = 0;
@@ -233,16 +240,13 @@ namespace {
   word.last = HasEndMarker(first);
   return word;
 }
-}  // namespace
 
-ConditionWord ReadConditionWord(Game& game) {
-  return ReadWord(game);
-}
+}  // namespace
 
 bool EvaluateConditions(Game& game) {
   Evaluation e;
   for (;;) {
-    const ConditionWord word = ReadWord(game);
+    const ConditionWord word = ReadConditionWord(game);
     if (PastTableEnd(game)) return false;
     if (game.settings.DebugLevel >= 2) Trace(game, "LGL:", word.code);
     bool last = word.last;

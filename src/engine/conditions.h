@@ -5,22 +5,9 @@
 
 #include <string_view>
 
-#include "engine/arguments.h"
-
 namespace korv {
 
 struct Game;
-
-// One condition word: two elements, the end marker in bit 7 of the first,
-// then a 15-bit value of argument * 32 + code.
-struct ConditionWord {
-  int code = 0;
-  Argument argument;
-  bool last = false;  // the end marker: the entry's last condition word
-};
-
-// Reads the next two elements as a condition word.
-ConditionWord ReadConditionWord(Game& game);
 
 // Evaluates the condition list that begins after the scan position. True
 // when the conditions hold; the scan position is then on the list's last

@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "game/game.h"
 #include "game/input.h"
 #include "platform/byte_runs.h"
@@ -84,11 +80,8 @@ TextMarks MarksOf(std::string_view text) {
     return MarksOfSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)));
   };
   if (size < 16) {
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    std::memcpy(&first, text.data(), 8);
-    std::memcpy(&last, text.data() + size - 8, 8);
-    add(MarksOfSixteen(_mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first))),
+    add(MarksOfSixteen(EndsSideBySide<std::uint64_t>(
+            reinterpret_cast<const std::uint8_t*>(text.data()), size)),
         ~0x80u);
   } else {
     for (std::size_t at = 0; at + 16 <= size; at += 15) add(sixteen_at(at), ~0u);

@@ -25,16 +25,8 @@ constexpr int kMaxReplacements = 256;
 // The position of the first occurrence of a blank, the word and a blank, or
 // npos. The position returned is that of the blank before the word.
 std::size_t FindWholeWord(std::string_view line, std::string_view word) {
-  // Every element of every substitution entry is looked for in every line,
-  // so the blank before the word and the blank after it are tested before
-  // any characters are compared.
-  const std::size_t size = word.size();
-  if (line.size() < size + 2) return std::string_view::npos;
-  const std::size_t last_start = line.size() - size - 1;
-  for (std::size_t at = 1; at <= last_start; ++at) {
-    if (line[at - 1] == ' ' && line[at + size] == ' ' && HoldsWordAt(line, at, word)) return at - 1;
-  }
-  return std::string_view::npos;
+  const std::size_t at = FindWordBetween(line, word, ' ', ' ');
+  return at == std::string_view::npos ? at : at - 1;
 }
 
 // The characters that follow a blank in the line: a word can only be found

@@ -55,6 +55,44 @@ struct AnyByte {
 #endif
 };
 
+#if defined(__SSE2__)
+// A text of `Half` to 2 * Half - 1 bytes (Half 4 or 8) as its first and its
+// last `Half` bytes side by side in the low 2 * Half bytes of a vector, the
+// rest zero: every byte of the text is in it, some twice. kEndsLooked says
+// which bits of a sixteen-byte mask belong to those bytes.
+template <typename Half>
+__m128i EndsSideBySide(const std::uint8_t* from, std::size_t size) {
+  static_assert(sizeof(Half) == 4 || sizeof(Half) == 8);
+  Half first = 0;
+  Half last = 0;
+  std::memcpy(&first, from, sizeof(Half));
+  std::memcpy(&last, from + size - sizeof(Half), sizeof(Half));
+  if constexpr (sizeof(Half) == 8)
+    return _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first));
+  else
+    return _mm_set_epi32(0, 0, static_cast<int>(last), static_cast<int>(first));
+}
+template <typename Half>
+constexpr unsigned kEndsLooked = (1u << (2 * sizeof(Half))) - 1;
+
+// CopyWhile for a text of Half to 2 * Half - 1 bytes that passes whole: true
+// once copied; false, copying nothing, when a byte fails.
+template <typename Test, typename Half>
+[[gnu::always_inline]] inline bool CopyByEnds(const std::uint8_t* from, std::size_t size,
+                                              std::uint8_t* to) {
+  const __m128i ends = EndsSideBySide<Half>(from, size);
+  if ((Test::Sixteen(ends) & kEndsLooked<Half>) != kEndsLooked<Half>) return false;
+  // The two halves stored as they were loaded (the compiler loads them once).
+  Half first = 0;
+  Half last = 0;
+  std::memcpy(&first, from, sizeof(Half));
+  std::memcpy(&last, from + size - sizeof(Half), sizeof(Half));
+  std::memcpy(to, &first, sizeof(Half));
+  std::memcpy(to + size - sizeof(Half), &last, sizeof(Half));
+  return true;
+}
+#endif
+
 // Copies from `from` to `to` the bytes from the first on that pass the
 // test, at most `size` of them, and says how many. Bytes of `to` after
 // those are left as they are. A text of 16 bytes or more ends in one more
@@ -88,30 +126,9 @@ template <typename Test>
       }
     }
   } else if (size >= 8) {
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    std::memcpy(&first, from, 8);
-    std::memcpy(&last, from + size - 8, 8);
-    if (Test::Sixteen(
-            _mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first))) == kAll) {
-      std::memcpy(to, &first, 8);
-      std::memcpy(to + size - 8, &last, 8);
-      return size;
-    }
+    if (CopyByEnds<Test, std::uint64_t>(from, size, to)) return size;
   } else if (size >= 4) {
-    // The same with the first and last four; the other eight bytes of the
-    // vector are not looked at.
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    std::memcpy(&first, from, 4);
-    std::memcpy(&last, from + size - 4, 4);
-    constexpr unsigned kLowEight = 0xFF;
-    if ((Test::Sixteen(_mm_set_epi32(0, 0, static_cast<int>(last), static_cast<int>(first))) &
-         kLowEight) == kLowEight) {
-      std::memcpy(to, &first, 4);
-      std::memcpy(to + size - 4, &last, 4);
-      return size;
-    }
+    if (CopyByEnds<Test, std::uint32_t>(from, size, to)) return size;
   }
 #endif
   for (; run < size && Test::One(from[run]); ++run) to[run] = from[run];
