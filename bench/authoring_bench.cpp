@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "authoring/compiler.h"
-#include "authoring/decompiler.h"
+#include "language/compiler.h"
+#include "language/decompiler.h"
 #include "support/capacity_source.h"
 
 namespace korv::bench {

@@ -21,7 +21,7 @@
 #include "parser/parser.h"
 #include "pictures/picture_encoder.h"
 #include "pictures/picture_file.h"
-#include "platform/composed_screen.h"
+#include "screen/composed_screen.h"
 
 namespace korv::bench {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "authoring/compiler.h"
-#include "authoring/decompiler.h"
-#include "authoring/state_compare.h"
+#include "language/compiler.h"
+#include "language/decompiler.h"
+#include "tools/state_compare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korv::authoring;

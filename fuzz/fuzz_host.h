@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_host.h"
+#include "hosts/memory/memory_host.h"
 
 namespace korv::fuzz {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "hosts/memory/memory_file_system.h"
 #include "pictures/picture_file.h"
-#include "platform/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   korv::MemoryFileSystem files;

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "authoring/compiler.h"
-#include "authoring/decompiler.h"
-#include "authoring/game_tools.h"
-#include "authoring/state_compare.h"
+#include "language/compiler.h"
+#include "language/decompiler.h"
+#include "tools/game_tools.h"
+#include "tools/state_compare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto state = std::make_unique<korv::GameState>();

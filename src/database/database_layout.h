@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
+#include "base/result.h"
 #include "database/game_state.h"
 #include "database/int16.h"
-#include "database/result.h"
 
 namespace korv {
 

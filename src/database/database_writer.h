@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "base/result.h"
 #include "database/game_state.h"
-#include "database/result.h"
 
 namespace korv {
 

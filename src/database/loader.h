@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "base/result.h"
 #include "database/field_reader.h"
 #include "database/game_state.h"
-#include "database/result.h"
 #include "platform/file_system.h"
 
 namespace korv {

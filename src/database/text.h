@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/letter_case.h"
+#include "base/letter_case.h"
 
 namespace korv {
 

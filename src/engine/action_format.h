@@ -15,8 +15,8 @@
 #include <span>
 #include <vector>
 
+#include "base/result.h"
 #include "database/int16.h"
-#include "database/result.h"
 
 namespace korv::action_format {
 

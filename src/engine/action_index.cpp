@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "database/invariant.h"
+#include "base/invariant.h"
 #include "engine/action_format.h"
 #include "engine/arguments.h"
 #include "game/game.h"
@@ -76,7 +76,8 @@ int NextEntryWithVerb(const ActionIndex& index, int from, Int16 verb) {
     const int first = index.first_of_verb[static_cast<std::size_t>(verb)];
     if (first >= from) return first;
   }
-  if (from > 0 && from <= index.count && index.entries[static_cast<std::size_t>(from - 1)].verb == verb)
+  if (from > 0 && from <= index.count &&
+      index.entries[static_cast<std::size_t>(from - 1)].verb == verb)
     return index.next_same_verb[static_cast<std::size_t>(from - 1)];
   const std::uint32_t key =
       static_cast<std::uint32_t>(verb) << 16 | static_cast<std::uint32_t>(from);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/invariant.h"
 #include "database/game_state.h"
-#include "database/invariant.h"
 #include "engine/access.h"
 #include "engine/action_format.h"
 #include "engine/action_index.h"

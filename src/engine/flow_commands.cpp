@@ -3,7 +3,7 @@
 // built from continuation entries.
 #include <string>
 
-#include "database/invariant.h"
+#include "base/invariant.h"
 #include "engine/access.h"
 #include "engine/action_scan.h"
 #include "engine/arguments.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "database/invariant.h"
+#include "base/invariant.h"
 #include "engine/access.h"
 #include "engine/action_format.h"
 #include "engine/arguments.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/result.h"
+#include "base/result.h"
 #include "game/undo.h"
 
 namespace korv {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/letter_case.h"
 #include "game/game.h"
 #include "game/input.h"
 #include "output/number_text.h"
 #include "output/writer.h"
 #include "pictures/display.h"
-#include "platform/letter_case.h"
 
 namespace korv {
 
@@ -145,7 +145,8 @@ std::optional<std::string> ReadSaveFile(Game& game) {
 }  // namespace
 
 int SaveFileNumberCount(const GameState& state) {
-  return 1 + 2 * state.ItemCount() + kFlagCount + kCounterCount + (kSavedRoomColumns * state.RoomCount());
+  return 1 + 2 * state.ItemCount() + kFlagCount + kCounterCount +
+         (kSavedRoomColumns * state.RoomCount());
 }
 
 std::string SaveFileText(const GameState& state) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "database/game_state.h"
-#include "database/result.h"
 
 namespace korv {
 

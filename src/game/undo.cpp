@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "database/invariant.h"
+#include "base/invariant.h"
 #include "game/game.h"
 
 namespace korv {

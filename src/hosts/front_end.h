@@ -23,9 +23,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cell_console.h"
-#include "platform/presentation.h"
 #include "platform/system.h"
+#include "screen/cell_console.h"
+#include "screen/presentation.h"
 
 namespace korv {
 

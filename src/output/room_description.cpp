@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "base/letter_case.h"
 #include "engine/access.h"
 #include "game/game.h"
 #include "output/writer.h"
-#include "platform/letter_case.h"
 
 namespace korv {
 

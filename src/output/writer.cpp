@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/byte_runs.h"
 #include "game/game.h"
 #include "game/input.h"
-#include "platform/byte_runs.h"
 
 namespace korv {
 

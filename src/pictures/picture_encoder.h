@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "database/result.h"
+#include "base/result.h"
 
 namespace korv {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "database/result.h"
+#include "base/result.h"
 #include "platform/file_system.h"
 #include "platform/graphics.h"
 

@@ -50,9 +50,4 @@ class FileSystem {
   virtual WriteOutcome WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
 };
 
-// Matches a file name against a database name pattern (see FindByPattern).
-bool MatchesNamePattern(std::string_view name, std::string_view pattern);
-// Compares two names without regard to letter case.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace korv

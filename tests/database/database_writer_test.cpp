@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "database/loader.h"
-#include "platform/memory_file_system.h"
+#include "hosts/memory/memory_file_system.h"
 #include "support/small_world.h"
 #include "support/test_host.h"
 

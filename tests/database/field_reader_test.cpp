@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "hosts/memory/memory_file_system.h"
 
 namespace korv {
 namespace {

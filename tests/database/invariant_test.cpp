@@ -1,6 +1,6 @@
 // KORV_ASSERT stops the program in the builds that check invariants and
 // costs nothing (never evaluating its condition) in the others.
-#include "database/invariant.h"
+#include "base/invariant.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_file_system.h"
+#include "hosts/memory/memory_file_system.h"
 #include "support/adventure_builder.h"
 
 namespace korv {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "database/loader.h"
-#include "platform/memory_file_system.h"
+#include "hosts/memory/memory_file_system.h"
 
 namespace korv::action_format {
 namespace {

@@ -3,8 +3,8 @@
 // be interrupted.
 #include <gtest/gtest.h>
 
+#include "base/splitmix_random.h"
 #include "engine/scan_fixture.h"
-#include "platform/splitmix_random.h"
 
 namespace korv::testing {
 namespace {

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/splitmix_random.h"
 #include "engine/scan_fixture.h"
-#include "platform/splitmix_random.h"
 
 namespace korv::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/program_exit.h"
-#include "platform/queued_keys.h"
+#include "screen/queued_keys.h"
 #include "support/test_host.h"
 
 namespace korv {

@@ -12,8 +12,8 @@
 
 #include "game/game.h"
 #include "game/startup.h"
+#include "hosts/memory/memory_host.h"
 #include "hosts/posix/host_file_system.h"
-#include "platform/memory_host.h"
 #include "support/counted_allocations.h"
 
 namespace korv {

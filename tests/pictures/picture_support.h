@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/memory/memory_file_system.h"
 #include "pictures/picture_encoder.h"
 #include "pictures/picture_file.h"
-#include "platform/memory_file_system.h"
 
 namespace korv::testing {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "images/png_file.h"
 #include "platform/cga_colours.h"
-#include "platform/images/png_file.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/test_data.h"

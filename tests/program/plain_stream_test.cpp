@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 #include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "platform/memory_host.h"
+#include "hosts/memory/memory_host.h"
 
 namespace korv::testing {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/byte_runs.h"
 #include "hosts/posix/posix_system.h"
-#include "platform/byte_runs.h"
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 
 namespace korv {
 

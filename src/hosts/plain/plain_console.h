@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/cell_console.h"
+#include "screen/cell_console.h"
 
 namespace korv {
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/name_matching.h"
 #include "hosts/posix/signals_deferred.h"
 
 namespace korv {

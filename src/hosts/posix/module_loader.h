@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "database/result.h"
+#include "base/result.h"
 
 namespace korv {
 

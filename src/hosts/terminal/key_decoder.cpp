@@ -1,6 +1,6 @@
 #include "hosts/terminal/key_decoder.h"
 
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 
 namespace korv {
 

@@ -6,8 +6,8 @@
 
 #include "hosts/terminal/sixel_encoder.h"
 #include "platform/cga_colours.h"
-#include "platform/composed_screen.h"
-#include "platform/cp437.h"
+#include "screen/composed_screen.h"
+#include "screen/cp437.h"
 
 namespace korv {
 

@@ -38,7 +38,7 @@
 #include "hosts/terminal/terminal_device.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/presentation.h"
+#include "screen/presentation.h"
 
 namespace korv {
 

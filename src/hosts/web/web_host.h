@@ -10,8 +10,8 @@
 
 #include "hosts/web/web_keys.h"
 #include "hosts/web/web_screen.h"
-#include "platform/composed_screen.h"
 #include "platform/system.h"
+#include "screen/composed_screen.h"
 
 namespace korv {
 struct Game;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "comforts/resume_file.h"
 #include "game/game.h"
-#include "hosts/resume_file.h"
 
 namespace korv::web {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cell_console.h"
 #include "platform/keys.h"
+#include "screen/cell_console.h"
 
 namespace korv::web {
 

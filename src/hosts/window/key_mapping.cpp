@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 
 namespace korv::window {
 

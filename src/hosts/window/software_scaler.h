@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "hosts/window/scaling.h"
-#include "platform/composed_screen.h"
+#include "screen/composed_screen.h"
 
 namespace korv::window {
 

@@ -27,7 +27,7 @@ enum class DrawPath {
 #include "hosts/window/scaling.h"
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/software_scaler.h"
-#include "platform/composed_screen.h"
+#include "screen/composed_screen.h"
 
 namespace korv::window {
 

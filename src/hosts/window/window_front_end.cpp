@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "hosts/window/key_mapping.h"
-#include "platform/images/png_file.h"
+#include "images/png_file.h"
 
 namespace korv::window {
 

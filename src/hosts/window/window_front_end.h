@@ -30,9 +30,9 @@
 #include "hosts/window/scaling.h"
 #include "hosts/window/sdl_library.h"
 #include "hosts/window/window_display.h"
-#include "platform/composed_screen.h"
-#include "platform/presentation.h"
-#include "platform/scrollback.h"
+#include "screen/composed_screen.h"
+#include "screen/presentation.h"
+#include "screen/scrollback.h"
 
 namespace korv::window {
 

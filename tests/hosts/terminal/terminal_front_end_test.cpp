@@ -17,7 +17,7 @@
 #include "game/startup.h"
 #include "hosts/terminal/picture_image.h"
 #include "platform/cga_colours.h"
-#include "platform/cp437.h"
+#include "screen/cp437.h"
 #include "support/lighthouse_walkthrough.h"
 #include "support/run_program.h"
 #include "support/test_host.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "platform/cell_console.h"
-#include "platform/cp437.h"
+#include "screen/cell_console.h"
+#include "screen/cp437.h"
 #include "terminal_support.h"
 
 namespace korv::testing {

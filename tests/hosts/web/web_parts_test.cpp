@@ -8,7 +8,7 @@
 
 #include "hosts/web/web_keys.h"
 #include "hosts/web/web_screen.h"
-#include "platform/queued_keys.h"
+#include "screen/queued_keys.h"
 
 namespace korv::web {
 namespace {

@@ -12,17 +12,17 @@
 #include <map>
 #include <sstream>
 
+#include "base/splitmix_random.h"
+#include "comforts/screen_log.h"
+#include "comforts/snapshot_writer.h"
+#include "comforts/watcher_fan_out.h"
 #include "game/game.h"
 #include "game/startup.h"
+#include "hosts/memory/memory_host.h"
 #include "hosts/posix/host_file_system.h"
 #include "hosts/window/headless_sdl.h"
 #include "hosts/window/window_front_end.h"
-#include "platform/images/png_file.h"
-#include "platform/images/snapshot_writer.h"
-#include "platform/memory_host.h"
-#include "platform/screen_log.h"
-#include "platform/splitmix_random.h"
-#include "platform/watcher_fan_out.h"
+#include "images/png_file.h"
 #include "support/run_program.h"
 
 namespace korv::window {

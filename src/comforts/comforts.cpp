@@ -1,0 +1,122 @@
+#include "comforts/comforts.h"
+
+#include <filesystem>
+
+#include "comforts/resume_writer.h"
+#include "comforts/speech.h"
+#include "comforts/transcript.h"
+#include "comforts/walkthrough_recorder.h"
+#include "game/game.h"
+#include "game/startup.h"
+#include "images/png_file.h"
+
+namespace korv {
+
+namespace {
+
+std::FILE* OpenForAppending(const std::string& path, const char* what) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) std::fprintf(stderr, "korv: cannot write the %s %s\n", what, path.c_str());
+  return file;
+}
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+Comforts::Comforts() = default;
+
+Comforts::~Comforts() {
+  if (console_) {
+    if (transcript_) console_->RemoveRowObserver(*transcript_);
+    if (recorder_) console_->RemoveRowObserver(*recorder_);
+    if (speech_) console_->RemoveRowObserver(*speech_);
+  }
+  if (transcript_file_) std::fclose(transcript_file_);
+  if (record_file_) std::fclose(record_file_);
+}
+
+bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, CellConsole& console,
+                    const std::string& game_directory, std::uint64_t seed, bool developer) {
+  options_ = options;
+  console_ = &console;
+  game_directory_ = game_directory;
+  if (!options.transcript.empty()) {
+    transcript_file_ = OpenForAppending(options.transcript, "transcript");
+    if (!transcript_file_) return false;
+    const bool html = EndsWith(options.transcript, ".html") || EndsWith(options.transcript, ".htm");
+    Transcript::PictureEncoder encoder;
+    if (html)
+      encoder = [](const RgbImage& image) -> std::optional<std::string> {
+        Result<std::string> png = PngBytes(image);
+        if (!png) return std::nullopt;
+        return std::move(png.value());
+      };
+    transcript_ = std::make_unique<Transcript>(
+        console, transcript_file_, html ? Transcript::Form::kHtml : Transcript::Form::kText,
+        std::move(encoder));
+    transcript_->Begin(TranscriptHeader());
+    console.AddRowObserver(*transcript_);
+  }
+  if (!options.record.empty()) {
+    record_file_ = std::fopen(options.record.c_str(), "wb");
+    if (!record_file_) {
+      std::fprintf(stderr, "korv: cannot write the recording %s\n", options.record.c_str());
+      return false;
+    }
+    // The game is named from the recording's own directory, as korv test
+    // reads it.
+    std::error_code error;
+    const auto record_directory = std::filesystem::absolute(options.record, error).parent_path();
+    const std::string game = std::filesystem::relative(game_directory, record_directory, error);
+    std::vector<std::string> settings = {"game " + (game.empty() ? game_directory : game),
+                                         "seed " + std::to_string(seed)};
+    if (developer) settings.push_back("developer");
+    recorder_ = std::make_unique<WalkthroughRecorder>(console, record_file_, settings);
+    console.AddRowObserver(*recorder_);
+  }
+  const bool autosave =
+      options.resume || options.autosave || (autosave_by_default && !options.no_autosave);
+  if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory);
+  if (options.speak) {
+    std::string why;
+    speech_ = Speech::Start(console, options.speak_options, why);
+    if (!speech_) {
+      std::fprintf(stderr, "korv: --speak: %s\n", why.c_str());
+    } else {
+      console.AddRowObserver(*speech_);
+    }
+  }
+  return true;
+}
+
+void Comforts::Watch(WatcherFanOut& watchers) {
+  if (transcript_) watchers.Add(*transcript_);
+  if (recorder_) watchers.Add(*recorder_);
+  if (speech_) watchers.Add(*speech_);
+}
+
+int Comforts::Run(Game& game) {
+  game.turn_watcher = resume_.get();
+  if (!options_.resume) return RunProgram(game);
+  std::string used;
+  const Result<ResumeRecord> record = ReadResumeFile(game_directory_, used);
+  if (!record) {
+    std::fprintf(stderr, "korv: cannot resume: %s\n", record.error().message.c_str());
+    return 1;
+  }
+  return ResumeProgram(game, record.value());
+}
+
+void Comforts::Finish() {
+  // The last snapshot is on the disk before the run ends.
+  if (resume_)
+    if (const std::string why = resume_->Finish(); !why.empty())
+      std::fprintf(stderr, "korv: %s\n", why.c_str());
+  if (transcript_) transcript_->Finish();
+  if (recorder_) recorder_->Finish();
+}
+
+}  // namespace korv

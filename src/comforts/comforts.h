@@ -1,0 +1,54 @@
+#pragma once
+// The player's comforts around one run, as the command line and the
+// configuration ask for them: the transcript, the recording, the automatic
+// snapshot and the resume, and speech. None of them changes what the game
+// shows or the screen log.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "comforts/comfort_options.h"
+#include "comforts/watcher_fan_out.h"
+#include "screen/cell_console.h"
+
+namespace korv {
+
+struct Game;
+class Transcript;
+class WalkthroughRecorder;
+class ResumeWriter;
+class Speech;
+
+class Comforts {
+ public:
+  Comforts();
+  ~Comforts();
+  Comforts(const Comforts&) = delete;
+  Comforts& operator=(const Comforts&) = delete;
+
+  // Opens the files asked for; false, with a line on standard error, when
+  // one cannot be written. game_directory is absolute; seed is the run's.
+  bool Open(const ComfortOptions& options, bool autosave_by_default, CellConsole& console,
+            const std::string& game_directory, std::uint64_t seed, bool developer);
+  // Adds the comforts' input watchers (after the screen log's).
+  void Watch(WatcherFanOut& watchers);
+  // Plays the game: from the start, or resumed. Returns the exit status.
+  int Run(Game& game);
+  // Writes what is left; before the front-end finishes.
+  void Finish();
+
+ private:
+  ComfortOptions options_;
+  CellConsole* console_ = nullptr;
+  std::string game_directory_;
+  std::FILE* transcript_file_ = nullptr;
+  std::FILE* record_file_ = nullptr;
+  std::unique_ptr<Transcript> transcript_;
+  std::unique_ptr<WalkthroughRecorder> recorder_;
+  std::unique_ptr<ResumeWriter> resume_;
+  std::unique_ptr<Speech> speech_;
+};
+
+}  // namespace korv

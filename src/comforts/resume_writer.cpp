@@ -1,0 +1,120 @@
+#include "comforts/resume_writer.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+namespace korv {
+
+// The quickest level: the record is mostly blank rows and zeros, which it
+// packs to about a twentieth.
+ZlibCompressor::ZlibCompressor() {
+  ready_ = deflateInit(&stream_, 1) == Z_OK;
+}
+
+ZlibCompressor::~ZlibCompressor() {
+  if (ready_) deflateEnd(&stream_);
+}
+
+bool ZlibCompressor::Compress(const ResumeParts& parts, std::string& out) {
+  if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
+  // Enough for the whole stream when only its end is flushed.
+  const std::size_t at = out.size();
+  out.resize(at + deflateBound(&stream_, static_cast<uLong>(parts.Size())));
+  stream_.next_out = reinterpret_cast<Bytef*>(out.data() + at);
+  stream_.avail_out = static_cast<uInt>(out.size() - at);
+  bool fed = Feed(parts.head);
+  for (const ResumeBlock& block : parts.blocks) fed = fed && Feed(block.bytes);
+  if (!fed || !Feed(parts.snapshots) || deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
+  out.resize(out.size() - stream_.avail_out);
+  return true;
+}
+
+bool ZlibCompressor::Feed(std::string_view bytes) {
+  // Nothing to take counts as no progress for deflate.
+  if (bytes.empty()) return true;
+  stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream_.avail_in = static_cast<uInt>(bytes.size());
+  return deflate(&stream_, Z_NO_FLUSH) == Z_OK && stream_.avail_in == 0;
+}
+
+bool ZlibCompressor::Uncompress(std::string_view stream, std::string& out) {
+  uLongf got = out.size();
+  return uncompress(reinterpret_cast<Bytef*>(out.data()), &got,
+                    reinterpret_cast<const Bytef*>(stream.data()), stream.size()) == Z_OK &&
+         got == out.size();
+}
+
+ResumeWriter::ResumeWriter(const std::string& directory)
+    : files_(directory), directory_(directory) {
+  writer_ = std::thread([this] { WriteRecords(); });
+}
+
+ResumeWriter::~ResumeWriter() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+void ResumeWriter::AtCommandPrompt(const Game& game) {
+  TakeResumeParts(game, taking_);
+  std::string failure;
+  {
+    const std::lock_guard lock(mutex_);
+    if (waiting_count_ < kWaitingRecords) ++waiting_count_;
+    std::swap(taking_, waiting_[waiting_count_ - 1]);
+    if (!failure_.empty() && !failure_reported_) {
+      failure = failure_;
+      failure_reported_ = true;
+    }
+  }
+  changed_.notify_all();
+  // A record passed over, or written, lets go of its pictures.
+  taking_.blocks.clear();
+  if (!failure.empty()) game.platform.system.ReportLine("korv: " + failure);
+}
+
+std::string ResumeWriter::Finish() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return waiting_count_ == 0 && !writing_now_; });
+  if (failure_.empty() || failure_reported_) return {};
+  failure_reported_ = true;
+  return failure_;
+}
+
+void ResumeWriter::WriteRecords() {
+  // Every signal goes to the game's thread, whose handlers and input wait
+  // deal with it; a write here is never cut short by one.
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  ZlibCompressor compressor;
+  std::string file;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return waiting_count_ > 0 || stopping_; });
+    if (waiting_count_ == 0) return;
+    std::swap(waiting_[0], writing_);
+    for (std::size_t i = 1; i < waiting_count_; ++i) std::swap(waiting_[i - 1], waiting_[i]);
+    --waiting_count_;
+    writing_now_ = true;
+    lock.unlock();
+    const bool written =
+        PackResume(compressor, writing_, file) && WriteResumeFile(files_, directory_, file);
+    writing_.blocks.clear();
+    lock.lock();
+    writing_now_ = false;
+    if (!written && failure_.empty())
+      failure_ = "cannot write " + directory_ + "/" + kResumeFileName;
+    changed_.notify_all();
+  }
+}
+
+Result<ResumeRecord> ReadResumeFile(const std::string& directory, std::string& used) {
+  ZlibCompressor compressor;
+  return ReadResumeFile(directory, compressor, used);
+}
+
+}  // namespace korv

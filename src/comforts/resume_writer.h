@@ -1,0 +1,81 @@
+#pragma once
+// The desktop's writer of the automatic snapshot (see resume_file.h).
+//
+// At the prompt only the record is taken (no picture is copied: the blocks
+// are the undo history's own); a writer thread of its own compresses it and
+// writes it while the player reads and types, so no turn waits for the
+// disk. Records are written in the order taken, so the backups are the
+// prompts before; when input runs ahead of the disk by more than
+// kWaitingRecords, the newest takes the place of the newest that waits
+// (memory stays bounded). The end of the run waits for the last.
+
+#include <zlib.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "comforts/resume_file.h"
+#include "game/game.h"
+
+namespace korv {
+
+// zlib itself. One deflate stream for every write, reset each time, so that
+// its memory is made once.
+class ZlibCompressor : public ResumeCompressor {
+ public:
+  ZlibCompressor();
+  ~ZlibCompressor() override;
+  ZlibCompressor(const ZlibCompressor&) = delete;
+  ZlibCompressor& operator=(const ZlibCompressor&) = delete;
+
+  bool Compress(const ResumeParts& parts, std::string& out) override;
+  bool Uncompress(std::string_view stream, std::string& out) override;
+
+ private:
+  bool Feed(std::string_view bytes);
+
+  z_stream stream_{};
+  bool ready_ = false;
+};
+
+class ResumeWriter : public TurnWatcher {
+ public:
+  explicit ResumeWriter(const std::string& directory);
+  // Writes what still waits, then ends the writer.
+  ~ResumeWriter() override;
+  ResumeWriter(const ResumeWriter&) = delete;
+  ResumeWriter& operator=(const ResumeWriter&) = delete;
+
+  void AtCommandPrompt(const Game& game) override;
+  // Waits until every record taken is written (or has failed). Returns the
+  // first failure not yet reported at a prompt, for one report.
+  std::string Finish();
+
+ private:
+  void WriteRecords();
+
+  HostFileSystem files_;
+  std::string directory_;
+  static constexpr std::size_t kWaitingRecords = 4;
+
+  ResumeParts taking_;                                // the prompt's own
+  std::array<ResumeParts, kWaitingRecords> waiting_;  // under mutex_, oldest first
+  std::size_t waiting_count_ = 0;                     // under mutex_
+  ResumeParts writing_;                               // the writer's own
+  bool writing_now_ = false;
+  bool stopping_ = false;
+  std::string failure_;  // under mutex_
+  bool failure_reported_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread writer_;
+};
+
+// ReadResumeFile with zlib.
+Result<ResumeRecord> ReadResumeFile(const std::string& directory, std::string& used);
+
+}  // namespace korv

@@ -1,0 +1,53 @@
+#pragma once
+// Reading the game aloud: at every input wait the text shown since the wait
+// before (the answer and the prompt or question) is handed to espeak-ng,
+// found on the PATH and started as a process of its own, so speech never
+// holds up input; the next line read stops it at once. The text goes to
+// espeak-ng as one argument after the player's own options and "--", never
+// through a shell.
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comforts/transcript.h"
+#include "platform/input_watcher.h"
+#include "screen/cell_console.h"
+
+namespace korv {
+
+class Speech : public RowObserver, public InputWatcher {
+ public:
+  // Nothing, with the reason, when espeak-ng is not installed.
+  static std::unique_ptr<Speech> Start(const CellConsole& console,
+                                       const std::vector<std::string>& options, std::string& why);
+  ~Speech() override;
+  Speech(const Speech&) = delete;
+  Speech& operator=(const Speech&) = delete;
+
+  void RowsLeaving(const CellConsole& console, int first_row, int last_row, RowExit how) override;
+  void ScreenRestored(const CellConsole& console) override;
+  void NoticeShown(std::string_view text) override;
+  void LineRead(InputKind kind, std::string_view line) override;
+  void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override;
+
+ private:
+  Speech(const CellConsole& console, std::string program, std::vector<std::string> options);
+  void Say(const std::string& text);
+  void Stop();
+
+  std::string program_;
+  std::vector<std::string> options_;
+  std::vector<char*> arguments_;  // made before the fork: the child only runs the program
+  char* text_ = nullptr;
+  std::size_t text_size_ = 0;
+  std::FILE* memory_ = nullptr;
+  std::unique_ptr<Transcript> transcript_;
+  std::size_t spoken_ = 0;
+  pid_t speaking_ = -1;
+};
+
+}  // namespace korv

@@ -1,0 +1,114 @@
+#include "program/command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "build_config.h"
+
+namespace korv {
+
+const char* UsageText() {
+  return "usage: korv [OPTIONS] [DIR]\n"
+         "  DIR                 the adventure's directory (default: the current one)\n"
+         "  --demo              play the demo adventure installed with korv\n"
+         "  --ui NAME           the front-end (this build's are listed below)\n"
+         "  --screen-log FILE   append the screen at every input wait to FILE\n"
+         "  --seed N            random numbers from seed N\n"
+         "  --developer         developer mode\n"
+         "  --no-pause          the pause commands return at once\n"
+         "  --printer FILE      where the printer's output goes (default PRINTER.TXT)\n"
+         "  --pictures METHOD   how the terminal shows pictures: kitty, sixel, blocks, none\n"
+         "  --strict            adventure errors end the program\n"
+         "  --snapshots DIR     a PNG of the screen at every input wait, DIR/0001.png, ...\n"
+         "  --scale MODE        the window's scaling: sharp (default), smooth, exact, nearest,\n"
+         "                      square (--scaling is the older spelling)\n"
+         "  --fullscreen        the window starts on the full screen\n"
+         "  --help              this text\n"
+         "  --version           the version of korv\n"
+         "  --                  ends the options (for a DIR that begins with -)\n";
+}
+
+std::string VersionText() {
+  return "korv " + std::string(kKorvVersion) + "\n";
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLineOptions options;
+  std::string why;
+  bool have_directory = false;
+  bool options_ended = false;  // after "--" every word is the directory
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (options_ended || (a.empty() || a[0] != '-')) {
+      if (have_directory) return {std::nullopt, "only one directory may be given"};
+      options.directory = a;
+      have_directory = true;
+      continue;
+    }
+    if (a == "--") {
+      options_ended = true;
+      continue;
+    }
+    auto value = [&](std::string& into) -> bool {
+      if (i + 1 >= arguments.size()) return false;
+      into = arguments[++i];
+      return true;
+    };
+    if (a == "--ui") {
+      if (!value(options.ui) || options.ui.empty())
+        return {std::nullopt, "--ui needs a front-end name"};
+    } else if (a == "--screen-log") {
+      if (!value(options.screen_log)) return {std::nullopt, "--screen-log needs a file"};
+    } else if (a == "--printer") {
+      if (!value(options.printer)) return {std::nullopt, "--printer needs a file"};
+    } else if (a == "--pictures") {
+      if (!value(options.pictures) || (options.pictures != "kitty" && options.pictures != "sixel" &&
+                                       options.pictures != "blocks" && options.pictures != "none"))
+        return {std::nullopt, "--pictures needs kitty, sixel, blocks or none"};
+    } else if (a == "--snapshots") {
+      if (!value(options.snapshots) || options.snapshots.empty())
+        return {std::nullopt, "--snapshots needs a directory"};
+    } else if (a == "--scale" || a == "--scaling") {
+      // --scaling is how smooth scaling was first asked for (sharp or
+      // smooth), in configuration files too; both spellings are one option.
+      if (!value(options.scale) ||
+          (options.scale != "sharp" && options.scale != "smooth" && options.scale != "exact" &&
+           options.scale != "nearest" && options.scale != "square"))
+        return {std::nullopt, a + " needs sharp, smooth, exact, nearest or square"};
+      options.comforts.presentation.smooth = options.scale == "smooth";
+    } else if (a == "--fullscreen") {
+      options.full_screen = true;
+    } else if (a == "--seed") {
+      std::string text;
+      if (!value(text) || text.empty() || text[0] == '-')
+        return {std::nullopt, "--seed needs an unsigned number"};
+      errno = 0;
+      char* end = nullptr;
+      const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
+      if (errno != 0 || *end != '\0') return {std::nullopt, "--seed needs an unsigned number"};
+      options.seed = seed;
+    } else if (a == "--developer") {
+      options.developer = true;
+    } else if (a == "--no-pause") {
+      options.no_pause = true;
+    } else if (a == "--strict") {
+      options.strict = true;
+    } else if (a == "--help" || a == "-h") {
+      options.help = true;
+    } else if (a == "--version") {
+      options.version = true;
+    } else if (a == "--demo") {
+      options.demo = true;
+    } else if (const OptionMatch comfort = ParseComfortOption(arguments, i, options.comforts, why);
+               comfort != OptionMatch::kNotMine) {
+      if (comfort == OptionMatch::kBad) return {std::nullopt, why};
+    } else {
+      return {std::nullopt, "unknown option: " + a};
+    }
+  }
+  if (options.demo && have_directory)
+    return {std::nullopt, "--demo plays the demo adventure: give no directory with it"};
+  return {options, ""};
+}
+
+}  // namespace korv

@@ -1,0 +1,192 @@
+#include "program/config.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "database/field_reader.h"
+#include "database/loader.h"
+#include "hosts/posix/host_file_system.h"
+#include "program/demo.h"
+
+namespace korv {
+
+namespace {
+
+// The options a configuration may hold, and whether each takes a value.
+struct Known {
+  std::string_view name;
+  bool valued;
+};
+constexpr Known kKnown[] = {
+    {"ui", true},           {"screen-log", true}, {"seed", true},       {"printer", true},
+    {"transcript", true},   {"record", true},     {"palette", true},    {"monochrome", true},
+    {"scale", true},        {"scaling", true},    {"developer", false}, {"no-pause", false},
+    {"strict", false},      {"autosave", false},  {"speak", false},     {"scan-lines", false},
+    {"speak-option", true},
+};
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+// The whole text of a regular file, or nothing when there is none. Read
+// with the system's calls rather than a file stream, whose first use sets
+// up the C++ locales (a cost of every start, for one small file).
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat status {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    text.emplace();
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        text.reset();
+        break;
+      }
+      text->append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+const Known* Find(std::string_view name) {
+  for (const Known& known : kKnown)
+    if (known.name == name) return &known;
+  return nullptr;
+}
+
+// The identifier of the database in the directory, or empty.
+std::string GameIdentifier(const std::string& directory) {
+  HostFileSystem files(directory);
+  const std::optional<std::string> found = files.FindByPattern("KRV???.DAT");
+  if (!found) return {};
+  std::unique_ptr<InputFile> file = files.Open(*found);
+  if (!file) return {};
+  auto state = std::make_unique<GameState>();
+  FieldReader reader(*file);
+  if (!ReadDatabaseHeader(reader, *state)) return {};
+  return std::string(Trimmed(state->DatabaseIdentifier));
+}
+
+}  // namespace
+
+std::string ConfigPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/korv/korv.conf";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return std::string(home) + "/.config/korv/korv.conf";
+  return {};
+}
+
+std::vector<ConfigLine> ParseConfig(std::string_view text, std::string_view path,
+                                    std::vector<std::string>& reports) {
+  std::vector<ConfigLine> lines;
+  std::string section;
+  int number = 0;
+  auto report = [&](const std::string& what) {
+    reports.push_back(std::string(path) + ":" + std::to_string(number) + ": " + what);
+  };
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    const std::string_view line = Trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.front() == '[') {
+      const std::string_view inside =
+          Trimmed(line.substr(1, line.size() - 1 - (line.back() == ']')));
+      if (line.back() != ']' || !inside.starts_with("game ") || Trimmed(inside.substr(5)).empty()) {
+        report("a section reads [game IDENTIFIER]; the lines up to the next section are ignored");
+        section = "\n";  // matches no identifier
+        continue;
+      }
+      section = Trimmed(inside.substr(5));
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    const std::string name(Trimmed(line.substr(0, equals)));
+    const std::string value(equals == std::string_view::npos ? ""
+                                                             : Trimmed(line.substr(equals + 1)));
+    const Known* known = Find(name);
+    if (!known) {
+      report("unknown key " + name + " (ignored)");
+      continue;
+    }
+    ConfigLine parsed{number, section, {"--" + name}};
+    if (known->valued) {
+      if (value.empty()) {
+        report(name + " needs a value (ignored)");
+        continue;
+      }
+      parsed.arguments.push_back(value);
+    } else if (value == "no" || value == "off" || value == "false" || value == "0") {
+      // Only autosave has a way back to off; the others are off already.
+      if (name != "autosave") continue;
+      parsed.arguments = {"--no-autosave"};
+    } else if (!value.empty() && value != "yes" && value != "on" && value != "true" &&
+               value != "1") {
+      report(name + " is yes or no (ignored)");
+      continue;
+    }
+    // Each line must stand on its own as a command line.
+    const ParsedCommandLine alone = ParseCommandLine(parsed.arguments);
+    if (!alone.options) {
+      report(alone.error + " (ignored)");
+      continue;
+    }
+    lines.push_back(std::move(parsed));
+  }
+  return lines;
+}
+
+std::vector<std::string> ConfigArguments(const std::vector<ConfigLine>& lines,
+                                         std::string_view game_identifier) {
+  std::vector<std::string> arguments;
+  for (const ConfigLine& line : lines)
+    if (line.section.empty() || (!game_identifier.empty() && line.section == game_identifier))
+      arguments.insert(arguments.end(), line.arguments.begin(), line.arguments.end());
+  return arguments;
+}
+
+ParsedCommandLine WithConfiguration(const std::vector<std::string>& arguments,
+                                    ParsedCommandLine parsed) {
+  if (!parsed.options || parsed.options->comforts.no_config) return parsed;
+  const std::string path = ConfigPath();
+  if (path.empty()) return parsed;
+  const std::optional<std::string> text = ReadRegularFile(path);
+  if (!text) return parsed;
+  std::vector<std::string> reports;
+  const std::vector<ConfigLine> lines = ParseConfig(*text, path, reports);
+  for (const std::string& report : reports) std::fprintf(stderr, "korv: %s\n", report.c_str());
+  bool sections = false;
+  for (const ConfigLine& line : lines) sections = sections || !line.section.empty();
+  std::string identifier;
+  if (sections) {
+    std::string directory = parsed.options->directory.empty() ? "." : parsed.options->directory;
+    if (parsed.options->demo) {
+      const Result<std::string> demo = FindDemo();
+      if (demo) directory = demo.value();
+    }
+    identifier = GameIdentifier(directory);
+  }
+  std::vector<std::string> combined = ConfigArguments(lines, identifier);
+  if (combined.empty()) return parsed;
+  combined.insert(combined.end(), arguments.begin(), arguments.end());
+  return ParseCommandLine(combined);
+}
+
+}  // namespace korv

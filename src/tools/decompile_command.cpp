@@ -1,0 +1,57 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "language/decompiler.h"
+#include "tools/game_tools.h"
+#include "tools/tool_files.h"
+
+namespace korv::authoring {
+
+namespace {
+constexpr int kFailedStatus = 1;
+constexpr int kUsageStatus = 2;
+}  // namespace
+
+bool WriteToolOutput(std::string_view tool, const ToolArguments& arguments,
+                     const std::string& text) {
+  const std::optional<std::string> out = arguments.Value("-o");
+  if (!out || *out == "-") {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0;
+  }
+  const std::filesystem::path path(*out);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+  const Result<void> written = WriteToolFile(
+      path.has_parent_path() ? path.parent_path().string() : ".", path.filename().string(), bytes);
+  if (!written) {
+    std::fprintf(stderr, "korv %.*s: %s\n", static_cast<int>(tool.size()), tool.data(),
+                 written.error().message.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<ToolGame> LoadOperandGame(std::string_view tool, const ToolArguments& arguments,
+                                        SourceUse use, int& status) {
+  const auto fail = [&](const std::string& message, int code) {
+    std::fprintf(stderr, "korv %.*s: %s\n", static_cast<int>(tool.size()), tool.data(),
+                 message.c_str());
+    status = code;
+    return std::nullopt;
+  };
+  if (arguments.operands.size() != 1)
+    return fail("give one game directory or database file", kUsageStatus);
+  Result<ToolGame> game = LoadToolGame(arguments.operands[0], use);
+  if (!game) return fail(game.error().message, kFailedStatus);
+  return std::move(game.value());
+}
+
+int RunDecompileTool(const ToolArguments& arguments) {
+  int status = 0;
+  std::optional<ToolGame> game = LoadOperandGame("decompile", arguments, SourceUse::kNever, status);
+  if (!game) return status;
+  return WriteToolOutput("decompile", arguments, Decompile(*game->state)) ? 0 : kFailedStatus;
+}
+
+}  // namespace korv::authoring

@@ -1,0 +1,105 @@
+#include "tools/tool_game.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "base/name_matching.h"
+#include "database/loader.h"
+#include "hosts/posix/host_file_system.h"
+#include "platform/file_system.h"
+#include "language/state_compare.h"
+
+namespace korv::authoring {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasExtension(const fs::path& path, std::string_view extension) {
+  return SameNameIgnoringCase(path.extension().string(), extension);
+}
+
+// The directory's files in name order whose names match, without regard
+// to case, "KRV*.DAT" (database files) or "*.kvs" (sources).
+std::vector<fs::path> FilesOf(const fs::path& directory, bool databases) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    const std::string name = it->path().filename().string();
+    const bool database = name.size() > 3 && SameNameIgnoringCase(name.substr(0, 3), "KRV") &&
+                          HasExtension(it->path(), ".DAT");
+    if (databases ? database : HasExtension(it->path(), ".kvs")) found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+Result<void> ReadDatabaseFile(const fs::path& path, GameState& state) {
+  HostFileSystem files(path.has_parent_path() ? path.parent_path().string() : ".");
+  std::unique_ptr<InputFile> file = files.Open(path.filename().string());
+  if (!file) return Error{path.string() + ": cannot be opened"};
+  if (const Result<void> read = ReadDatabase(*file, state); !read)
+    return Error{path.string() + ": " + read.error().message};
+  return {};
+}
+
+Result<void> CompileSource(const std::string& path, ToolGame& game) {
+  DiskFileReader reader;
+  CompileResult compiled = Compile(path, reader);
+  if (!compiled.ok()) return Error{compiled.diagnostics.Format()};
+  *game.state = *compiled.state;
+  game.source = std::move(compiled);
+  return {};
+}
+
+// The first source file of the directory that compiles to the tables.
+void FindSource(const fs::path& directory, ToolGame& game) {
+  for (const fs::path& path : FilesOf(directory, false)) {
+    DiskFileReader reader;
+    CompileResult compiled = Compile(path.string(), reader);
+    if (compiled.ok() && TableDifference(*compiled.state, *game.state).empty()) {
+      game.source = std::move(compiled);
+      return;
+    }
+    game.source_note = path.string() +
+                       " does not compile to the database's tables; "
+                       "findings are shown without source lines";
+  }
+}
+
+}  // namespace
+
+Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use) {
+  ToolGame game;
+  std::error_code error;
+  if (fs::is_directory(path, error)) {
+    game.directory = path;
+    const std::vector<fs::path> databases = FilesOf(path, true);
+    if (databases.empty()) return Error{path + ": no database file (KRV??.DAT) in it"};
+    KORV_TRY(ReadDatabaseFile(databases.front(), *game.state));
+    if (use == SourceUse::kAllowed) FindSource(path, game);
+    return game;
+  }
+  if (!fs::exists(path, error)) return Error{path + ": no such file or directory"};
+  const fs::path file(path);
+  game.directory = file.has_parent_path() ? file.parent_path().string() : ".";
+  if (use == SourceUse::kAllowed && HasExtension(file, ".kvs")) {
+    KORV_TRY(CompileSource(path, game));
+    return game;
+  }
+  KORV_TRY(ReadDatabaseFile(file, *game.state));
+  return game;
+}
+
+std::string SourcePlace(const ToolGame& game, const std::map<int, SourceLocation>& places,
+                        int number) {
+  if (!game.source) return "";
+  const auto found = places.find(number);
+  if (found == places.end() || found->second.file < 0) return "";
+  return game.source->diagnostics.FilePath(found->second.file) + ":" +
+         std::to_string(found->second.line) + ": ";
+}
+
+}  // namespace korv::authoring

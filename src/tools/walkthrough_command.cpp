@@ -1,0 +1,269 @@
+#include "tools/walkthrough_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "base/splitmix_random.h"
+#include "comforts/screen_log.h"
+#include "game/game.h"
+#include "game/startup.h"
+#include "hosts/memory/memory_host.h"
+#include "screen/cell_console.h"
+#include "tools/tool_files.h"
+
+namespace korv::authoring {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the screen showed, in the order it was written: each row's text once,
+// taken at every input wait, before the screen is cleared and as a row
+// scrolls away, so that nothing the game printed is missed (a paged text
+// window overwrites its rows).
+class ScreenTranscript : public CellConsole {
+ public:
+  const std::string& Text() const { return text_; }
+
+  // Takes every row written since it was last taken.
+  void TakeAll() {
+    for (int row = 1; row <= kLastTextRow; ++row)
+      if (dirty_[row]) Take(row);
+  }
+
+  void Clear() override {
+    TakeAll();
+    CellConsole::Clear();
+  }
+
+ protected:
+  // Text written over cells already taken is new from here on.
+  void CellsWritten(int row, int first_column, int last_column) override {
+    (void)last_column;
+    taken_[row] = std::min(taken_[row], first_column - 1);
+    dirty_[row] = true;
+  }
+  InputStatus FetchKey() override {
+    TakeAll();
+    return InputStatus::kReady;
+  }
+  bool PollKey() override { return true; }
+  void BeforeScroll() override {
+    if (dirty_[1]) Take(1);
+    for (int row = 1; row < kLastTextRow; ++row) {
+      taken_[row] = taken_[row + 1];
+      dirty_[row] = dirty_[row + 1];
+    }
+    taken_[kLastTextRow] = 0;
+    dirty_[kLastTextRow] = false;
+  }
+  // Ends the transcript's line at the end of an echoed line.
+  void EndTakenLine() {
+    TakeAll();
+    if (open_row_ != 0) text_ += '\n';
+    open_row_ = 0;
+  }
+
+ private:
+  void Take(int row) {
+    dirty_[row] = false;
+    const std::string_view cells = RowView(row);
+    const auto from = static_cast<std::size_t>(taken_[row]);
+    if (cells.size() <= from) return;
+    // A row taken before while the cursor stood in it goes on in the same
+    // line of the transcript.
+    if (open_row_ != 0 && (open_row_ != row || open_column_ != taken_[row])) text_ += '\n';
+    text_.append(cells.substr(from));
+    taken_[row] = static_cast<int>(cells.size());
+    if (row == Row()) {
+      open_row_ = row;
+      open_column_ = taken_[row];
+    } else {
+      text_ += '\n';
+      open_row_ = 0;
+    }
+  }
+
+  std::string text_;
+  int taken_[kScreenRows + 1] = {};  // columns of each row already in the text
+  bool dirty_[kScreenRows + 1] = {};
+  int open_row_ = 0;  // the row the text's last line was taken from while unfinished
+  int open_column_ = 0;
+};
+
+// Plays one walkthrough: the typed lines are fed to the game one at a time,
+// and each answer is checked at the next input wait (or at the end of the
+// program). Key waits return at once, as in the headless front-end.
+class WalkthroughRun : public ScreenTranscript {
+ public:
+  WalkthroughRun(const Walkthrough& walkthrough, FileSystem& files)
+      : walkthrough_(walkthrough), platform_{*this,   *this,   printer_, files,
+                                             random_, system_, nullptr} {
+    printer_.drop = true;
+  }
+
+  WalkthroughOutcome Play() {
+    game_ = std::make_unique<Game>(platform_);
+    game_->settings.DeveloperMode = walkthrough_.developer;
+    game_->settings.NoPause = true;
+    const int status = RunProgram(*game_);
+    TakeAll();
+    if (outcome_.report.empty()) {
+      if (status != 0) {
+        std::string report = "the game stopped with exit status " + std::to_string(status);
+        for (const std::string& line : system_.reports) report += "\n  " + line;
+        Fail(Step(), report);
+      } else if (!input_ended_) {
+        CheckStep(true);
+        if (outcome_.report.empty() && step_ + 1 < walkthrough_.steps.size())
+          Fail(walkthrough_.steps[step_ + 1], "the game ended before this line was typed");
+      }
+    }
+    outcome_.passed = outcome_.report.empty();
+    outcome_.transcript = Text();
+    if (!outcome_.transcript.empty() && outcome_.transcript.back() != '\n')
+      outcome_.transcript += '\n';
+    return std::move(outcome_);
+  }
+
+ protected:
+  InputStatus FetchLine(InputKind, std::string& line) override {
+    TakeAll();
+    CheckStep(false);
+    if (!outcome_.report.empty() || ++step_ >= walkthrough_.steps.size()) {
+      input_ended_ = true;
+      return InputStatus::kEnded;
+    }
+    line = *Step().typed;
+    return InputStatus::kReady;
+  }
+
+  // The answer begins after the echo of the typed line.
+  void LineEchoed() override {
+    EndTakenLine();
+    answer_start_ = Text().size();
+  }
+
+ private:
+  const WalkthroughStep& Step() const { return walkthrough_.steps[step_]; }
+
+  // Checks the answer to the current step: what the screen showed from the
+  // end of its echo up to the cursor (the next prompt included).
+  void CheckStep(bool ended) {
+    const std::string_view shown = std::string_view(Text()).substr(answer_start_);
+    const std::string flowed = FlowedText(shown);
+    const std::string video = game_->settings.ColourMode
+                                  ? VideoLine(*this, game_->state.FlagSet(flag::kPicture))
+                                  : std::string();
+    const Response response{flowed, video, &game_->state, ended};
+    for (const WalkthroughCheck& check : Step().checks) {
+      const std::optional<std::string> wrong = CheckResponse(check, response);
+      if (!wrong) continue;
+      std::string report = "check: " + check.source + "\n  " + *wrong + "\nresponse:\n";
+      std::size_t at = 0;
+      while (at < shown.size()) {
+        const std::size_t end = std::min(shown.find('\n', at), shown.size());
+        report += "  | ";
+        report += shown.substr(at, end - at);
+        report += '\n';
+        at = end + 1;
+      }
+      Fail(Step(), report);
+      return;
+    }
+    if (Step().typed) ++outcome_.steps_played;
+  }
+
+  void Fail(const WalkthroughStep& step, const std::string& what) {
+    outcome_.report = walkthrough_.path + ":" + std::to_string(step.line) + ": ";
+    outcome_.report += step.typed ? "after > " + *step.typed : std::string("at the start-up");
+    outcome_.report += "\n" + what;
+    if (outcome_.report.back() != '\n') outcome_.report += '\n';
+  }
+
+  const Walkthrough& walkthrough_;
+  MemoryPrinter printer_;
+  MemorySystem system_;
+  SplitMixRandom random_{walkthrough_.seed};
+  Platform platform_;
+  std::unique_ptr<Game> game_;
+  WalkthroughOutcome outcome_;
+  std::size_t step_ = 0;
+  std::size_t answer_start_ = 0;
+  bool input_ended_ = false;
+};
+
+// The game directory's files, read into memory, so that the run's saves
+// and printer never touch the disk.
+Result<MemoryFileSystem> GameFiles(const std::string& directory) {
+  MemoryFileSystem files;
+  std::error_code error;
+  fs::directory_iterator it(directory, error);
+  if (error) return Error{"cannot read the game directory " + directory};
+  for (const fs::directory_iterator end; it != end; it.increment(error)) {
+    if (error) return Error{"cannot read the game directory " + directory};
+    if (!it->is_regular_file(error)) continue;
+    Result<std::vector<std::uint8_t>> bytes = ReadToolFile(it->path().string());
+    if (!bytes) return bytes.error();
+    files.AddFile(it->path().filename().string(), std::string(bytes->begin(), bytes->end()));
+  }
+  return files;
+}
+
+}  // namespace
+
+WalkthroughOutcome PlayWalkthrough(const Walkthrough& walkthrough,
+                                   const std::string& game_directory) {
+  Result<MemoryFileSystem> files = GameFiles(game_directory);
+  if (!files) return {false, 0, walkthrough.path + ": " + files.error().message + "\n", {}};
+  WalkthroughRun run(walkthrough, *files);
+  return run.Play();
+}
+
+int RunTestTool(const ToolArguments& arguments) {
+  if (arguments.operands.empty()) {
+    std::fputs("korv test: no walkthrough files given\n", stderr);
+    return 2;
+  }
+  const std::optional<std::string> game = arguments.Value("--game");
+  const bool show = arguments.Has("--show");
+  int passed = 0;
+  int failed = 0;
+  for (const std::string& path : arguments.operands) {
+    const auto start = std::chrono::steady_clock::now();
+    WalkthroughOutcome outcome;
+    Result<std::vector<std::uint8_t>> text = ReadToolFile(path);
+    if (!text) {
+      outcome.report = text.error().message + "\n";
+    } else {
+      Result<Walkthrough> walkthrough = ParseWalkthrough(
+          path, std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+      if (!walkthrough) {
+        outcome.report = walkthrough.error().message;
+      } else {
+        const fs::path own = fs::path(path).parent_path();
+        const std::string directory =
+            game ? *game : (own / walkthrough->game_directory).lexically_normal().string();
+        outcome = PlayWalkthrough(*walkthrough, directory.empty() ? "." : directory);
+      }
+    }
+    const double elapsed_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (show) std::fwrite(outcome.transcript.data(), 1, outcome.transcript.size(), stdout);
+    if (outcome.passed) {
+      ++passed;
+      std::printf("ok    %s: %d lines, %.1f ms\n", path.c_str(), outcome.steps_played, elapsed_ms);
+    } else {
+      ++failed;
+      std::printf("FAIL  %s\n%s", path.c_str(), outcome.report.c_str());
+    }
+  }
+  std::printf("%d walkthrough%s: %d passed, %d failed\n", passed + failed,
+              passed + failed == 1 ? "" : "s", passed, failed);
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace korv::authoring

@@ -1,0 +1,38 @@
+#pragma once
+// `korv test FILE...`: plays walkthroughs and checks the game's answers.
+// Each file is played from the start-up on the headless front-end, its
+// console kept in memory, with the game's files copied into memory (saves
+// stay there), the seed the file gives and the pauses skipped; the first
+// check that fails ends that file's run and is reported with the response.
+
+#include <array>
+#include <string>
+
+#include "tools/tool_command_line.h"
+#include "tools/walkthrough.h"
+
+namespace korv::authoring {
+
+inline constexpr std::string_view kTestOperands = "FILE...";
+inline constexpr std::array kTestToolOptions{
+    ToolOption{"--game", "DIR", "the game's directory for every file (default: as each file says)"},
+    ToolOption{"--show", "", "print what each run shows, typed lines included"},
+};
+
+struct WalkthroughOutcome {
+  bool passed = false;
+  int steps_played = 0;  // typed lines whose answers were checked
+  // Why the run failed: the place, the check and the response shown.
+  std::string report;
+  std::string transcript;  // everything the headless front-end showed
+};
+
+// Plays the walkthrough on the game in the directory (read into memory).
+WalkthroughOutcome PlayWalkthrough(const Walkthrough& walkthrough,
+                                   const std::string& game_directory);
+
+// Runs the tool and returns its exit status: 0 when every walkthrough
+// passed, 1 when one failed or could not be read, 2 unusable arguments.
+int RunTestTool(const ToolArguments& arguments);
+
+}  // namespace korv::authoring

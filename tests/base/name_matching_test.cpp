@@ -1,0 +1,40 @@
+#include "base/name_matching.h"
+
+#include <gtest/gtest.h>
+
+#include "hosts/memory/memory_file_system.h"
+#include "platform/file_system.h"
+
+namespace korv {
+namespace {
+
+TEST(NamePattern, QuestionMarksAndCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"KRV52A.DAT", "KRV52?.DAT", true},  {"KRV52.DAT", "KRV52?.DAT", true},
+      {"krv52a.dat", "KRV52?.DAT", true},  {"KRV52AB.DAT", "KRV52?.DAT", false},
+      {"KRV01X.DAT", "KRV???.DAT", true},  {"KRV01.DAT", "KRV???.DAT", true},
+      {"KRV1.DAT", "KRV???.DAT", false},   {"KRV01X.DAX", "KRV???.DAT", false},
+      {"XRV01X.DAT", "KRV???.DAT", false}, {"KRV01X", "KRV???.DAT", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesNamePattern(c.name, c.pattern), c.matches) << c.name;
+}
+
+TEST(NamePattern, FirstMatchInNameOrderAndExactNameFirst) {
+  MemoryFileSystem files;
+  files.AddFile("KRV02.DAT", "");
+  files.AddFile("KRV01B.DAT", "");
+  files.AddFile("savega.dat", "");
+  files.AddFile("SAVEGA.DAT", "");
+  files.AddFile("Savegb.Dat", "");
+  EXPECT_EQ(files.FindByPattern("KRV???.DAT"), "KRV01B.DAT");
+  EXPECT_EQ(files.FindName("SAVEGA.DAT"), "SAVEGA.DAT");
+  EXPECT_EQ(files.FindName("SAVEGB.DAT"), "Savegb.Dat");
+  EXPECT_EQ(files.FindName("SAVEGC.DAT"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace korv

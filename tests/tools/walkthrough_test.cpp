@@ -1,0 +1,202 @@
+#include "tools/walkthrough.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "database/database_writer.h"
+#include "language/compiler.h"
+#include "support/run_program.h"
+#include "tools/walkthrough_command.h"
+
+namespace korv::authoring {
+namespace {
+
+Walkthrough Parsed(const std::string& text) {
+  Result<Walkthrough> walkthrough = ParseWalkthrough("w.walk", text);
+  EXPECT_TRUE(walkthrough) << walkthrough.error().message;
+  return walkthrough ? std::move(*walkthrough) : Walkthrough{};
+}
+
+TEST(Walkthrough, ReadsSettingsTypedLinesAndChecks) {
+  const Walkthrough w = Parsed(
+      "# comment\nseed 7\ndeveloper\ngame ../game\nflag open = 2\n"
+      "> 40\n>\n> TAKE  LAMP \nOK.\n!Nothing\n/you (see|have)/i\n@ flag open set\n"
+      "@ counter player_room >= 3\n@@ video 0123 palette 1\n\\!literal\n@ end\n");
+  EXPECT_EQ(w.seed, 7u);
+  EXPECT_TRUE(w.developer);
+  EXPECT_EQ(w.game_directory, "../game");
+  ASSERT_EQ(w.steps.size(), 4u);  // the start-up and three typed lines
+  EXPECT_FALSE(w.steps[0].typed);
+  EXPECT_EQ(*w.steps[1].typed, "40");
+  EXPECT_EQ(*w.steps[2].typed, "");
+  EXPECT_EQ(*w.steps[3].typed, "TAKE  LAMP ");  // typed as written
+  EXPECT_EQ(w.steps[3].line, 8);
+  const auto& checks = w.steps[3].checks;
+  ASSERT_EQ(checks.size(), 8u);
+  using Kind = WalkthroughCheck::Kind;
+  EXPECT_EQ(checks[0].kind, Kind::kText);
+  EXPECT_TRUE(checks[1].negated);
+  EXPECT_EQ(checks[2].kind, Kind::kPattern);
+  EXPECT_EQ(checks[3].slot, 2);   // the name given in the settings
+  EXPECT_EQ(checks[4].slot, 32);  // a reserved name
+  EXPECT_EQ(checks[5].kind, Kind::kVideo);
+  EXPECT_EQ(checks[6].kind, Kind::kText);
+  EXPECT_EQ(checks[6].text, "!literal");
+  EXPECT_EQ(checks[7].kind, Kind::kEnded);
+}
+
+TEST(Walkthrough, UnreadableLinesAreReportedWithTheirPlace) {
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"seed x\n> 80\n", "w.walk:1: error: the seed"},
+      {"colour 40\n> 80\n", "w.walk:1: error: unknown setting"},
+      {"flag open = 64\n> 80\n", "w.walk:1: error: flag numbers run from 0 to 63"},
+      {"> 80\n/(unclosed/\n", "w.walk:2: error: the regular expression cannot be read"},
+      {"> 80\n/no end\n", "w.walk:2: error: a regular expression is written"},
+      {"> 80\n@ flag nosuch set\n", "w.walk:2: error: no flag named nosuch"},
+      {"> 80\n@ counter 5 == 1\n", "w.walk:2: error: a counter check reads"},
+      {"> 80\n@ counter 5 = 40000\n", "w.walk:2: error: a counter check reads"},
+      {"> 80\n@ room 5\n", "w.walk:2: error: a state check reads"},
+      {"> 80\n@@ picture 5\n", "w.walk:2: error: a picture check reads"},
+      {"> 80\n!\n", "w.walk:2: error: ! needs a text"},
+      {"seed 1\n", "error: no typed line"},
+  };
+  for (const auto& c : cases) {
+    const Result<Walkthrough> w = ParseWalkthrough("w.walk", c.text);
+    ASSERT_FALSE(w) << c.text;
+    EXPECT_NE(w.error().message.find(c.error), std::string::npos) << w.error().message;
+  }
+  // Every unreadable line at once.
+  const Result<Walkthrough> both = ParseWalkthrough("w.walk", "seed x\n> 80\n@ end now\n");
+  ASSERT_FALSE(both);
+  EXPECT_NE(both.error().message.find("w.walk:1:"), std::string::npos);
+  EXPECT_NE(both.error().message.find("w.walk:3:"), std::string::npos);
+}
+
+TEST(Walkthrough, ChecksJudgeTheFlowedResponse) {
+  GameState state;
+  state.SetFlag(2, true);
+  state.SetCounter(1, 14);
+  const std::string flowed = FlowedText("  I've too much to carry. Try -TAKE\nINVENTORY-  \n");
+  EXPECT_EQ(flowed, "I've too much to carry. Try -TAKE INVENTORY-");
+  const std::string video = "@@ video 00ff00ff00ff00ff palette 1 background 9 pictures 1";
+  const struct {
+    std::string check;
+    bool holds;
+  } cases[] = {
+      {"Try -TAKE INVENTORY-", true},
+      {"too   much\tto", true},
+      {"too much to lift", false},
+      {"!Nothing", true},
+      {"!carry.", false},
+      {"/TAKE\\s+INV/", true},
+      {"/take inv/", false},
+      {"/take inv/i", true},
+      {"!/^I've/", false},
+      {"@ flag 2 set", true},
+      {"@ flag 2 clear", false},
+      {"@ flag dark clear", true},
+      {"@ counter 1 = 14", true},
+      {"@ counter 1 != 14", false},
+      {"@ counter 1 < 15", true},
+      {"@ counter 1 <= 13", false},
+      {"@ counter 1 > -1", true},
+      {"@ counter 1 >= 15", false},
+      {"@@ video 00ff00ff00ff00ff", true},
+      {"@@ video 00ff00ff00ff00ff palette 1 background 9 pictures 1", true},
+      {"@@ video 00ff00ff00ff00ff palette 0", false},
+      {"@@ video 00ff00ff", false},
+      {"@ end", false},
+  };
+  for (const auto& c : cases) {
+    const Walkthrough w = Parsed("> 80\n" + c.check + "\n");
+    ASSERT_EQ(w.steps.back().checks.size(), 1u) << c.check;
+    const auto wrong = CheckResponse(w.steps.back().checks[0], {flowed, video, &state, false});
+    EXPECT_EQ(!wrong, c.holds) << c.check << ": " << wrong.value_or("");
+  }
+  const Walkthrough in_80 = Parsed("> 80\n@@ video 00ff00ff00ff00ff\n");
+  EXPECT_EQ(CheckResponse(in_80.steps.back().checks[0], {flowed, "", &state, false}),
+            "no picture: the game runs in 80 columns");
+}
+
+// A small game compiled into a scratch directory.
+std::string SmallGame() {
+  MemoryFileReader files;
+  files.Add("walk.kvs", R"(game "WALK"
+prompt "YOU"
+start hall
+carry 2
+verb WAIT
+verb TALK
+verb QUIT
+room hall "*A bare hall"
+flag waited
+counter count
+on wait
+  set waited  add 1 to count  "Time passes."
+end
+on talk
+  "w01 w02 w03 w04 w05 w06 w07 w08 w09 w10 w11 w12 w13 w14 w15 w16 w17 w18 w19 w20 w21 w22 w23 w24 w25 w26 w27 w28 w29 w30 w31 w32 w33 w34 w35 w36 w37 w38 w39 w40 w41 w42 w43 w44 w45 w46 w47 w48 w49 w50"
+  "w51 w52 w53 w54 w55 w56 w57 w58 w59 w60"
+end
+on quit
+  game_over
+end
+)");
+  const CompileResult compiled = Compile("walk.kvs", files);
+  EXPECT_TRUE(compiled.ok()) << compiled.diagnostics.Format();
+  const Result<std::string> database = WriteDatabase(*compiled.state);
+  EXPECT_TRUE(database);
+  const std::string directory = testing::ScratchDirectory("walkthrough-game");
+  std::ofstream(directory + "/KRV01.DAT", std::ios::binary) << database.value();
+  return directory;
+}
+
+TEST(Walkthrough, PlaysTheGameAndReportsTheFirstMismatch) {
+  const std::string game = SmallGame();
+  const WalkthroughOutcome passed = PlayWalkthrough(
+      Parsed("> 80\nYOU, I WANT YOU TO\n> WAIT\nTime passes.\n@ flag 1 set\n@ counter 0 = 1\n"
+             "> WAIT\n@ counter 0 = 2\n> QUIT\nDo you want to play again?\n> N\n@ end\n"),
+      game);
+  EXPECT_TRUE(passed.passed) << passed.report;
+  EXPECT_EQ(passed.steps_played, 5);
+  EXPECT_NE(passed.transcript.find("YOU, I WANT YOU TO WAIT\nTime passes."), std::string::npos)
+      << passed.transcript;
+
+  const WalkthroughOutcome failed =
+      PlayWalkthrough(Parsed("> 80\n> WAIT\nTime passes.\n> WAIT\n!Time passes.\n> WAIT\n"), game);
+  EXPECT_FALSE(failed.passed);
+  EXPECT_EQ(failed.steps_played, 2);  // the run stops at the first mismatch
+  EXPECT_EQ(failed.report,
+            "w.walk:4: after > WAIT\ncheck: !Time passes.\n  found in the response\nresponse:\n"
+            "  | Time passes.\n  | YOU, I WANT YOU TO\n");
+
+  // Lines left when the program ends, and an end that never came.
+  const WalkthroughOutcome early = PlayWalkthrough(Parsed("> 80\n> QUIT\n> N\n> WAIT\n"), game);
+  EXPECT_NE(early.report.find("w.walk:4: after > WAIT\nthe game ended before this line"),
+            std::string::npos)
+      << early.report;
+  const WalkthroughOutcome waiting = PlayWalkthrough(Parsed("> 80\n> WAIT\n@ end\n"), game);
+  EXPECT_NE(waiting.report.find("the game still waits for input"), std::string::npos);
+
+  const WalkthroughOutcome no_game = PlayWalkthrough(Parsed("> 80\n"), game + "/missing");
+  EXPECT_NE(no_game.report.find("cannot read the game directory"), std::string::npos);
+  std::filesystem::remove_all(game);
+}
+
+TEST(Walkthrough, TextOfAPagedWindowIsNotLost) {
+  // In 40 columns the text window of four rows is paged, and its rows are
+  // written over: the answer still holds every word.
+  const std::string game = SmallGame();
+  const WalkthroughOutcome outcome = PlayWalkthrough(
+      Parsed("> 40\n> TALK\n/^w01 w02 .* w49 w50 w51 .* w60 YOU, I WANT YOU TO$/\n"), game);
+  EXPECT_TRUE(outcome.passed) << outcome.report << outcome.transcript;
+  std::filesystem::remove_all(game);
+}
+
+}  // namespace
+}  // namespace korv::authoring
