@@ -49,7 +49,7 @@ Result<std::string> UnpackResume(ResumeCompressor& compressor, std::string_view 
   return out;
 }
 
-bool WriteResumeFile(HostFileSystem& files, const std::string& directory, std::string_view file) {
+bool WriteResumeFile(FileSystem& files, const std::string& directory, std::string_view file) {
   // The older ones move back by renaming; the newest stays in place (a
   // second name for it becomes the first backup) until the new one
   // replaces it whole. Where the file system has no second names, the

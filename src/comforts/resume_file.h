@@ -15,7 +15,7 @@
 
 #include "base/result.h"
 #include "game/resume.h"
-#include "hosts/posix/host_file_system.h"
+#include "platform/file_system.h"
 
 namespace korv {
 
@@ -40,7 +40,7 @@ Result<std::string> UnpackResume(ResumeCompressor& compressor, std::string_view 
 
 // Replaces the newest snapshot in `files`' directory with `file`, the two
 // before it moving back to be the backups.
-bool WriteResumeFile(HostFileSystem& files, const std::string& directory, std::string_view file);
+bool WriteResumeFile(FileSystem& files, const std::string& directory, std::string_view file);
 
 // The newest sound snapshot in the directory; the error says why each was
 // refused. `used` is the name of the file taken.

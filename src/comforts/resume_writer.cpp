@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "hosts/posix/host_file_system.h"
+
 namespace korv {
 
 // The quickest level: the record is mostly blank rows and zeros, which it
@@ -45,7 +47,7 @@ bool ZlibCompressor::Uncompress(std::string_view stream, std::string& out) {
 }
 
 ResumeWriter::ResumeWriter(const std::string& directory)
-    : files_(directory), directory_(directory) {
+    : files_(std::make_unique<HostFileSystem>(directory)), directory_(directory) {
   writer_ = std::thread([this] { WriteRecords(); });
 }
 
@@ -102,7 +104,7 @@ void ResumeWriter::WriteRecords() {
     writing_now_ = true;
     lock.unlock();
     const bool written =
-        PackResume(compressor, writing_, file) && WriteResumeFile(files_, directory_, file);
+        PackResume(compressor, writing_, file) && WriteResumeFile(*files_, directory_, file);
     writing_.blocks.clear();
     lock.lock();
     writing_now_ = false;

@@ -14,6 +14,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -58,7 +59,7 @@ class ResumeWriter : public TurnWatcher {
  private:
   void WriteRecords();
 
-  HostFileSystem files_;
+  std::unique_ptr<FileSystem> files_;  // the directory's, on the host
   std::string directory_;
   static constexpr std::size_t kWaitingRecords = 4;
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "hosts/posix/host_file_system.h"
 #include "program/command_line.h"
 #include "program/run_host.h"
 #include "tools/compile_command.h"
@@ -50,8 +51,14 @@ std::string Usage(const Subcommand& tool) {
   return authoring::ToolUsage(tool.name, tool.operands, tool.options);
 }
 
+// The tools reach the disk through the game's own view of files, in the
+// POSIX host's form.
+std::unique_ptr<FileSystem> OpenHostDirectory(const std::string& directory) {
+  return std::make_unique<HostFileSystem>(directory);
+}
+
 int RunTool(const Subcommand& tool, std::span<const std::string> arguments) {
-  const authoring::ParsedToolArguments parsed = ParseToolArguments(arguments, tool.options);
+  authoring::ParsedToolArguments parsed = ParseToolArguments(arguments, tool.options);
   if (!parsed.arguments) {
     std::fprintf(stderr, "korv %.*s: %s\n%s", static_cast<int>(tool.name.size()), tool.name.data(),
                  parsed.error.c_str(), Usage(tool).c_str());
@@ -66,6 +73,7 @@ int RunTool(const Subcommand& tool, std::span<const std::string> arguments) {
                  tool.name.data());
     return kToolNotBuiltStatus;
   }
+  parsed.arguments->open_directory = OpenHostDirectory;
   return tool.run(*parsed.arguments);
 }
 

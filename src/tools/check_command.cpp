@@ -3,7 +3,6 @@
 #include <deque>
 #include <filesystem>
 
-#include "hosts/posix/host_file_system.h"
 #include "language/vocabulary.h"
 #include "tools/compile_command.h"
 #include "tools/game_tools.h"
@@ -274,9 +273,9 @@ class Checker {
       for (const GamePicture& p : game_.source->pictures)
         if (!p.source.empty()) wanted.erase(p.FileName());
     }
-    HostFileSystem files(game_.directory);
+    const std::unique_ptr<FileSystem> files = game_.open_directory(game_.directory);
     for (const auto& [name, what] : wanted) {
-      const std::optional<std::string> found = files.FindName(name);
+      const std::optional<std::string> found = files->FindName(name);
       if (!found) {
         findings_.push_back({"", "picture file " + name + " (" + what + ") is missing"});
         continue;

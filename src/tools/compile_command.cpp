@@ -89,7 +89,9 @@ int RunCompileTool(const ToolArguments& arguments) {
     return kFailedStatus;
   }
   for (const CompiledFile& file : files) {
-    if (const Result<void> written = WriteToolFile(*directory, file.name, file.bytes); !written)
+    if (const Result<void> written =
+            WriteToolFile(arguments.open_directory, *directory, file.name, file.bytes);
+        !written)
       return Fail(written.error().message);
   }
   return 0;

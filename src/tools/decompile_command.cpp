@@ -23,7 +23,8 @@ bool WriteToolOutput(std::string_view tool, const ToolArguments& arguments,
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size());
   const Result<void> written = WriteToolFile(
-      path.has_parent_path() ? path.parent_path().string() : ".", path.filename().string(), bytes);
+      arguments.open_directory, path.has_parent_path() ? path.parent_path().string() : ".",
+      path.filename().string(), bytes);
   if (!written) {
     std::fprintf(stderr, "korv %.*s: %s\n", static_cast<int>(tool.size()), tool.data(),
                  written.error().message.c_str());
@@ -42,7 +43,7 @@ std::optional<ToolGame> LoadOperandGame(std::string_view tool, const ToolArgumen
   };
   if (arguments.operands.size() != 1)
     return fail("give one game directory or database file", kUsageStatus);
-  Result<ToolGame> game = LoadToolGame(arguments.operands[0], use);
+  Result<ToolGame> game = LoadToolGame(arguments.operands[0], use, arguments.open_directory);
   if (!game) return fail(game.error().message, kFailedStatus);
   return std::move(game.value());
 }

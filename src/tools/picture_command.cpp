@@ -92,7 +92,8 @@ int PngToPicture(const ToolArguments& arguments, const std::string& in, const st
   const Result<PictureFile> file = MakePictureFile(image.value(), options.value());
   if (!file) return Fail(in + ": " + file.error().message);
   const std::filesystem::path path(out);
-  if (!WriteToolFile(path.has_parent_path() ? path.parent_path().string() : ".",
+  if (!WriteToolFile(arguments.open_directory,
+                     path.has_parent_path() ? path.parent_path().string() : ".",
                      path.filename().string(), file.value().bytes))
     return Fail(out + ": cannot be written");
   std::printf("%s\n", SummarisePictureFile(out, file.value().bytes).value().c_str());

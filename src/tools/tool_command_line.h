@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/tool_files.h"
+
 namespace korv::authoring {
 
 struct ToolOption {
@@ -24,6 +26,7 @@ struct ToolArguments {
   std::vector<Given> options;  // in the order given
   std::vector<std::string> operands;
   bool help = false;
+  DirectoryOpener open_directory = nullptr;  // the host's files (given by the program)
 
   bool Has(std::string_view name) const { return Value(name).has_value(); }
   // The value of the option's last use, or nothing when it was not given.

@@ -6,8 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "hosts/posix/host_file_system.h"
-
 namespace korv::authoring {
 
 Result<std::vector<std::uint8_t>> ReadToolFile(const std::string& path) {
@@ -31,13 +29,12 @@ bool IsPngFile(std::span<const std::uint8_t> bytes) {
          std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
 }
 
-Result<void> WriteToolFile(const std::string& directory, const std::string& name,
-                           std::span<const std::uint8_t> bytes) {
+Result<void> WriteToolFile(DirectoryOpener open, const std::string& directory,
+                           const std::string& name, std::span<const std::uint8_t> bytes) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) return Error{directory + ": " + error.message()};
-  HostFileSystem files(directory);
-  if (files.WriteWhole(name, bytes) != WriteOutcome::kWritten)
+  if (open(directory)->WriteWhole(name, bytes) != WriteOutcome::kWritten)
     return Error{(std::filesystem::path(directory) / name).string() + ": cannot be written"};
   return {};
 }

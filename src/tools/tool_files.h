@@ -5,13 +5,20 @@
 // matched without regard to case).
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
+#include "platform/file_system.h"
 
 namespace korv::authoring {
+
+// Opens the game's view of the files of a directory of the host. The
+// program hands the tools its host's file system this way, so that the
+// tools include no host of their own.
+using DirectoryOpener = std::unique_ptr<FileSystem> (*)(const std::string& directory);
 
 // Far beyond any database, picture or PNG file of the screen; a larger file
 // is surely not one.
@@ -24,7 +31,7 @@ Result<std::vector<std::uint8_t>> ReadToolFile(const std::string& path);
 bool IsPngFile(std::span<const std::uint8_t> bytes);
 // Writes the whole file `name` into the directory, making the directory
 // first when it is missing.
-Result<void> WriteToolFile(const std::string& directory, const std::string& name,
-                           std::span<const std::uint8_t> bytes);
+Result<void> WriteToolFile(DirectoryOpener open, const std::string& directory,
+                           const std::string& name, std::span<const std::uint8_t> bytes);
 
 }  // namespace korv::authoring

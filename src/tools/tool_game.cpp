@@ -6,9 +6,8 @@
 
 #include "base/name_matching.h"
 #include "database/loader.h"
-#include "hosts/posix/host_file_system.h"
-#include "platform/file_system.h"
 #include "language/state_compare.h"
+#include "platform/file_system.h"
 
 namespace korv::authoring {
 
@@ -36,9 +35,9 @@ std::vector<fs::path> FilesOf(const fs::path& directory, bool databases) {
   return found;
 }
 
-Result<void> ReadDatabaseFile(const fs::path& path, GameState& state) {
-  HostFileSystem files(path.has_parent_path() ? path.parent_path().string() : ".");
-  std::unique_ptr<InputFile> file = files.Open(path.filename().string());
+Result<void> ReadDatabaseFile(DirectoryOpener open, const fs::path& path, GameState& state) {
+  std::unique_ptr<InputFile> file = open(path.has_parent_path() ? path.parent_path().string() : ".")
+                                        ->Open(path.filename().string());
   if (!file) return Error{path.string() + ": cannot be opened"};
   if (const Result<void> read = ReadDatabase(*file, state); !read)
     return Error{path.string() + ": " + read.error().message};
@@ -71,14 +70,15 @@ void FindSource(const fs::path& directory, ToolGame& game) {
 
 }  // namespace
 
-Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use) {
+Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use, DirectoryOpener open) {
   ToolGame game;
+  game.open_directory = open;
   std::error_code error;
   if (fs::is_directory(path, error)) {
     game.directory = path;
     const std::vector<fs::path> databases = FilesOf(path, true);
     if (databases.empty()) return Error{path + ": no database file (KRV??.DAT) in it"};
-    KORV_TRY(ReadDatabaseFile(databases.front(), *game.state));
+    KORV_TRY(ReadDatabaseFile(open, databases.front(), *game.state));
     if (use == SourceUse::kAllowed) FindSource(path, game);
     return game;
   }
@@ -89,7 +89,7 @@ Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use) {
     KORV_TRY(CompileSource(path, game));
     return game;
   }
-  KORV_TRY(ReadDatabaseFile(file, *game.state));
+  KORV_TRY(ReadDatabaseFile(open, file, *game.state));
   return game;
 }
 

@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "database/game_state.h"
 #include "language/compiler.h"
+#include "tools/tool_files.h"
 
 namespace korv::authoring {
 
@@ -19,7 +20,8 @@ struct ToolGame {
   // The compiled source when it is known; its diagnostics hold the files
   // for the places of the reports.
   std::optional<CompileResult> source;
-  std::string source_note;  // why a source beside the database is not used
+  std::string source_note;                   // why a source beside the database is not used
+  DirectoryOpener open_directory = nullptr;  // the host's files, as the game was loaded
 };
 
 enum class SourceUse { kNever, kAllowed };
@@ -28,7 +30,7 @@ enum class SourceUse { kNever, kAllowed };
 // compiled (an error of the source fails, with every report), and a
 // directory's source files are tried in name order for one that gives the
 // database's tables.
-Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use);
+Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use, DirectoryOpener open);
 
 // "file:line: " for a place in the compiled source, or empty.
 std::string SourcePlace(const ToolGame& game, const std::map<int, SourceLocation>& places,

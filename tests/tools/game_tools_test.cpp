@@ -8,15 +8,20 @@
 #include <fstream>
 
 #include "database/database_writer.h"
+#include "hosts/posix/host_file_system.h"
 #include "language/decompiler.h"
+#include "language/state_compare.h"
 #include "support/action_table.h"
 #include "support/run_program.h"
 #include "tools/compile_command.h"
 #include "tools/picture_tool.h"
-#include "language/state_compare.h"
 #include "tools/tool_files.h"
 
 namespace korv::authoring {
+
+std::unique_ptr<FileSystem> OpenDirectory(const std::string& directory) {
+  return std::make_unique<HostFileSystem>(directory);
+}
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,7 +128,7 @@ TEST(DecompileTool, EveryDatabaseOfTheRepositoryComesBack) {
           !entry.path().filename().string().starts_with("KRV"))
         continue;
       SCOPED_TRACE(entry.path().string());
-      Result<ToolGame> game = LoadToolGame(entry.path().string(), SourceUse::kNever);
+      Result<ToolGame> game = LoadToolGame(entry.path().string(), SourceUse::kNever, OpenDirectory);
       if (!game) continue;  // a malformed file the loader refuses
       const std::string source = Decompile(*game->state);
       const CompileResult again = CompileText(source);
@@ -218,7 +223,8 @@ TEST(CheckTool, FindsEachKindOfMistakeAndNamesItsLine) {
             "on wave\n  set waved\nend\n"              // 18-20
             "on look\n  if wished\n  describe\nend\n"  // 21-24
             "raw 0, 1, 0, 128, 0, 58\n");              // 25: set without its flag
-  Result<ToolGame> game = LoadToolGame((dir / "game.kvs").string(), SourceUse::kAllowed);
+  Result<ToolGame> game =
+      LoadToolGame((dir / "game.kvs").string(), SourceUse::kAllowed, OpenDirectory);
   ASSERT_TRUE(game) << game.error().message;
   std::string report;
   for (const Finding& f : CheckGame(game.value())) report += f.place + f.message + "\n";
