@@ -63,10 +63,12 @@ class Compiler {
     std::vector<std::string> stack;
     Load(std::string(main_path), SourceLocation{}, stack);
     if (d_.FileCount() == 0) return;
+    ExpandMovement();
     SetUpTables();
     for (Decl& decl : decls_) Declare(decl);
     AllocateSlots();
     for (Decl& decl : decls_) Define(decl);
+    WarnOfExitsNobodyTakes();
     Finish();
     MapSource();
   }
@@ -99,6 +101,104 @@ class Compiler {
       }
     }
     stack.pop_back();
+  }
+
+  // "movement standard" stands for the entries of the usual movement: for
+  // each direction verb of the adventure (a verb named north, south, east,
+  // west, up or down), an entry that reads the exit of the player's room
+  // that way, one that takes the player through it, redraws and describes
+  // the new room, and one that says there is no way. They are written as
+  // source, stand where the declaration stands (so that the author's own
+  // entries before it come first) and are placed at the declaration.
+  void ExpandMovement() {
+    std::set<std::string, std::less<>> verbs;
+    for (const Decl& decl : decls_)
+      if (decl.kind == DeclKind::kWords && decl.keyword == "verb")
+        verbs.insert(decl.name.empty() && !decl.words.empty()
+                         ? AutomaticWordName(decl.words[0].text, true)
+                         : decl.name);
+    bool counters_declared = false;
+    for (auto at = decls_.begin(); at != decls_.end();) {
+      if (at->kind != DeclKind::kMovement) {
+        ++at;
+        continue;
+      }
+      const Decl movement = std::move(*at);
+      at = decls_.erase(at);
+      std::string source;
+      if (!counters_declared) source += "counter movement_column\ncounter movement_exit\n";
+      counters_declared = true;
+      const std::string no_way =
+          movement.name.empty() ? "\"I can't go that way.\"" : "say " + movement.name;
+      bool answered = false;
+      for (std::size_t way = 0; way < kDirectionNames.size(); ++way) {
+        if (!verbs.contains(kDirectionNames[way])) continue;
+        answered = true;
+        source += std::string("on ") + kDirectionNames[way] +
+                  "\n  let movement_column = " + std::to_string(way) +
+                  "\n  read_cell movement_exit room player_room column movement_column"
+                  "\n  continue\nend\n"
+                  "then\n  if not zero movement_exit\n"
+                  "  copy movement_exit to player_room  set redraw  draw_room  describe\nend\n"
+                  "then\n  if zero movement_exit\n  " +
+                  no_way + "\nend\n";
+      }
+      if (!answered)
+        d_.Warning(movement.where,
+                   "no verb is named north, south, east, west, up or down, so the movement "
+                   "answers no direction; name the direction verbs so (verb north: N, NORTH)");
+      std::deque<Decl> made = Parse(Lex(source, movement.where.file, d_), d_);
+      for (Decl& decl : made) {
+        PlaceAt(decl, movement.where);
+        // The text where there is no way is the author's, as it was read.
+        if (movement.text)
+          for (Command& command : decl.entry.commands)
+            if (command.message && !command.args.empty() &&
+                command.args[0].kind == Ref::Kind::kText)
+              command.args[0].text = movement.text->text;
+      }
+      at = decls_.insert(at, std::make_move_iterator(made.begin()),
+                         std::make_move_iterator(made.end()));
+      at += static_cast<std::ptrdiff_t>(made.size());
+    }
+  }
+
+  static void PlaceAt(Ref& ref, SourceLocation where) { ref.where = where; }
+  static void PlaceAt(Condition& condition, SourceLocation where) {
+    condition.where = where;
+    for (Ref& arg : condition.args) PlaceAt(arg, where);
+    for (Condition& part : condition.parts) PlaceAt(part, where);
+  }
+  static void PlaceAt(Decl& decl, SourceLocation where) {
+    decl.where = decl.name_where = decl.number_where = where;
+    Entry& entry = decl.entry;
+    entry.where = where;
+    PlaceAt(entry.verb, where);
+    if (entry.condition) PlaceAt(*entry.condition, where);
+    for (Command& command : entry.commands) {
+      command.where = where;
+      for (Ref& arg : command.args) PlaceAt(arg, where);
+    }
+  }
+
+  // Exits move nobody by themselves: an entry has to take the player
+  // through them. A game whose rooms have exits and whose entries never
+  // move the player most likely lacks them.
+  void WarnOfExitsNobodyTakes() {
+    if (first_exit_where_.file < 0) return;
+    for (const Decl& decl : decls_) {
+      if (decl.kind == DeclKind::kRaw) return;  // raw elements may move the player
+      if (decl.kind != DeclKind::kEntry) continue;
+      for (const Command& command : decl.entry.commands) {
+        if (command.code == 54 || (command.form && command.form->code == 54)) return;
+        for (const Ref& arg : command.args)
+          if (arg.kind == Ref::Kind::kName && arg.name == "player_room") return;
+      }
+    }
+    d_.Warning(first_exit_where_,
+               "rooms have exits, but no entry moves the player; write "
+               "\"movement standard\" for the usual movement, or entries "
+               "with goto");
   }
 
   void SetUpTables() {
@@ -664,6 +764,7 @@ class Compiler {
       const auto room = Field(*exit, ArgKind::kRoom,
                               std::string("the exit ") + std::string(kDirections[direction]));
       if (room) row[static_cast<std::size_t>(direction)] = static_cast<Int16>(*room);
+      if (room && *room != 0 && first_exit_where_.file < 0) first_exit_where_ = exit->where;
     }
     if (decl.text) {
       if (const auto code = Field(*decl.text, ArgKind::kRoomText, "the room's text code"))
@@ -1149,6 +1250,7 @@ class Compiler {
   GameState& state_;
   Diagnostics& d_;
   std::deque<Decl> decls_;
+  SourceLocation first_exit_where_;  // of the first exit to a room, for the warning
   std::set<std::string> loaded_;
 
   WordTable verbs_, nouns_, prepositions_, adverbs_;

@@ -323,6 +323,19 @@ class Parser {
       decl.number.emplace();
       return ParseNumber(*decl.number, &decl.number_where);
     }
+    if (k == "movement") {
+      // movement standard ["TEXT" | MESSAGE]: what to say where there is no way.
+      decl.kind = DeclKind::kMovement;
+      if (!ExpectName("standard")) return false;
+      if (Peek().kind == TokenKind::kText) {
+        decl.text.emplace();
+        return ParseText(*decl.text);
+      }
+      if (Peek().kind == TokenKind::kName && Peek().where.line == keyword.where.line &&
+          !IsDeclarationKeyword(Peek().text))
+        return ParseDeclName(decl);
+      return true;
+    }
     if (k == "include") {
       decl.kind = DeclKind::kInclude;
       decl.text.emplace();

@@ -101,6 +101,7 @@ enum class DeclKind {
   kInclude,
   kEntry,
   kRaw,
+  kMovement,  // keyword: movement
 };
 
 // One declaration; which members are used depends on its kind.

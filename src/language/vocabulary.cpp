@@ -147,10 +147,10 @@ constexpr std::string_view kExtraConditionWords[] = {"not",   "current", "test",
 constexpr std::string_view kExtraCommandWords[] = {"say", "op", "end"};
 
 constexpr std::string_view kDeclarationWords[] = {
-    "game",    "version",     "start",  "carry",   "treasure", "prompt", "verb",
-    "noun",    "preposition", "adverb", "replace", "ignore",   "room",   "item",
-    "message", "overlay",     "flag",   "counter", "constant", "spare",  "highest",
-    "include", "on",          "auto",   "then",    "raw",      "special"};
+    "game",    "version",     "start",  "carry",   "treasure", "prompt",  "verb",
+    "noun",    "preposition", "adverb", "replace", "ignore",   "room",    "item",
+    "message", "overlay",     "flag",   "counter", "constant", "spare",   "highest",
+    "include", "on",          "auto",   "then",    "raw",      "special", "movement"};
 
 bool Contains(std::span<const std::string_view> words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();

@@ -243,5 +243,42 @@ TEST(Compiler, GarbledSourcesEndWithReports) {
   }
 }
 
+// Exits move nobody by themselves: a game with exits and no entry that moves
+// the player is warned of, and "movement standard" is such an entry.
+TEST(Compiler, WarnsOfExitsThatNoEntryTakes) {
+  const std::string rooms = kWorld + "verb north: N\nroom yard \"yard\"\n  north hall\n";
+  struct Case {
+    const char* what;
+    std::string source;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"no mover", rooms, true},
+      {"goto", rooms + "on north\n  goto hall\nend\n", false},
+      {"the player's room written", rooms + "on north\n  let player_room = 1\nend\n", false},
+      {"movement standard", rooms + "movement standard\n", false},
+      {"no exits", kWorld, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CompileResult result = CompileFiles({{"game.kvs", c.source}});
+    EXPECT_TRUE(result.ok()) << result.diagnostics.Format();
+    EXPECT_EQ(result.diagnostics.Format().find("warning: rooms have exits, but no entry moves") !=
+                  std::string::npos,
+              c.warned)
+        << result.diagnostics.Format();
+  }
+  const CompileResult directionless = CompileFiles({{"game.kvs", kWorld + "movement standard\n"}});
+  EXPECT_NE(directionless.diagnostics.Format().find(
+                "game.kvs:11:1: warning: no verb is named north, south, east, west, up or down"),
+            std::string::npos)
+      << directionless.diagnostics.Format();
+  const CompileResult unknown = CompileFiles({{"game.kvs", rooms + "movement standard no_way\n"}});
+  EXPECT_NE(
+      unknown.diagnostics.Format().find("game.kvs:14:1: error: there is no message named 'no_way'"),
+      std::string::npos)
+      << unknown.diagnostics.Format();
+}
+
 }  // namespace
 }  // namespace korv::authoring

@@ -172,7 +172,7 @@ std::string DocumentedExample() {
   DiskFileReader disk;
   const std::string doc = *disk.ReadFile(std::string(KORV_SOURCE_DIR) + "/docs/language.md");
   const std::size_t heading = doc.find("## A complete example");
-  const std::size_t start = doc.find("```kvs\n", heading) + 7;
+  const std::size_t start = doc.find("```kvs example\n", heading) + 15;
   return doc.substr(start, doc.find("```\n", start) - start);
 }
 
