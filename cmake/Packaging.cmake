@@ -2,7 +2,8 @@
 #
 #   cmake --install BUILD [--prefix PREFIX]   korv, its manual page, the
 #                                             example adventures, the
-#                                             documentation, the completion
+#                                             documentation (README.md and
+#                                             docs/), the completion
 #   cpack -G DEB --config BUILD/CPackConfig.cmake   (scripts/package)
 include(GNUInstallDirs)
 
@@ -33,7 +34,12 @@ install(FILES ${PROJECT_BINARY_DIR}/korv.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR
 
 install(FILES dist/korv.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME korv COMPONENT korv)
+# The README and the documents it links to, under docs/ beside it as in
+# the source tree, so that its links hold (the manual page's source is not
+# a document).
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT korv)
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT korv
+  FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 # The desktop entry starts the demo in the window front-end; its icon is
 # the house of the demo's title picture.
 if(KORV_WINDOW)
@@ -96,9 +102,10 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianGames.cmake)
 include(CPack)
 
 if(KORV_TESTS)
-  add_test(NAME Install.ManualPageAndCompletionDescribeEveryOption
+  add_test(NAME Install.DocumentationDescribesEveryOption
     COMMAND ${PROJECT_SOURCE_DIR}/tests/install/docs_test.sh $<TARGET_FILE:korv>
-            ${PROJECT_BINARY_DIR}/korv.6 ${PROJECT_SOURCE_DIR}/dist/korv.bash ${PROJECT_VERSION})
+            ${PROJECT_BINARY_DIR}/korv.6 ${PROJECT_SOURCE_DIR}/dist/korv.bash ${PROJECT_VERSION}
+            ${PROJECT_SOURCE_DIR}/docs/playing.md)
   add_test(NAME Install.BashCompletion
     COMMAND ${PROJECT_SOURCE_DIR}/tests/install/completion_test.sh
             ${PROJECT_SOURCE_DIR}/dist/korv.bash)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The manual page and the completion against the program:
-#   docs_test.sh KORV MANUAL_PAGE COMPLETION VERSION
+# The manual page, the completion and the player's guide against the
+# program:
+#   docs_test.sh KORV MANUAL_PAGE COMPLETION VERSION PLAYERS_GUIDE
 # The manual page formats without a warning; every option that korv --help
-# lists is described in it and completed; --version prints the version.
+# lists is described in it, completed, and named in the player's guide
+# (docs/playing.md); --version prints the version.
 set -euo pipefail
-korv=$1 manual=$2 completion=$3 version=$4
+korv=$1 manual=$2 completion=$3 version=$4 guide=$5
 status=0
 fail() {
   echo "FAIL: $*"
@@ -25,5 +27,6 @@ for option in $options; do
   grep -E '^\.It( |.* )Fl ' "$manual" | grep -qE -- "Fl ${rest//-/\\\\-}( |$)" ||
     fail "the manual page does not describe $option"
   grep -qE -- "[\" ]$option[\" ]" "$completion" || fail "the completion does not offer $option"
+  grep -qE -- "\`$option[\` ]" "$guide" || fail "the player's guide does not name $option"
 done
 exit "$status"

@@ -16,9 +16,15 @@ dpkg-deb -x "$deb" "$scratch/root"
 for file in usr/games/korv usr/lib/korv/modules/korv-png.so usr/share/man/man6/korv.6.gz \
   usr/share/korv/demo/KRV01.DAT usr/share/korv/demo/R001.PAK usr/share/korv/demo/S000.PAK \
   usr/share/bash-completion/completions/korv usr/share/doc/korv/copyright \
-  usr/share/doc/korv/changelog.gz usr/share/doc/korv/README.md; do
+  usr/share/doc/korv/changelog.gz usr/share/doc/korv/README.md \
+  usr/share/doc/korv/docs/playing.md usr/share/doc/korv/docs/screenshots/lighthouse-40-columns.png; do
   [ -f "$scratch/root/$file" ] || fail "the package holds no $file"
 done
+# Every document the installed README links to is installed beside it.
+for link in $(grep -oE '\]\((docs/[^)#]*)' "$scratch/root/usr/share/doc/korv/README.md" | sed 's/^](//' | sort -u); do
+  [ -f "$scratch/root/usr/share/doc/korv/$link" ] || fail "the installed README links to $link, which is not installed"
+done
+[ ! -e "$scratch/root/usr/share/doc/korv/docs/korv.6.in" ] || fail "the package holds the manual page's source"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= ' || fail "no computed dependency on libc6"
 # libpng comes in through the PNG module only.
 dpkg-deb -f "$deb" Depends | grep -q 'libpng16-16 (>= ' || fail "no computed dependency on libpng"

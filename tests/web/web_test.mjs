@@ -298,7 +298,7 @@ try {
     assert.match(alt, /^Picture of /);
   });
 
-  // KORV_WEB_SCREENSHOT=FILE keeps a picture of the page (the README's).
+  // KORV_WEB_SCREENSHOT=FILE keeps a picture of the page (docs/web-page.png, in docs/web.md).
   if (process.env.KORV_WEB_SCREENSHOT) await page.screenshot({path: process.env.KORV_WEB_SCREENSHOT});
 
   await check('waiting for a command uses no timers', async () => {
