@@ -20,7 +20,7 @@ namespace korv {
 
 struct PngFunctions {
   // The name of the library's ABI, that of every libpng 1.6.
-  static constexpr const char* kLibraryNames[] = {"libpng16.so.16"};
+  static constexpr char kLibraryNames[] = "libpng16.so.16";
   KORV_LATE_FUNCTIONS(KORV_PNG_FUNCTIONS)
 };
 

@@ -22,7 +22,7 @@ namespace korv {
 
 struct ZlibFunctions {
   // The name of the library's ABI, stable since zlib 1.0.
-  static constexpr const char* kLibraryNames[] = {"libz.so.1"};
+  static constexpr char kLibraryNames[] = "libz.so.1";
   KORV_LATE_FUNCTIONS(KORV_ZLIB_FUNCTIONS)
 
   // zlib's deflateInit, a macro over deflateInit_ that passes the version

@@ -24,8 +24,10 @@ namespace {
 struct TerminfoLibrary {
   // The names of the library's ABI: Debian's and most distributions' own
   // library, else ncurses built with terminfo inside.
-  static constexpr const char* kLibraryNames[] = {"libtinfo.so.6", "libncursesw.so.6",
-                                                  "libncurses.so.6"};
+  static constexpr char kLibraryNames[] =
+      "libtinfo.so.6\0"
+      "libncursesw.so.6\0"
+      "libncurses.so.6";
   KORV_LATE_FUNCTIONS(KORV_TERMINFO_FUNCTIONS)
 };
 

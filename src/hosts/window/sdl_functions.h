@@ -67,7 +67,7 @@ namespace korv::window {
 struct SdlFunctions {
   // The name of the library's ABI, stable across SDL 2 releases. A library
   // without one of the functions is older than 2.0.18 and refused.
-  static constexpr const char* kLibraryNames[] = {"libSDL2-2.0.so.0"};
+  static constexpr char kLibraryNames[] = "libSDL2-2.0.so.0";
   KORV_LATE_FUNCTIONS(KORV_SDL_FUNCTIONS)
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,42 +23,41 @@ namespace {
 
 // zlib asked for a function it lacks.
 struct ZlibWithAnAbsentFunction {
-  static constexpr const char* kLibraryNames[] = {"libz.so.1"};
+  static constexpr char kLibraryNames[] = "libz.so.1";
   KORV_LATE_FUNCTIONS(KORV_TEST_PRESENT_AND_ABSENT)
 };
 
 TEST(LateLibrary, OpensTheFirstNameThatHasEveryFunction) {
+  // Names and functions NUL-separated, as the tables hold them.
   struct Case {
-    std::vector<const char*> names;
-    std::vector<const char*> functions;
+    std::string_view names;
+    std::string_view functions;
     const char* error;  // null: opened
   };
   const Case cases[] = {
-      {{"libz.so.1"}, {"deflate", "uncompress"}, nullptr},
+      {NameList("libz.so.1"), NameList("deflate\0uncompress"), nullptr},
       // A later name stands in for a missing one.
-      {{"libkorv-nowhere.so.1", "libz.so.1"}, {"deflate"}, nullptr},
+      {NameList("libkorv-nowhere.so.1\0libz.so.1"), NameList("deflate"), nullptr},
       // The error names the first library, with the loader's reason.
-      {{"libkorv-nowhere.so.1"},
-       {"deflate"},
+      {NameList("libkorv-nowhere.so.1"), NameList("deflate"),
        "cannot load libkorv-nowhere.so.1: cannot open shared object file: No such file or "
        "directory"},
-      {{"libkorv-nowhere.so.1", "libkorv-nowhere.so.2"},
-       {"deflate"},
+      {NameList("libkorv-nowhere.so.1\0libkorv-nowhere.so.2"), NameList("deflate"),
        "cannot load libkorv-nowhere.so.1: cannot open shared object file: No such file or "
        "directory"},
       // A library without one of the functions is refused, and so is
       // every other name without it.
-      {{"libz.so.1"},
-       {"deflate", "korv_test_function_nowhere"},
+      {NameList("libz.so.1"), NameList("deflate\0korv_test_function_nowhere"),
        "cannot load libz.so.1: it has no function korv_test_function_nowhere"},
-      {{"libz.so.1", "libkorv-nowhere.so.1"},
-       {"korv_test_function_nowhere"},
+      {NameList("libz.so.1\0libkorv-nowhere.so.1"), NameList("korv_test_function_nowhere"),
        "cannot load libz.so.1: it has no function korv_test_function_nowhere"},
   };
   for (const Case& c : cases) {
-    std::vector<void*> addresses(c.functions.size(), nullptr);
+    SCOPED_TRACE(std::string(c.names) + " " + std::string(c.functions));
+    std::vector<void*> addresses(
+        static_cast<std::size_t>(std::count(c.functions.begin(), c.functions.end(), '\0')) + 1,
+        nullptr);
     const Result<void> opened = OpenLateLibrary(c.names, c.functions, addresses);
-    SCOPED_TRACE(std::string(c.names.front()) + " " + c.functions.back());
     if (!c.error) {
       ASSERT_TRUE(opened) << opened.error().message;
       for (void* address : addresses) EXPECT_NE(address, nullptr);
