@@ -3,7 +3,7 @@
 // window, libtinfo for the terminal, zlib for the resume file and kitty
 // pictures, libpng for PNG files), opened at their first use rather than
 // linked into the program: a start then loads only the C library, and the
-// headless runs, which need none of them, start in a fraction of the time.
+// headless runs, which need none of them, never load them at all.
 //
 // A library is described by a table of its functions:
 //

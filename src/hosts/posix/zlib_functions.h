@@ -1,9 +1,9 @@
 #pragma once
 // zlib, opened at its first use (a resume file written or read, a kitty
-// picture) rather than at every start: loading it costs a start about a
-// tenth of a millisecond, and the headless runs use it for nothing. Without
-// the library its users fail as they do when zlib itself fails: the resume
-// file is not written or not read, the picture is not sent.
+// picture) rather than at every start, which most runs, the headless ones
+// among them, would pay for nothing. Without the library its users fail as
+// they do when zlib itself fails: the resume file is not written or not
+// read, the picture is not sent.
 
 #include <zlib.h>
 
