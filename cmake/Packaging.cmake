@@ -8,7 +8,6 @@
 include(GNUInstallDirs)
 
 install(TARGETS korv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT korv)
-install(TARGETS korv_png LIBRARY DESTINATION ${KORV_MODULE_INSTALL_DIR} COMPONENT korv)
 
 # The example adventures, the demo among them; files that playing one in
 # place may have left beside it are not installed.
@@ -75,11 +74,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The program opens zlib and the terminal's libtinfo when they are first
-# used, so that a start loads only the C library; dpkg-shlibdeps cannot see
-# them among the program's libraries, and they are named here (with the
-# versions it computed when they were linked).
-set(KORV_OPENED_LIBRARY_PACKAGES "zlib1g (>= 1:1.2.0)")
+# The program opens libpng, zlib and the terminal's libtinfo when they are
+# first used, so that a start loads only the C library; dpkg-shlibdeps
+# cannot see them among the program's libraries, and they are named here
+# (with the versions it computed when they were linked).
+set(KORV_OPENED_LIBRARY_PACKAGES "libpng16-16 (>= 1.6.2-1), zlib1g (>= 1:1.2.0)")
 if(KORV_TERMINAL)
   string(APPEND KORV_OPENED_LIBRARY_PACKAGES ", libtinfo6 (>= 6)")
 endif()

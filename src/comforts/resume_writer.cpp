@@ -10,23 +10,27 @@ namespace korv {
 // The quickest level: the record is mostly blank rows and zeros, which it
 // packs to about a twentieth.
 ZlibCompressor::ZlibCompressor() {
-  ready_ = deflateInit(&stream_, 1) == Z_OK;
+  const Result<const ZlibFunctions*> zlib = LateFunctions<ZlibFunctions>();
+  if (!zlib) return;
+  zlib_ = *zlib;
+  ready_ = zlib_->DeflateInit(stream_, 1) == Z_OK;
 }
 
 ZlibCompressor::~ZlibCompressor() {
-  if (ready_) deflateEnd(&stream_);
+  if (ready_) zlib_->deflateEnd(&stream_);
 }
 
 bool ZlibCompressor::Compress(const ResumeParts& parts, std::string& out) {
-  if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
+  if (!ready_ || zlib_->deflateReset(&stream_) != Z_OK) return false;
   // Enough for the whole stream when only its end is flushed.
   const std::size_t at = out.size();
-  out.resize(at + deflateBound(&stream_, static_cast<uLong>(parts.Size())));
+  out.resize(at + zlib_->deflateBound(&stream_, static_cast<uLong>(parts.Size())));
   stream_.next_out = reinterpret_cast<Bytef*>(out.data() + at);
   stream_.avail_out = static_cast<uInt>(out.size() - at);
   bool fed = Feed(parts.head);
   for (const ResumeBlock& block : parts.blocks) fed = fed && Feed(block.bytes);
-  if (!fed || !Feed(parts.snapshots) || deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
+  if (!fed || !Feed(parts.snapshots) || zlib_->deflate(&stream_, Z_FINISH) != Z_STREAM_END)
+    return false;
   out.resize(out.size() - stream_.avail_out);
   return true;
 }
@@ -36,13 +40,14 @@ bool ZlibCompressor::Feed(std::string_view bytes) {
   if (bytes.empty()) return true;
   stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   stream_.avail_in = static_cast<uInt>(bytes.size());
-  return deflate(&stream_, Z_NO_FLUSH) == Z_OK && stream_.avail_in == 0;
+  return zlib_->deflate(&stream_, Z_NO_FLUSH) == Z_OK && stream_.avail_in == 0;
 }
 
 bool ZlibCompressor::Uncompress(std::string_view stream, std::string& out) {
+  if (!zlib_) return false;
   uLongf got = out.size();
-  return uncompress(reinterpret_cast<Bytef*>(out.data()), &got,
-                    reinterpret_cast<const Bytef*>(stream.data()), stream.size()) == Z_OK &&
+  return zlib_->uncompress(reinterpret_cast<Bytef*>(out.data()), &got,
+                           reinterpret_cast<const Bytef*>(stream.data()), stream.size()) == Z_OK &&
          got == out.size();
 }
 

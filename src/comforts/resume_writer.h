@@ -9,8 +9,6 @@
 // kWaitingRecords, the newest takes the place of the newest that waits
 // (memory stays bounded). The end of the run waits for the last.
 
-#include <zlib.h>
-
 #include <array>
 #include <condition_variable>
 #include <cstddef>
@@ -21,11 +19,13 @@
 
 #include "comforts/resume_file.h"
 #include "game/game.h"
+#include "hosts/posix/zlib_functions.h"
 
 namespace korv {
 
-// zlib itself. One deflate stream for every write, reset each time, so that
-// its memory is made once.
+// zlib itself, opened by the first compressor. One deflate stream for every
+// write, reset each time, so that its memory is made once. Without the
+// library nothing is compressed or uncompressed.
 class ZlibCompressor : public ResumeCompressor {
  public:
   ZlibCompressor();
@@ -39,6 +39,7 @@ class ZlibCompressor : public ResumeCompressor {
  private:
   bool Feed(std::string_view bytes);
 
+  const ZlibFunctions* zlib_ = nullptr;
   z_stream stream_{};
   bool ready_ = false;
 };

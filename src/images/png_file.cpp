@@ -16,13 +16,13 @@ namespace {
 // libpng's simplified interface: no callbacks and no long jumps through
 // this code; every failure comes back as a return value with a message.
 struct PngImage {
-  explicit PngImage(const PngFunctions& functions) : png(functions) {
+  explicit PngImage(const PngFunctions& functions) : library(functions) {
     image.version = PNG_IMAGE_VERSION;
   }
-  ~PngImage() { png.image_free(&image); }
+  ~PngImage() { library.png_image_free(&image); }
   PngImage(const PngImage&) = delete;
   PngImage& operator=(const PngImage&) = delete;
-  const PngFunctions& png;
+  const PngFunctions& library;
   png_image image{};
 };
 
@@ -37,9 +37,8 @@ Error FileError(const std::string& path, const char* reason) {
 
 // libpng's functions, loaded at the first PNG.
 Result<const PngFunctions*> Functions(const std::string& path) {
-  std::string why;
-  const PngFunctions* functions = LoadPngFunctions(why);
-  if (!functions) return FileError(path, why.c_str());
+  const Result<const PngFunctions*> functions = LateFunctions<PngFunctions>();
+  if (!functions) return FileError(path, functions.error().message.c_str());
   return functions;
 }
 
@@ -52,7 +51,8 @@ Result<void> WriteImage(const std::string& path, PngImage& png, const void* buff
   if (!raw) return FileError(path, std::strerror(errno));
   struct stat info {};
   const bool regular = ::fstat(::fileno(raw), &info) == 0 && S_ISREG(info.st_mode);
-  const bool written = png.png.image_write_to_stdio(&png.image, raw, 0, buffer, 0, colormap) != 0;
+  const bool written =
+      png.library.png_image_write_to_stdio(&png.image, raw, 0, buffer, 0, colormap) != 0;
   const int write_errno = std::ferror(raw) ? errno : 0;
   const bool closed = std::fclose(raw) == 0;
   const int close_errno = errno;
@@ -66,7 +66,7 @@ Result<void> WriteImage(const std::string& path, PngImage& png, const void* buff
 Result<File> OpenForReading(const std::string& path, PngImage& png) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return FileError(path, std::strerror(errno));
-  if (!png.png.image_begin_read_from_stdio(&png.image, file.get()))
+  if (!png.library.png_image_begin_read_from_stdio(&png.image, file.get()))
     return FileError(path, png.image.message);
   if (png.image.width == 0 || png.image.height == 0 || png.image.width > kMaxPngSidePx ||
       png.image.height > kMaxPngSidePx)
@@ -124,10 +124,11 @@ Result<std::string> PngBytes(const RgbImage& image, PngAspect aspect) {
   PngImage png(*functions.value());
   const std::vector<std::uint8_t> rgb = RgbRows(image, aspect, png);
   png_alloc_size_t size = 0;
-  if (!png.png.image_write_to_memory(&png.image, nullptr, &size, 0, rgb.data(), 0, nullptr))
+  if (!png.library.png_image_write_to_memory(&png.image, nullptr, &size, 0, rgb.data(), 0, nullptr))
     return Error{png.image.message};
   std::string bytes(size, '\0');
-  if (!png.png.image_write_to_memory(&png.image, bytes.data(), &size, 0, rgb.data(), 0, nullptr))
+  if (!png.library.png_image_write_to_memory(&png.image, bytes.data(), &size, 0, rgb.data(), 0,
+                                             nullptr))
     return Error{png.image.message};
   bytes.resize(size);
   return bytes;
@@ -141,7 +142,7 @@ Result<PngRgb> ReadPngRgb(const std::string& path) {
   if (!file) return file.error();
   png.image.format = PNG_FORMAT_RGB;
   std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png.image));
-  if (!png.png.image_finish_read(&png.image, nullptr, rgb.data(), 0, nullptr))
+  if (!png.library.png_image_finish_read(&png.image, nullptr, rgb.data(), 0, nullptr))
     return FileError(path, png.image.message);
   PngRgb result;
   result.width_px = static_cast<int>(png.image.width);
@@ -163,7 +164,7 @@ Result<PngIndexed> ReadPngIndexed(const std::string& path) {
   png.image.format = PNG_FORMAT_RGB_COLORMAP;
   std::vector<std::uint8_t> indices(PNG_IMAGE_SIZE(png.image));
   std::vector<std::uint8_t> colormap(PNG_IMAGE_COLORMAP_SIZE(png.image));
-  if (!png.png.image_finish_read(&png.image, nullptr, indices.data(), 0, colormap.data()))
+  if (!png.library.png_image_finish_read(&png.image, nullptr, indices.data(), 0, colormap.data()))
     return FileError(path, png.image.message);
   PngIndexed result;
   result.width_px = static_cast<int>(png.image.width);

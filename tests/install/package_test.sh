@@ -13,7 +13,7 @@ fail() {
 }
 
 dpkg-deb -x "$deb" "$scratch/root"
-for file in usr/games/korv usr/lib/korv/modules/korv-png.so usr/share/man/man6/korv.6.gz \
+for file in usr/games/korv usr/share/man/man6/korv.6.gz \
   usr/share/korv/demo/KRV01.DAT usr/share/korv/demo/R001.PAK usr/share/korv/demo/S000.PAK \
   usr/share/bash-completion/completions/korv usr/share/doc/korv/copyright \
   usr/share/doc/korv/changelog.gz usr/share/doc/korv/README.md \
@@ -26,15 +26,16 @@ for link in $(grep -oE '\]\((docs/[^)#]*)' "$scratch/root/usr/share/doc/korv/REA
 done
 [ ! -e "$scratch/root/usr/share/doc/korv/docs/korv.6.in" ] || fail "the package holds the manual page's source"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= ' || fail "no computed dependency on libc6"
-# libpng comes in through the PNG module only.
-dpkg-deb -f "$deb" Depends | grep -q 'libpng16-16 (>= ' || fail "no computed dependency on libpng"
-# zlib and the terminal's libtinfo are opened when first used: the program
-# itself needs only the C library (and its loader), and the package still
-# depends on both.
+# The program is the package's only code: no shared object of its own.
+[ -z "$(find "$scratch/root" -name '*.so*')" ] ||
+  fail "the package holds shared objects: $(find "$scratch/root" -name '*.so*' | xargs)"
+# libpng, zlib and the terminal's libtinfo are opened when first used: the
+# program itself needs only the C library (and its loader), and the package
+# still depends on all three.
 needed=$(readelf -d "$scratch/root/usr/games/korv" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
   grep -v '^ld-linux' | xargs)
 [ "$needed" = "libc.so.6" ] || fail "the program needs more than the C library at start: $needed"
-for package in zlib1g libtinfo6; do
+for package in libpng16-16 zlib1g libtinfo6; do
   dpkg-deb -f "$deb" Depends | grep -q "$package (>= " || fail "no dependency on $package"
 done
 
@@ -52,9 +53,9 @@ grep -q "Hollin House" <<<"$out" || fail "korv --demo does not play the demo adv
 [ -f "$scratch/data/korv/demo/SAVEGB.DAT" ] || fail "the demo's save area B was not written"
 [ -z "$(ls -A "$scratch/elsewhere")" ] || fail "korv --demo wrote into the directory it was started in"
 
-# The installed program finds its PNG module.
+# The installed program opens libpng for a PNG.
 "$korv" picture "$scratch/root/usr/share/korv/demo/R001.PAK" "$scratch/R001.png" ||
-  fail "korv picture cannot write a PNG with the installed module"
+  fail "korv picture cannot write a PNG"
 [ -s "$scratch/R001.png" ] || fail "korv picture wrote no PNG"
 
 # Without the demo the one fatal line says where it looked.

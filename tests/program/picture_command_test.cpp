@@ -1,8 +1,7 @@
 // `korv picture` through the real executable: a PNG to a picture file and
-// back, the header summary, the refusals with their exit statuses, and a
-// program without its PNG module.
+// back, the header summary, the refusals with their exit statuses, and
+// libpng loaded for a PNG only.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -96,26 +95,28 @@ TEST(PictureCommand, Refusals) {
   std::filesystem::remove_all(dir);
 }
 
-// A program without its PNG module beside it (copied out of the build
-// directory): games start and play, since they never load the module; the
-// picture tool says that it cannot load it.
-TEST(PictureCommand, WithoutItsPngModuleGamesStillPlay) {
-  const std::string dir = ScratchDirectory("picture-no-module");
-  const std::string korv = dir + "/korv";
-  std::filesystem::copy_file(KORV_EXECUTABLE, korv);
+// The loader's own account of the libraries it loads (glibc's LD_DEBUG): a
+// game loads none of the libraries opened at their first use, since it
+// uses none of them; the picture tool opens libpng for its PNG.
+TEST(PictureCommand, OnlyAPngLoadsLibpng) {
+  const std::string dir = ScratchDirectory("picture-late-libpng");
+  const std::string korv = std::string("LD_DEBUG=libs ") + KORV_EXECUTABLE;
   const std::string lighthouse = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
   const std::string run =
       korv + " --ui plain --no-pause " + lighthouse + " >" + dir + "/out 2>" + dir + "/err";
   EXPECT_EQ(std::system(("printf '80\\nn\\nLOOK\\n' | " + run).c_str()), 0);
   EXPECT_NE(ReadFileText(dir + "/out").find("foot of an old lighthouse"), std::string::npos);
+  const std::string game_loads = ReadFileText(dir + "/err");
+  EXPECT_NE(game_loads.find("libc.so.6"), std::string::npos) << "no account of the libraries";
+  for (const char* library : {"libpng16", "libz.so", "libSDL2", "libtinfo", "libncurses"})
+    EXPECT_EQ(game_loads.find(library), std::string::npos) << library << " in\n" << game_loads;
 
   const std::string picture =
       korv + " picture " + lighthouse + "/R001.PAK " + dir + "/R001.png 2>" + dir + "/err";
-  const int status = std::system(picture.c_str());
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-  EXPECT_NE(ReadFileText(dir + "/err").find("korv-png.so"), std::string::npos)
-      << ReadFileText(dir + "/err");
-  EXPECT_FALSE(std::filesystem::exists(dir + "/R001.png"));
+  EXPECT_EQ(std::system(picture.c_str()), 0);
+  EXPECT_NE(ReadFileText(dir + "/err").find("libpng16.so.16"), std::string::npos);
+  const Result<PngRgb> written = ReadPngRgb(dir + "/R001.png");
+  EXPECT_TRUE(written) << written.error().message;
   std::filesystem::remove_all(dir);
 }
 

@@ -1,8 +1,8 @@
 #include "hosts/terminal/kitty_encoder.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+
+#include "hosts/posix/zlib_functions.h"
 
 namespace korv {
 
@@ -32,13 +32,20 @@ void AppendBase64(std::span<const std::uint8_t> bytes, std::string& out) {
 
 }  // namespace
 
+// Without zlib no picture is sent.
 struct KittyEncoder::Compressor {
+  const ZlibFunctions* zlib = nullptr;
   z_stream stream{};
   bool ready = false;
 
-  Compressor() { ready = deflateInit(&stream, Z_DEFAULT_COMPRESSION) == Z_OK; }
+  Compressor() {
+    const Result<const ZlibFunctions*> found = LateFunctions<ZlibFunctions>();
+    if (!found) return;
+    zlib = *found;
+    ready = zlib->DeflateInit(stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+  }
   ~Compressor() {
-    if (ready) deflateEnd(&stream);
+    if (ready) zlib->deflateEnd(&stream);
   }
 };
 
@@ -48,12 +55,13 @@ KittyEncoder::~KittyEncoder() = default;
 bool KittyEncoder::Append(const IndexedImage& image, const PictureColours& colours,
                           const KittyPlacement& placement, std::string& out) {
   if (!image.Valid() || !compressor_->ready) return false;
+  const ZlibFunctions& zlib = *compressor_->zlib;
   z_stream& stream = compressor_->stream;
-  if (deflateReset(&stream) != Z_OK) return false;
+  if (zlib.deflateReset(&stream) != Z_OK) return false;
   const std::size_t row_bytes = 3 * static_cast<std::size_t>(image.width_px);
   const uLong raw_bytes = static_cast<uLong>(row_bytes * static_cast<std::size_t>(image.height_px));
   row_.resize(row_bytes);
-  compressed_.resize(deflateBound(&stream, raw_bytes));
+  compressed_.resize(zlib.deflateBound(&stream, raw_bytes));
   stream.next_out = compressed_.data();
   stream.avail_out = static_cast<uInt>(compressed_.size());
   // One row at a time through a small buffer: the RGB image is never held
@@ -69,7 +77,7 @@ bool KittyEncoder::Append(const IndexedImage& image, const PictureColours& colou
     stream.next_in = row_.data();
     stream.avail_in = static_cast<uInt>(row_bytes);
     const bool last = y + 1 == image.height_px;
-    const int status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+    const int status = zlib.deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
     if (status != (last ? Z_STREAM_END : Z_OK) || stream.avail_in != 0) return false;
   }
   const std::span<const std::uint8_t> data(compressed_.data(), stream.total_out);

@@ -1,6 +1,6 @@
 #include "hosts/terminal/terminfo.h"
 
-#include <dlfcn.h>
+#include "hosts/posix/late_library.h"
 
 // The terminfo header defines macros named like capabilities (lines,
 // columns, ...): it comes last and only here.
@@ -15,40 +15,21 @@ namespace {
 // than linked into the program: loading it costs every start about a
 // sixth of a millisecond, the headless runs' included. The functions are
 // looked up by the names and types of ncurses' own header.
+#define KORV_TERMINFO_FUNCTIONS(X) \
+  X(setupterm)                     \
+  X(tigetstr)                      \
+  X(set_curterm)                   \
+  X(del_curterm)
+
 struct TerminfoLibrary {
-  decltype(&::setupterm) setupterm = nullptr;
-  decltype(&::tigetstr) tigetstr = nullptr;
-  decltype(&::set_curterm) set_curterm = nullptr;
-  decltype(&::del_curterm) del_curterm = nullptr;
+  // The names of the library's ABI: Debian's and most distributions' own
+  // library, else ncurses built with terminfo inside.
+  static constexpr char kLibraryNames[] =
+      "libtinfo.so.6\0"
+      "libncursesw.so.6\0"
+      "libncurses.so.6";
+  KORV_LATE_FUNCTIONS(KORV_TERMINFO_FUNCTIONS)
 };
-
-// The names of the library's ABI: Debian's and most distributions' own
-// library, else ncurses built with terminfo inside.
-constexpr const char* kLibraryNames[] = {"libtinfo.so.6", "libncursesw.so.6", "libncurses.so.6"};
-
-// The library's functions, or nothing when none of the names can be opened
-// (the terminal is then taken as one without a description). It stays
-// loaded for the rest of the run.
-const TerminfoLibrary* LoadTerminfoLibrary() {
-  static const TerminfoLibrary library = [] {
-    TerminfoLibrary found;
-    for (const char* name : kLibraryNames) {
-      void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-      if (!handle) continue;
-      found.setupterm = reinterpret_cast<decltype(found.setupterm)>(::dlsym(handle, "setupterm"));
-      found.tigetstr = reinterpret_cast<decltype(found.tigetstr)>(::dlsym(handle, "tigetstr"));
-      found.set_curterm =
-          reinterpret_cast<decltype(found.set_curterm)>(::dlsym(handle, "set_curterm"));
-      found.del_curterm =
-          reinterpret_cast<decltype(found.del_curterm)>(::dlsym(handle, "del_curterm"));
-      if (found.setupterm && found.tigetstr && found.set_curterm && found.del_curterm) break;
-      found = {};
-      ::dlclose(handle);
-    }
-    return found;
-  }();
-  return library.setupterm ? &library : nullptr;
-}
 
 struct KeyCapability {
   const char* name;
@@ -92,16 +73,19 @@ const char* StringCapability(const TerminfoLibrary& library, const char* name) {
 
 TerminfoFacts ReadTerminfo(int fd) {
   TerminfoFacts facts;
-  const TerminfoLibrary* library = LoadTerminfoLibrary();
+  // Without the library the terminal is taken as one without a description.
+  const Result<const TerminfoLibrary*> found = LateFunctions<TerminfoLibrary>();
+  if (!found) return facts;
+  const TerminfoLibrary& library = **found;
   int error = 0;
-  if (!library || library->setupterm(nullptr, fd, &error) != OK) return facts;
+  if (library.setupterm(nullptr, fd, &error) != OK) return facts;
   facts.described = true;
-  facts.can_place_cursor = StringCapability(*library, "cup") != nullptr;
+  facts.can_place_cursor = StringCapability(library, "cup") != nullptr;
   for (const KeyCapability& capability : kKeyCapabilities) {
-    if (const char* bytes = StringCapability(*library, capability.name))
+    if (const char* bytes = StringCapability(library, capability.name))
       facts.keys.push_back({bytes, capability.key});
   }
-  library->del_curterm(library->set_curterm(nullptr));
+  library.del_curterm(library.set_curterm(nullptr));
   return facts;
 }
 

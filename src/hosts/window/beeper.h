@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/window/sdl_library.h"
+#include "hosts/window/sdl_functions.h"
 
 namespace korv::window {
 
@@ -21,7 +21,7 @@ std::vector<std::int16_t> BeepSamples(int rate_hz);
 
 class Beeper {
  public:
-  explicit Beeper(SdlLibrary& sdl) : sdl_(sdl) {}
+  explicit Beeper(SdlFunctions& sdl) : sdl_(sdl) {}
   ~Beeper();
   Beeper(const Beeper&) = delete;
   Beeper& operator=(const Beeper&) = delete;
@@ -31,7 +31,7 @@ class Beeper {
  private:
   bool Open();
 
-  SdlLibrary& sdl_;
+  SdlFunctions& sdl_;
   SDL_AudioDeviceID device_ = 0;
   bool tried_ = false;
   std::vector<std::int16_t> samples_;

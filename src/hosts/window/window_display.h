@@ -25,7 +25,7 @@ enum class DrawPath {
 #include <vector>
 
 #include "hosts/window/scaling.h"
-#include "hosts/window/sdl_library.h"
+#include "hosts/window/sdl_functions.h"
 #include "hosts/window/software_scaler.h"
 #include "screen/composed_screen.h"
 
@@ -33,7 +33,7 @@ namespace korv::window {
 
 class WindowDisplay {
  public:
-  explicit WindowDisplay(SdlLibrary& sdl) : sdl_(sdl) {}
+  explicit WindowDisplay(SdlFunctions& sdl) : sdl_(sdl) {}
   ~WindowDisplay();
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
@@ -71,7 +71,7 @@ class WindowDisplay {
   void PresentTextures(const RgbImage& image);
   void PresentSurface(const RgbImage& image, const PixelRect& changed, bool force);
 
-  SdlLibrary& sdl_;
+  SdlFunctions& sdl_;
   ScaleMode mode_ = ScaleMode::kSharp;
   bool scan_lines_ = false;
   // The window rows of the picture, from its top, that are the gaps

@@ -60,8 +60,14 @@ WindowFrontEnd::~WindowFrontEnd() = default;
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const WindowOptions& options,
                                                      std::string& why) {
   std::unique_ptr<WindowFrontEnd> front_end(new WindowFrontEnd(options));
-  SdlLibrary& sdl = front_end->sdl_;
-  if (!sdl.Load(why)) return nullptr;
+  const Result<const SdlFunctions*> loaded = LateFunctions<SdlFunctions>();
+  if (!loaded) {
+    why = loaded.error().message;
+    return nullptr;
+  }
+  // The front-end's own copy, which the display and the beeper were given.
+  SdlFunctions& sdl = front_end->sdl_;
+  sdl = **loaded;
   // Ctrl+C in the terminal stays the program's interrupt (the handler of
   // PosixSystem), not a request to close the window.
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -28,7 +28,7 @@
 #include "hosts/posix/posix_system.h"
 #include "hosts/window/beeper.h"
 #include "hosts/window/scaling.h"
-#include "hosts/window/sdl_library.h"
+#include "hosts/window/sdl_functions.h"
 #include "hosts/window/window_display.h"
 #include "screen/composed_screen.h"
 #include "screen/presentation.h"
@@ -120,7 +120,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
 
   // SDL_Quit when the front-end goes, after the window and the sound.
   struct SdlSession {
-    SdlLibrary* sdl = nullptr;
+    SdlFunctions* sdl = nullptr;
     ~SdlSession() {
       if (sdl) sdl->SDL_Quit();
     }
@@ -157,7 +157,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
 
   WindowOptions options_;
   PosixSystem posix_;  // the SIGINT handler of the terminal, the clock, reports
-  SdlLibrary sdl_;
+  SdlFunctions sdl_;
   SdlSession session_;
   WindowDisplay display_{sdl_};
   Beeper beeper_{sdl_};

@@ -5,11 +5,13 @@
 // program, loading them would cost every start about 5 ms, the headless
 // runs' included, which start in under 2 ms. Here the library is opened by
 // its versioned name and the functions this front-end uses are looked up
-// once, by the names and types of SDL's own headers.
+// once, by the names and types of SDL's own headers. The library is never
+// closed: SDL's own threads (audio, the display connection) may still run
+// code of it until the process ends.
 
 #include <SDL2/SDL.h>
 
-#include <string>
+#include "hosts/posix/late_library.h"
 
 namespace korv::window {
 
@@ -62,24 +64,11 @@ namespace korv::window {
   X(SDL_UpdateWindowSurfaceRects) \
   X(SDL_GL_GetProcAddress)
 
-class SdlLibrary {
- public:
-  SdlLibrary() = default;
-  SdlLibrary(const SdlLibrary&) = delete;
-  SdlLibrary& operator=(const SdlLibrary&) = delete;
-
-  // Opens the library and finds every function; false, with the reason in
-  // why, when it is not installed or lacks one (older than 2.0.18).
-  bool Load(std::string& why);
-
-#define KORV_SDL_POINTER(name) decltype(&::name) name = nullptr;
-  KORV_SDL_FUNCTIONS(KORV_SDL_POINTER)
-#undef KORV_SDL_POINTER
-
- private:
-  // Never closed: SDL's own threads (audio, the display connection) may
-  // still run code of it until the process ends.
-  void* handle_ = nullptr;
+struct SdlFunctions {
+  // The name of the library's ABI, stable across SDL 2 releases. A library
+  // without one of the functions is older than 2.0.18 and refused.
+  static constexpr char kLibraryNames[] = "libSDL2-2.0.so.0";
+  KORV_LATE_FUNCTIONS(KORV_SDL_FUNCTIONS)
 };
 
 }  // namespace korv::window
