@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,14 +39,7 @@ std::uint64_t EntropySeed() {
 std::string Usage(std::span<const FrontEndEntry> built) {
   std::string text = UsageText();
   text += ComfortUsageText();
-  text += "front-ends of this build (default here: ";
-  text += DefaultFrontEnd(CurrentSurroundings(), built);
-  text += "):\n";
-  for (const FrontEndEntry& entry : built) {
-    std::string line = "  " + std::string(entry.name);
-    line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
-    text += line + std::string(entry.summary) + "\n";
-  }
+  text += FrontEndUsage(built, DefaultFrontEnd(CurrentSurroundings(), built));
   return text;
 }
 
@@ -117,11 +109,9 @@ int RunKorv(const std::vector<std::string>& arguments) {
 
   FrontEndOptions front_end_options;
   front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
-  front_end_options.scale = options.scale;
-  front_end_options.full_screen = options.full_screen;
+  front_end_options.settings = options.front_end;
   front_end_options.presentation = options.comforts.presentation;
   std::string why;
-  front_end_options.pictures = options.pictures;
   const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);
   if (!front_end) {
     std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
@@ -157,8 +147,8 @@ int RunKorv(const std::vector<std::string>& arguments) {
     watchers.Add(*snapshots);
   }
   Comforts comforts;
-  if (!comforts.Open(options.comforts, ui != "plain", console, files.CurrentDirectory(), seed,
-                     options.developer))
+  if (!comforts.Open(options.comforts, front_end_entry->interactive, console,
+                     files.CurrentDirectory(), seed, options.developer))
     return front_end->Finish(kUsageStatus);
   comforts.Watch(watchers);
   Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
