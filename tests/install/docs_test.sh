@@ -2,7 +2,9 @@
 # The manual page and the completion against the program:
 #   docs_test.sh KORV MANUAL_PAGE COMPLETION VERSION
 # The manual page formats without a warning; every option that korv --help
-# lists is described in it and completed; --version prints the version.
+# lists is described in it and completed, and every front-end it lists is an
+# item of the manual page's FRONT-ENDS and completed after --ui; --version
+# prints the version.
 set -euo pipefail
 korv=$1 manual=$2 completion=$3 version=$4
 status=0
@@ -25,5 +27,15 @@ for option in $options; do
   grep -E '^\.It( |.* )Fl ' "$manual" | grep -qE -- "Fl ${rest//-/\\\\-}( |$)" ||
     fail "the manual page does not describe $option"
   grep -qE -- "[\" ]$option[\" ]" "$completion" || fail "the completion does not offer $option"
+done
+# The front-ends: the lines of two-space indented names under the heading.
+front_ends=$("$korv" --help | sed -n '/^front-ends of this build/,/^$/p' |
+  sed -nE 's/^  ([a-z][a-z0-9_-]*) .*/\1/p')
+[ -n "$front_ends" ] || fail "korv --help lists no front-ends"
+items=$(sed -n '/^\.Sh FRONT-ENDS/,/^\.Sh /p' "$manual" | sed -nE 's/^\.It Cm ([^ ]+).*/\1/p')
+completed=$(sed -nE 's/^ *local front_ends="([^"]*)".*/\1/p' "$completion")
+for front_end in $front_ends; do
+  grep -qx -- "$front_end" <<<"$items" || fail "the manual page's FRONT-ENDS lacks $front_end"
+  [[ " $completed " == *" $front_end "* ]] || fail "the completion does not offer --ui $front_end"
 done
 exit "$status"
