@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "program/command_line.h"
 #include "support/run_program.h"
 
 namespace korv {
@@ -87,31 +87,58 @@ TEST(FrontEnds, TheBuildListsItsFrontEndsAndRefusesOthers) {
       << unknown.err;
 }
 
+// A front-end's option is its own: the shared command line does not take it
+// before the registry, and no other built front-end has one of its name.
+TEST(FrontEnds, TheirOptionsAreTheirsAlone) {
+  std::set<std::string_view> seen;
+  for (const FrontEndEntry& entry : BuiltFrontEnds())
+    for (const FrontEndOption& option : entry.options)
+      for (std::string_view name : {option.name, option.older_name}) {
+        if (name.empty()) continue;
+        EXPECT_TRUE(seen.insert(name).second) << name << " of " << entry.name;
+        const std::string word = "--" + std::string(name);
+        EXPECT_EQ(ParseCommandLine({word}, {}).error, "unknown option: " + word) << entry.name;
+      }
+}
+
+// The words between the quotes that follow start in text; nothing when
+// start is not there.
+std::optional<std::set<std::string>> QuotedWords(const std::string& text, std::string_view start) {
+  const std::size_t at = text.find(start);
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t from = at + start.size();
+  std::istringstream words(text.substr(from, text.find('"', from) - from));
+  return std::set<std::string>{std::istream_iterator<std::string>(words),
+                               std::istream_iterator<std::string>()};
+}
+
 // The words of the completion's list `local NAME="..."`.
 std::set<std::string> CompletionList(const std::string& completion, const std::string& name) {
-  const std::regex list("local " + name + "=\"([^\"]*)\"");
-  std::smatch found;
-  if (!std::regex_search(completion, found, list)) return {};
-  std::istringstream words(found[1].str());
-  return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+  return QuotedWords(completion, "local " + name + "=\"").value_or(std::set<std::string>());
 }
 
 // The values the completion offers after --NAME: the words of the compgen
-// in the case that names it.
+// in the case that names it ("--a | --b)"), after the case's comments.
 std::optional<std::set<std::string>> CompletedValues(const std::string& completion,
                                                      std::string_view name) {
-  // The case's names, its comment lines, then the line of its compgen.
-  const std::regex arm(
-      "\n *(--[a-z-]+(?: \\| --[a-z-]+)*)\\)(?:\n *#[^\n]*)*\n[^\n]*compgen -W \"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(completion.begin(), completion.end(), arm);
-       it != std::sregex_iterator(); ++it) {
-    std::istringstream names((*it)[1].str());
-    for (std::string word; names >> word;)
-      if (word == "--" + std::string(name)) {
-        std::istringstream values((*it)[2].str());
-        return std::set<std::string>{std::istream_iterator<std::string>(values),
-                                     std::istream_iterator<std::string>()};
-      }
+  std::istringstream lines(completion);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    bool named = false, a_case = false;
+    for (std::string word; words >> word;) {
+      a_case = word.ends_with(")");
+      if (a_case) word.pop_back();
+      named = named || word == "--" + std::string(name);
+      if (!word.starts_with("--") && word != "|") break;
+    }
+    if (!named || !a_case) continue;
+    auto comment = [](const std::string& text) {
+      const std::size_t first = text.find_first_not_of(' ');
+      return first != std::string::npos && text[first] == '#';
+    };
+    do std::getline(lines, line);
+    while (lines && comment(line));
+    return QuotedWords(line, "compgen -W \"");
   }
   return std::nullopt;
 }
