@@ -12,8 +12,8 @@ namespace {
 // The column where the help of an option or a front-end begins.
 constexpr std::size_t kHelpColumn = 22;
 
-// A line of --help: the name, then the help from its column (on the next
-// line when the name reaches it), then the help's further lines there.
+// A line of --help: the name, then the help from its column (one blank
+// after a longer name), then the help's further lines in that column.
 void AppendHelp(std::string& text, std::string_view name, std::string_view help) {
   std::string line(name);
   line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
