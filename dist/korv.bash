@@ -1,7 +1,9 @@
 # bash completion for korv                                   -*- shell-script -*-
 #
 # The lists below are the whole of what is completed: a new option, option
-# with a value, subcommand or front-end is one more word in its list.
+# with a value, subcommand or front-end is one more word in its list. The
+# tests check the front-ends and their options (with the values each takes)
+# against the program's registry.
 
 _korv() {
   local cur prev words cword

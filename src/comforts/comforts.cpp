@@ -7,7 +7,6 @@
 #include "comforts/transcript.h"
 #include "comforts/walkthrough_recorder.h"
 #include "game/game.h"
-#include "game/startup.h"
 #include "images/png_file.h"
 
 namespace korv {
@@ -98,16 +97,20 @@ void Comforts::Watch(WatcherFanOut& watchers) {
   if (speech_) watchers.Add(*speech_);
 }
 
-int Comforts::Run(Game& game) {
+void Comforts::Begin(Game& game) {
   game.turn_watcher = resume_.get();
-  if (!options_.resume) return RunProgram(game);
+}
+
+bool Comforts::Resume(std::optional<ResumeRecord>& record) {
+  if (!options_.resume) return true;
   std::string used;
-  const Result<ResumeRecord> record = ReadResumeFile(game_directory_, used);
-  if (!record) {
-    std::fprintf(stderr, "korv: cannot resume: %s\n", record.error().message.c_str());
-    return 1;
+  Result<ResumeRecord> read = ReadResumeFile(game_directory_, used);
+  if (!read) {
+    std::fprintf(stderr, "korv: cannot resume: %s\n", read.error().message.c_str());
+    return false;
   }
-  return ResumeProgram(game, record.value());
+  record = std::move(read.value());
+  return true;
 }
 
 void Comforts::Finish() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "comforts/comfort_options.h"
@@ -16,6 +17,7 @@
 namespace korv {
 
 struct Game;
+struct ResumeRecord;
 class Transcript;
 class WalkthroughRecorder;
 class ResumeWriter;
@@ -34,8 +36,11 @@ class Comforts {
             const std::string& game_directory, std::uint64_t seed, bool developer);
   // Adds the comforts' input watchers (after the screen log's).
   void Watch(WatcherFanOut& watchers);
-  // Plays the game: from the start, or resumed. Returns the exit status.
-  int Run(Game& game);
+  // The game is made: its turns go to the automatic snapshot's writer.
+  void Begin(Game& game);
+  // With --resume, the snapshot to go on from; false, reported, when there
+  // is none that can be read.
+  bool Resume(std::optional<ResumeRecord>& record);
   // Writes what is left; before the front-end finishes.
   void Finish();
 

@@ -413,13 +413,4 @@ std::string ResumeGame(Game& game, const ResumeRecord& record) {
   PlayGames(game, true, true);
 }
 
-int ResumeProgram(Game& game, const ResumeRecord& record) {
-  try {
-    Fatal(ResumeGame(game, record) + ": it is left as it is");
-  } catch (const ProgramExit& exit) {
-    if (!exit.report.empty()) game.platform.system.ReportLine(exit.report);
-    return exit.status;
-  }
-}
-
 }  // namespace korv

@@ -59,8 +59,5 @@ Result<ResumeRecord> ParseResume(std::string_view bytes);
 // (ProgramExit). Returns only for a record of another database, with the
 // refusal.
 std::string ResumeGame(Game& game, const ResumeRecord& record);
-// ResumeGame as a whole run: the refusal is fatal (status 1) and the
-// snapshot left as it is. Returns the exit status, like RunProgram.
-int ResumeProgram(Game& game, const ResumeRecord& record);
 
 }  // namespace korv

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "game/input.h"
 #include "game/program_exit.h"
+#include "game/resume.h"
 #include "game/turn_loop.h"
 #include "output/number_text.h"
 #include "output/writer.h"
@@ -202,14 +203,44 @@ void PlayGames(Game& game, bool resumed, bool at_prompt) {
   }
 }
 
-int RunProgram(Game& game) {
+}  // namespace korv
+
+// The one function that catches the end of a run. The browser build lets
+// only the functions it names catch (and instruments the ones on the stack
+// in a wait by name), hence its plain name; it must stay a function of its
+// own.
+extern "C" __attribute__((noinline)) bool korv_play_run(korv::Game& game,
+                                                        const korv::ResumeRecord* record,
+                                                        std::string_view report_prefix,
+                                                        std::string& refusal, int& status) {
+  using namespace korv;
   try {
+    if (record) {
+      refusal = ResumeGame(game, *record);
+      return false;
+    }
     StartupDialogue(game);
     PlayGames(game, false);
   } catch (const ProgramExit& exit) {
-    if (!exit.report.empty()) game.platform.system.ReportLine("korv: " + exit.report);
-    return exit.status;
+    if (!exit.report.empty())
+      game.platform.system.ReportLine(std::string(report_prefix) + exit.report);
+    status = exit.status;
   }
+  return true;
+}
+
+namespace korv {
+
+std::optional<int> PlayRun(Game& game, const ResumeRecord* record, std::string_view report_prefix,
+                           std::string& refusal) {
+  int status = 0;
+  if (!korv_play_run(game, record, report_prefix, refusal, status)) return std::nullopt;
+  return status;
+}
+
+int RunProgram(Game& game) {
+  std::string refusal;  // stays empty: there is no record
+  return *PlayRun(game, nullptr, "korv: ", refusal);
 }
 
 }  // namespace korv

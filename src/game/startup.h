@@ -1,11 +1,14 @@
 #pragma once
 // The start of a run and of every game.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace korv {
 
 struct Game;
+struct ResumeRecord;
 class InputFile;
 
 // The start-up dialogue: banner, screen question (and in developer mode the
@@ -32,8 +35,14 @@ void MemoryReport(Game& game);
 // at_prompt: its screen shows the prompt already, so the first turn waits
 // for the line at once.
 [[noreturn]] void PlayGames(Game& game, bool resumed, bool at_prompt = false);
-// The whole run: the dialogue, then games until the program ends. Returns
-// the exit status; every ProgramExit is caught here.
+// The whole run: the dialogue and the games, or, given a record, the game
+// it holds gone on from (ResumeGame). Every ProgramExit is caught here, its
+// report given to the system after report_prefix. Returns the exit status;
+// nothing for a record of another database, with the refusal.
+std::optional<int> PlayRun(Game& game, const ResumeRecord* record, std::string_view report_prefix,
+                           std::string& refusal);
+// The whole run from its start, its report after "korv: ". Returns the exit
+// status.
 int RunProgram(Game& game);
 
 }  // namespace korv

@@ -15,13 +15,19 @@
 //
 // Adding one: a folder src/hosts/NAME/ whose sources define
 //   namespace korv::NAME { FrontEndEntry Entry(); }
-// and one block in CMakeLists.txt that calls korv_add_front_end(NAME ...)
-// when its option is on.
+// and whose CMakeLists.txt builds korv_front_end_NAME, and one line
+// korv_add_front_end(NAME) in src/hosts/CMakeLists.txt. Its entry carries
+// all the program asks of it: when it is the default, whether it is
+// interactive, and its own options (parsed, checked and listed in --help
+// from its table).
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/system.h"
 #include "screen/cell_console.h"
@@ -47,41 +53,80 @@ class FrontEnd {
   virtual int Finish(int status) = 0;
 };
 
+// The values of a front-end's own options as the command line gave them,
+// by the option's name (without "--"); a later value replaces an earlier.
+class FrontEndSettings {
+ public:
+  void Set(std::string_view name, std::string_view value);
+  // The value given, empty for a switch; nothing when the option was not given.
+  std::optional<std::string_view> Get(std::string_view name) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> values_;
+};
+
 // What the command line tells a front-end; each takes what concerns it.
 struct FrontEndOptions {
-  std::string pictures;   // --pictures: kitty, sixel, blocks or none; empty: found out
-  std::string adventure;  // the adventure's directory name, for a title
-  std::string scale;      // a window's scaling mode by name; empty: its default
-  bool full_screen = false;
+  std::string adventure;             // the adventure's directory name, for a title
+  FrontEndSettings settings;         // the front-ends' own options
   PresentationOptions presentation;  // the look of a window's or a terminal's screen
 };
 
+// One option a front-end takes of its own: --NAME on the command line, or
+// NAME in the configuration file. Accepted when the front-end is built,
+// whichever front-end runs, so that one configuration serves them all.
+struct FrontEndOption {
+  std::string_view name = {};        // without "--"; the key of FrontEndSettings
+  std::string_view older_name = {};  // an older spelling of the same option, or empty
+  std::string_view value_name = {};  // the value as --help calls it ("MODE"); empty: a switch
+  std::span<const std::string_view> allowed = {};  // the values taken; empty: any
+  // The lines of --help after the option's name, "\n" between them.
+  std::string_view help = {};
+  // What a value changes of the screen's look besides, or nothing.
+  void (*look)(std::string_view value, PresentationOptions& look) = nullptr;
+};
+
+// What the choice of a front-end without --ui depends on.
+struct Surroundings {
+  bool display = false;          // DISPLAY or WAYLAND_DISPLAY is set
+  bool input_terminal = false;   // standard input is a terminal
+  bool output_terminal = false;  // standard output is a terminal
+  bool Terminals() const { return input_terminal && output_terminal; }
+};
+Surroundings CurrentSurroundings();
+
+// How well a front-end fits its surroundings: 0 when it is not a choice
+// there, 1 anywhere (the headless run), higher for a fuller screen that
+// the surroundings offer.
+using FrontEndRank = int (*)(const Surroundings& surroundings);
+
 struct FrontEndEntry {
-  std::string_view name;     // as given to --ui
-  std::string_view summary;  // one line for --help
+  std::string_view name = {};     // as given to --ui
+  std::string_view summary = {};  // one line for --help
   // Starts the front-end; nothing, with the reason in why, when it cannot
   // run here (no display, no terminal).
   std::unique_ptr<FrontEnd> (*start)(const FrontEndOptions& options, std::string& why) = nullptr;
+  FrontEndRank rank = nullptr;  // nothing: never chosen without --ui
+  // Whether a player sits at it: its runs keep the automatic snapshot
+  // unless told otherwise.
+  bool interactive = false;
+  std::span<const FrontEndOption> options = {};
 };
 
 // The front-ends of this build, in the build's order (generated source).
 std::span<const FrontEndEntry> BuiltFrontEnds();
 const FrontEndEntry* FindFrontEnd(std::span<const FrontEndEntry> built, std::string_view name);
+// The option of a built front-end called name (or by its older name).
+const FrontEndOption* FindFrontEndOption(std::span<const FrontEndEntry> built,
+                                         std::string_view name);
 
-// What the default choice depends on.
-struct Surroundings {
-  bool display = false;          // DISPLAY or WAYLAND_DISPLAY is set
-  bool input_terminal = false;   // standard input is a terminal
-  bool output_terminal = false;  // standard output is a terminal
-};
-Surroundings CurrentSurroundings();
-
-// The front-end to use without --ui: the window on a display when standard
-// input and output are terminals, the terminal when they are terminals
-// without a display, else the headless one (input or output a pipe, a file); each
-// only when built, else the next. A build with none of these uses its
-// first front-end.
+// The front-end to use without --ui: the best fitting one built, the first
+// of equals; a build whose front-ends all decline uses its first.
 std::string_view DefaultFrontEnd(const Surroundings& surroundings,
                                  std::span<const FrontEndEntry> built);
+
+// The lines of --help that list the built front-ends, the default here
+// marked, each with its options under it.
+std::string FrontEndUsage(std::span<const FrontEndEntry> built, std::string_view default_name);
 
 }  // namespace korv

@@ -1,5 +1,6 @@
 #include "program/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -17,12 +18,8 @@ const char* UsageText() {
          "  --developer         developer mode\n"
          "  --no-pause          the pause commands return at once\n"
          "  --printer FILE      where the printer's output goes (default PRINTER.TXT)\n"
-         "  --pictures METHOD   how the terminal shows pictures: kitty, sixel, blocks, none\n"
          "  --strict            adventure errors end the program\n"
          "  --snapshots DIR     a PNG of the screen at every input wait, DIR/0001.png, ...\n"
-         "  --scale MODE        the window's scaling: sharp (default), smooth, exact, nearest,\n"
-         "                      square (--scaling is the older spelling)\n"
-         "  --fullscreen        the window starts on the full screen\n"
          "  --help              this text\n"
          "  --version           the version of korv\n"
          "  --                  ends the options (for a DIR that begins with -)\n";
@@ -32,7 +29,45 @@ std::string VersionText() {
   return "korv " + std::string(kKorvVersion) + "\n";
 }
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+namespace {
+
+// "a, b or c".
+std::string Alternatives(std::span<const std::string_view> allowed) {
+  std::string text;
+  for (std::size_t i = 0; i < allowed.size(); ++i) {
+    if (i > 0) text += i + 1 == allowed.size() ? " or " : ", ";
+    text += allowed[i];
+  }
+  return text;
+}
+
+// Takes the front-end option at arguments[i] (and its value, moving i on);
+// the error when its value is missing or not one it takes.
+std::optional<std::string> TakeFrontEndOption(const FrontEndOption& option,
+                                              const std::vector<std::string>& arguments,
+                                              std::size_t& i, CommandLineOptions& options) {
+  const std::string& given = arguments[i];
+  if (option.value_name.empty()) {
+    options.front_end.Set(option.name, "");
+    return std::nullopt;
+  }
+  const bool allowed =
+      i + 1 < arguments.size() &&
+      (option.allowed.empty()
+           ? !arguments[i + 1].empty()
+           : std::ranges::find(option.allowed, arguments[i + 1]) != option.allowed.end());
+  if (!allowed)
+    return given + " needs " + (option.allowed.empty() ? "a value" : Alternatives(option.allowed));
+  const std::string& value = arguments[++i];
+  options.front_end.Set(option.name, value);
+  if (option.look) option.look(value, options.comforts.presentation);
+  return std::nullopt;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                                   std::span<const FrontEndEntry> built) {
   CommandLineOptions options;
   std::string why;
   bool have_directory = false;
@@ -61,23 +96,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(options.screen_log)) return {std::nullopt, "--screen-log needs a file"};
     } else if (a == "--printer") {
       if (!value(options.printer)) return {std::nullopt, "--printer needs a file"};
-    } else if (a == "--pictures") {
-      if (!value(options.pictures) || (options.pictures != "kitty" && options.pictures != "sixel" &&
-                                       options.pictures != "blocks" && options.pictures != "none"))
-        return {std::nullopt, "--pictures needs kitty, sixel, blocks or none"};
     } else if (a == "--snapshots") {
       if (!value(options.snapshots) || options.snapshots.empty())
         return {std::nullopt, "--snapshots needs a directory"};
-    } else if (a == "--scale" || a == "--scaling") {
-      // --scaling is how smooth scaling was first asked for (sharp or
-      // smooth), in configuration files too; both spellings are one option.
-      if (!value(options.scale) ||
-          (options.scale != "sharp" && options.scale != "smooth" && options.scale != "exact" &&
-           options.scale != "nearest" && options.scale != "square"))
-        return {std::nullopt, a + " needs sharp, smooth, exact, nearest or square"};
-      options.comforts.presentation.smooth = options.scale == "smooth";
-    } else if (a == "--fullscreen") {
-      options.full_screen = true;
     } else if (a == "--seed") {
       std::string text;
       if (!value(text) || text.empty() || text[0] == '-')
@@ -102,6 +123,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (const OptionMatch comfort = ParseComfortOption(arguments, i, options.comforts, why);
                comfort != OptionMatch::kNotMine) {
       if (comfort == OptionMatch::kBad) return {std::nullopt, why};
+    } else if (const FrontEndOption* own =
+                   a.starts_with("--") ? FindFrontEndOption(built, std::string_view(a).substr(2))
+                                       : nullptr) {
+      if (std::optional<std::string> bad = TakeFrontEndOption(*own, arguments, i, options))
+        return {std::nullopt, std::move(*bad)};
     } else {
       return {std::nullopt, "unknown option: " + a};
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comforts/comfort_options.h"
+#include "hosts/front_end.h"
 
 namespace korv {
 
@@ -15,10 +16,7 @@ struct CommandLineOptions {
   std::string directory;  // empty: the current directory
   std::string screen_log;
   std::string printer;
-  std::string pictures;   // kitty, sixel, blocks, none; empty: what the terminal can show
   std::string snapshots;  // a directory for a picture of the screen at every input wait
-  std::string scale;      // the window's scaling mode; empty: its default
-  bool full_screen = false;
   std::optional<std::uint64_t> seed;
   bool developer = false;
   bool no_pause = false;
@@ -27,6 +25,7 @@ struct CommandLineOptions {
   bool version = false;
   bool demo = false;  // play the demo adventure installed with the program
   ComfortOptions comforts;
+  FrontEndSettings front_end;  // the options of the built front-ends' own
 };
 
 struct ParsedCommandLine {
@@ -34,7 +33,9 @@ struct ParsedCommandLine {
   std::string error;  // why the command line is unusable
 };
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// The shared options, and those of the built front-ends (by their tables).
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                                   std::span<const FrontEndEntry> built = BuiltFrontEnds());
 const char* UsageText();
 // The line --version prints: "korv" and the version number.
 std::string VersionText();

@@ -19,17 +19,17 @@ namespace korv {
 
 namespace {
 
-// The options a configuration may hold, and whether each takes a value.
+// The options a configuration may hold, and whether each takes a value;
+// besides these, those of the built front-ends.
 struct Known {
   std::string_view name;
   bool valued;
 };
 constexpr Known kKnown[] = {
-    {"ui", true},           {"screen-log", true}, {"seed", true},       {"printer", true},
-    {"transcript", true},   {"record", true},     {"palette", true},    {"monochrome", true},
-    {"scale", true},        {"scaling", true},    {"developer", false}, {"no-pause", false},
-    {"strict", false},      {"autosave", false},  {"speak", false},     {"scan-lines", false},
-    {"speak-option", true},
+    {"ui", true},         {"screen-log", true},  {"seed", true},         {"printer", true},
+    {"transcript", true}, {"record", true},      {"palette", true},      {"monochrome", true},
+    {"developer", false}, {"no-pause", false},   {"strict", false},      {"autosave", false},
+    {"speak", false},     {"scan-lines", false}, {"speak-option", true},
 };
 
 std::string_view Trimmed(std::string_view text) {
@@ -63,10 +63,12 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
   return text;
 }
 
-const Known* Find(std::string_view name) {
+std::optional<Known> Find(std::string_view name) {
   for (const Known& known : kKnown)
-    if (known.name == name) return &known;
-  return nullptr;
+    if (known.name == name) return known;
+  if (const FrontEndOption* own = FindFrontEndOption(BuiltFrontEnds(), name))
+    return Known{name, !own->value_name.empty()};
+  return std::nullopt;
 }
 
 // The identifier of the database in the directory, or empty.
@@ -121,7 +123,7 @@ std::vector<ConfigLine> ParseConfig(std::string_view text, std::string_view path
     const std::string name(Trimmed(line.substr(0, equals)));
     const std::string value(equals == std::string_view::npos ? ""
                                                              : Trimmed(line.substr(equals + 1)));
-    const Known* known = Find(name);
+    const std::optional<Known> known = Find(name);
     if (!known) {
       report("unknown key " + name + " (ignored)");
       continue;

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,10 +12,10 @@
 #include "base/splitmix_random.h"
 #include "comforts/comforts.h"
 #include "comforts/screen_log.h"
+#include "comforts/session.h"
 #include "comforts/snapshot_writer.h"
 #include "comforts/watcher_fan_out.h"
 #include "game/game.h"
-#include "game/startup.h"
 #include "hosts/front_end.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/posix/host_file_system.h"
@@ -40,14 +39,7 @@ std::uint64_t EntropySeed() {
 std::string Usage(std::span<const FrontEndEntry> built) {
   std::string text = UsageText();
   text += ComfortUsageText();
-  text += "front-ends of this build (default here: ";
-  text += DefaultFrontEnd(CurrentSurroundings(), built);
-  text += "):\n";
-  for (const FrontEndEntry& entry : built) {
-    std::string line = "  " + std::string(entry.name);
-    line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
-    text += line + std::string(entry.summary) + "\n";
-  }
+  text += FrontEndUsage(built, DefaultFrontEnd(CurrentSurroundings(), built));
   return text;
 }
 
@@ -56,6 +48,84 @@ std::string Absolute(const std::string& path) {
   const auto absolute = std::filesystem::absolute(path, error);
   return error ? path : absolute.string();
 }
+
+// The program's session: the screen log and the snapshots as the command
+// line asks for them, the comforts, and the front-end given back at the end.
+class ProgramSession : public SessionComforts {
+ public:
+  ProgramSession(const CommandLineOptions& options, FrontEnd& front_end, std::string game_directory,
+                 std::uint64_t seed, bool interactive, std::span<const FrontEndEntry> built)
+      : options_(options),
+        front_end_(front_end),
+        game_directory_(std::move(game_directory)),
+        seed_(seed),
+        interactive_(interactive),
+        built_(built) {}
+
+  bool Open(Platform& platform) override {
+    CellConsole& console = front_end_.Screen();
+    if (!options_.screen_log.empty()) {
+      if (!log_.Open(Absolute(options_.screen_log))) {
+        const std::string why = std::strerror(errno);
+        // Said once the terminal is given back, so the lines are seen.
+        after_finish_ = "korv: cannot write the screen log " + options_.screen_log + ": " + why +
+                        "\n" + Usage(built_);
+        return false;
+      }
+      watchers_.Add(log_);
+    }
+    // Made only when asked for: its image is half a megabyte.
+    if (!options_.snapshots.empty()) {
+      snapshots_ = std::make_unique<SnapshotWriter>(console, console);
+      const Result<void> opened = snapshots_->Open(Absolute(options_.snapshots));
+      if (!opened) {
+        after_finish_ = "korv: cannot write snapshots: " + opened.error().message + "\n";
+        return false;
+      }
+      watchers_.Add(*snapshots_);
+    }
+    if (!comforts_.Open(options_.comforts, interactive_, console, game_directory_, seed_,
+                        options_.developer))
+      return false;
+    comforts_.Watch(watchers_);
+    if (!watchers_.Empty()) platform.watcher = &watchers_;
+    opened_ = true;
+    return true;
+  }
+
+  void Begin(Game& game) override { comforts_.Begin(game); }
+
+  bool Resume(std::optional<ResumeRecord>& record) override { return comforts_.Resume(record); }
+
+  bool StartAgainAfter(std::string_view refusal) override {
+    (void)refusal;
+    return false;
+  }
+
+  int Finish(int status) override {
+    if (opened_) comforts_.Finish();
+    const int finished = front_end_.Finish(status);
+    std::fputs(after_finish_.c_str(), stderr);
+    if (opened_ && snapshots_ && snapshots_->FirstFailure())
+      std::fprintf(stderr, "korv: a snapshot could not be written: %s\n",
+                   snapshots_->FirstFailure()->message.c_str());
+    return finished;
+  }
+
+ private:
+  const CommandLineOptions& options_;
+  FrontEnd& front_end_;
+  std::string game_directory_;
+  std::uint64_t seed_ = 0;
+  bool interactive_ = false;
+  std::span<const FrontEndEntry> built_;  // for the usage text
+  ScreenLog log_{front_end_.Screen(), front_end_.Screen()};
+  std::unique_ptr<SnapshotWriter> snapshots_;
+  Comforts comforts_;
+  WatcherFanOut watchers_;
+  bool opened_ = false;
+  std::string after_finish_;  // what is said once the front-end is finished
+};
 
 }  // namespace
 
@@ -117,64 +187,26 @@ int RunKorv(const std::vector<std::string>& arguments) {
 
   FrontEndOptions front_end_options;
   front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
-  front_end_options.scale = options.scale;
-  front_end_options.full_screen = options.full_screen;
+  front_end_options.settings = options.front_end;
   front_end_options.presentation = options.comforts.presentation;
   std::string why;
-  front_end_options.pictures = options.pictures;
   const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);
   if (!front_end) {
     std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
     return kFatalStatus;
   }
-  CellConsole& console = front_end->Screen();
   FilePrinter printer(printer_path, &front_end->Host());
   const std::uint64_t seed = options.seed ? *options.seed : EntropySeed();
   SplitMixRandom random(seed);
-  ScreenLog log(console, console);
-  WatcherFanOut watchers;
-  if (!options.screen_log.empty()) {
-    if (!log.Open(Absolute(options.screen_log))) {
-      const std::string why = std::strerror(errno);
-      // The terminal is given back first, so the lines are seen.
-      const int status = front_end->Finish(kUsageStatus);
-      std::fprintf(stderr, "korv: cannot write the screen log %s: %s\n%s",
-                   options.screen_log.c_str(), why.c_str(), Usage(built).c_str());
-      return status;
-    }
-    watchers.Add(log);
-  }
-  // Made only when asked for: its image is half a megabyte.
-  std::unique_ptr<SnapshotWriter> snapshots;
-  if (!options.snapshots.empty()) {
-    snapshots = std::make_unique<SnapshotWriter>(console, console);
-    const Result<void> opened = snapshots->Open(Absolute(options.snapshots));
-    if (!opened) {
-      const int status = front_end->Finish(kUsageStatus);
-      std::fprintf(stderr, "korv: cannot write snapshots: %s\n", opened.error().message.c_str());
-      return status;
-    }
-    watchers.Add(*snapshots);
-  }
-  Comforts comforts;
-  if (!comforts.Open(options.comforts, ui != "plain", console, files.CurrentDirectory(), seed,
-                     options.developer))
-    return front_end->Finish(kUsageStatus);
-  comforts.Watch(watchers);
+  CellConsole& console = front_end->Screen();
   Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
-  if (!watchers.Empty()) platform.watcher = &watchers;
-
-  auto game = std::make_unique<Game>(platform);
-  game->settings.DeveloperMode = options.developer;
-  game->settings.NoPause = options.no_pause;
-  game->settings.Strict = options.strict;
-  const int status = comforts.Run(*game);
-  comforts.Finish();
-  const int finished = front_end->Finish(status);
-  if (snapshots && snapshots->FirstFailure())
-    std::fprintf(stderr, "korv: a snapshot could not be written: %s\n",
-                 snapshots->FirstFailure()->message.c_str());
-  return finished;
+  ProgramSession session(options, *front_end, files.CurrentDirectory(), seed,
+                         front_end_entry->interactive, built);
+  const SessionSettings settings{
+      .developer = options.developer, .no_pause = options.no_pause, .strict = options.strict};
+  // The program's comforts never start again: a snapshot of another game
+  // ends the run.
+  return RunSession(platform, settings, session).value_or(kFatalStatus);
 }
 
 }  // namespace korv

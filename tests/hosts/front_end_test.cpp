@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <vector>
 
+#include "program/command_line.h"
 #include "support/run_program.h"
 
 namespace korv {
@@ -12,14 +18,26 @@ namespace {
 
 using testing::RunKorvProgram;
 
+// The built front-ends of the names, in this order; nothing when one of
+// them is not built here.
+std::optional<std::vector<FrontEndEntry>> Built(std::initializer_list<std::string_view> names) {
+  std::vector<FrontEndEntry> entries;
+  for (std::string_view name : names) {
+    const FrontEndEntry* entry = FindFrontEnd(BuiltFrontEnds(), name);
+    if (!entry) return std::nullopt;
+    entries.push_back(*entry);
+  }
+  return entries;
+}
+
+// The entries' own ranks choose, whatever the build's order.
 TEST(FrontEnds, TheDefaultFollowsTheSurroundingsAndTheBuild) {
-  const FrontEndEntry window{"window", "", nullptr}, terminal{"terminal", "", nullptr},
-      plain{"plain", "", nullptr}, web{"web", "", nullptr};
-  const std::vector<FrontEndEntry> all{window, terminal, plain}, no_window{terminal, plain},
-      plain_only{plain}, no_terminal{window, plain}, web_only{web};
+  using Names = std::initializer_list<std::string_view>;
+  const Names all{"window", "terminal", "plain"}, no_window{"terminal", "plain"},
+      plain_only{"plain"}, no_terminal{"window", "plain"}, reversed{"plain", "terminal", "window"};
   struct Case {
     bool display, input_terminal, output_terminal;
-    const std::vector<FrontEndEntry>& built;
+    Names built;
     std::string_view chosen;
   };
   const Case cases[] = {
@@ -33,13 +51,25 @@ TEST(FrontEnds, TheDefaultFollowsTheSurroundingsAndTheBuild) {
       {true, true, true, plain_only, "plain"},
       {false, true, true, no_terminal, "plain"},
       {true, true, true, no_terminal, "window"},
-      {false, false, false, web_only, "web"},  // a build without these uses its own
+      {true, true, true, reversed, "window"},
+      {false, true, true, reversed, "terminal"},
+      {true, false, false, reversed, "plain"},
   };
+  int tried = 0;
   for (const Case& c : cases) {
+    const std::optional<std::vector<FrontEndEntry>> built = Built(c.built);
+    if (!built) continue;
+    ++tried;
     const Surroundings surroundings{c.display, c.input_terminal, c.output_terminal};
-    EXPECT_EQ(DefaultFrontEnd(surroundings, c.built), c.chosen)
-        << c.display << c.input_terminal << c.output_terminal << " of " << c.built.size();
+    EXPECT_EQ(DefaultFrontEnd(surroundings, *built), c.chosen)
+        << c.display << c.input_terminal << c.output_terminal << " of " << built->size();
   }
+  EXPECT_GT(tried, 0);
+  // A build whose front-ends all decline (or give no rank) uses its first.
+  const FrontEndEntry web{.name = "web"}, other{.name = "other"};
+  const std::vector<FrontEndEntry> unranked{web, other};
+  EXPECT_EQ(DefaultFrontEnd(Surroundings{true, true, true}, unranked), "web");
+  EXPECT_EQ(DefaultFrontEnd(Surroundings{}, std::span<const FrontEndEntry>()), "");
 }
 
 TEST(FrontEnds, TheBuildListsItsFrontEndsAndRefusesOthers) {
@@ -55,6 +85,87 @@ TEST(FrontEnds, TheBuildListsItsFrontEndsAndRefusesOthers) {
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("unknown front-end: windows\nusage: korv"), std::string::npos)
       << unknown.err;
+}
+
+// A front-end's option is its own: the shared command line does not take it
+// before the registry, and no other built front-end has one of its name.
+TEST(FrontEnds, TheirOptionsAreTheirsAlone) {
+  std::set<std::string_view> seen;
+  for (const FrontEndEntry& entry : BuiltFrontEnds())
+    for (const FrontEndOption& option : entry.options)
+      for (std::string_view name : {option.name, option.older_name}) {
+        if (name.empty()) continue;
+        EXPECT_TRUE(seen.insert(name).second) << name << " of " << entry.name;
+        const std::string word = "--" + std::string(name);
+        EXPECT_EQ(ParseCommandLine({word}, {}).error, "unknown option: " + word) << entry.name;
+      }
+}
+
+// The words between the quotes that follow start in text; nothing when
+// start is not there.
+std::optional<std::set<std::string>> QuotedWords(const std::string& text, std::string_view start) {
+  const std::size_t at = text.find(start);
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t from = at + start.size();
+  std::istringstream words(text.substr(from, text.find('"', from) - from));
+  return std::set<std::string>{std::istream_iterator<std::string>(words),
+                               std::istream_iterator<std::string>()};
+}
+
+// The words of the completion's list `local NAME="..."`.
+std::set<std::string> CompletionList(const std::string& completion, const std::string& name) {
+  return QuotedWords(completion, "local " + name + "=\"").value_or(std::set<std::string>());
+}
+
+// The values the completion offers after --NAME: the words of the compgen
+// in the case that names it ("--a | --b)"), after the case's comments.
+std::optional<std::set<std::string>> CompletedValues(const std::string& completion,
+                                                     std::string_view name) {
+  std::istringstream lines(completion);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    bool named = false, a_case = false;
+    for (std::string word; words >> word;) {
+      a_case = word.ends_with(")");
+      if (a_case) word.pop_back();
+      named = named || word == "--" + std::string(name);
+      if (!word.starts_with("--") && word != "|") break;
+    }
+    if (!named || !a_case) continue;
+    auto comment = [](const std::string& text) {
+      const std::size_t first = text.find_first_not_of(' ');
+      return first != std::string::npos && text[first] == '#';
+    };
+    do std::getline(lines, line);
+    while (lines && comment(line));
+    return QuotedWords(line, "compgen -W \"");
+  }
+  return std::nullopt;
+}
+
+// The bash completion offers every built front-end after --ui, and each
+// one's options with the values its table allows.
+TEST(FrontEnds, TheCompletionOffersEveryFrontEndAndItsOptions) {
+  std::ifstream file(std::string(KORV_SOURCE_DIR) + "/dist/korv.bash");
+  const std::string completion{std::istreambuf_iterator<char>(file),
+                               std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(completion.empty());
+  const std::set<std::string> front_ends = CompletionList(completion, "front_ends"),
+                              flags = CompletionList(completion, "flags"),
+                              valued = CompletionList(completion, "valued");
+  for (const FrontEndEntry& entry : BuiltFrontEnds()) {
+    EXPECT_TRUE(front_ends.contains(std::string(entry.name))) << entry.name;
+    for (const FrontEndOption& option : entry.options)
+      for (std::string_view name : {option.name, option.older_name}) {
+        if (name.empty()) continue;
+        const std::string word = "--" + std::string(name);
+        EXPECT_TRUE((option.value_name.empty() ? flags : valued).contains(word)) << word;
+        if (option.allowed.empty()) continue;
+        EXPECT_EQ(CompletedValues(completion, name),
+                  std::set<std::string>(option.allowed.begin(), option.allowed.end()))
+            << word;
+      }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #   docs_test.sh KORV MANUAL_PAGE COMPLETION VERSION PLAYERS_GUIDE
 # The manual page formats without a warning; every option that korv --help
 # lists is described in it, completed, and named in the player's guide
-# (docs/playing.md); --version prints the version.
+# (docs/playing.md); every front-end it lists is an item of the manual
+# page's FRONT-ENDS and completed after --ui; --version prints the version.
 set -euo pipefail
 korv=$1 manual=$2 completion=$3 version=$4 guide=$5
 status=0
@@ -28,5 +29,15 @@ for option in $options; do
     fail "the manual page does not describe $option"
   grep -qE -- "[\" ]$option[\" ]" "$completion" || fail "the completion does not offer $option"
   grep -qE -- "\`$option[\` ]" "$guide" || fail "the player's guide does not name $option"
+done
+# The front-ends: the lines of two-space indented names under the heading.
+front_ends=$("$korv" --help | sed -n '/^front-ends of this build/,/^$/p' |
+  sed -nE 's/^  ([a-z][a-z0-9_-]*) .*/\1/p')
+[ -n "$front_ends" ] || fail "korv --help lists no front-ends"
+items=$(sed -n '/^\.Sh FRONT-ENDS/,/^\.Sh /p' "$manual" | sed -nE 's/^\.It Cm ([^ ]+).*/\1/p')
+completed=$(sed -nE 's/^ *local front_ends="([^"]*)".*/\1/p' "$completion")
+for front_end in $front_ends; do
+  grep -qx -- "$front_end" <<<"$items" || fail "the manual page's FRONT-ENDS lacks $front_end"
+  [[ " $completed " == *" $front_end "* ]] || fail "the completion does not offer --ui $front_end"
 done
 exit "$status"

@@ -151,8 +151,11 @@ TEST(Resume, RefusesTheSnapshotOfAnotherGame) {
   std::filesystem::copy_file(lighthouse + "/korv-resume.dat", other + "/korv-resume.dat");
   const auto refused = RunKorvProgram("--no-pause --resume " + other, "look\n");
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("the resume snapshot is of another game"), std::string::npos)
+  // One line, named as the program's every other report.
+  EXPECT_EQ(refused.err.rfind("korv: the resume snapshot is of another game (", 0), 0u)
       << refused.err;
+  EXPECT_TRUE(refused.err.ends_with(": it is left as it is\n")) << refused.err;
+  EXPECT_EQ(Count(refused.err, "\n"), 1u) << refused.err;
   std::filesystem::remove(lighthouse + "/korv-resume.dat");
   std::filesystem::remove(lighthouse + "/korv-resume.1.dat");
   std::filesystem::remove(lighthouse + "/korv-resume.2.dat");

@@ -12,6 +12,7 @@ namespace korv {
 namespace {
 
 TEST(ScaleOption, BothSpellingsAndTheConfigurationKeysChooseTheSameMode) {
+  if (!FindFrontEnd(BuiltFrontEnds(), "window")) GTEST_SKIP() << "a build without the window";
   struct Case {
     std::vector<std::string> arguments;
     std::string scale;
@@ -29,10 +30,12 @@ TEST(ScaleOption, BothSpellingsAndTheConfigurationKeysChooseTheSameMode) {
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
     ASSERT_TRUE(parsed.options) << c.arguments.front() << ": " << parsed.error;
-    EXPECT_EQ(parsed.options->scale, c.scale) << c.arguments.front();
+    EXPECT_EQ(parsed.options->front_end.Get("scale"), c.scale) << c.arguments.front();
     EXPECT_EQ(parsed.options->comforts.presentation.smooth, c.smooth) << c.scale;
   }
-  EXPECT_FALSE(ParseCommandLine({"--scaling", "blurred"}).options);
+  const ParsedCommandLine blurred = ParseCommandLine({"--scaling", "blurred"});
+  EXPECT_FALSE(blurred.options);
+  EXPECT_EQ(blurred.error, "--scaling needs sharp, smooth, exact, nearest or square");
 
   std::vector<std::string> reports;
   const std::vector<ConfigLine> lines =
@@ -42,7 +45,7 @@ TEST(ScaleOption, BothSpellingsAndTheConfigurationKeysChooseTheSameMode) {
   EXPECT_EQ(arguments, (std::vector<std::string>{"--scale", "nearest", "--scaling", "smooth"}));
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   ASSERT_TRUE(parsed.options) << parsed.error;
-  EXPECT_EQ(parsed.options->scale, "smooth");
+  EXPECT_EQ(parsed.options->front_end.Get("scale"), "smooth");
 }
 
 }  // namespace

@@ -43,10 +43,21 @@ std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why
   return std::make_unique<PlainFrontEnd>();
 }
 
+// Runs anywhere: the choice when nothing fuller fits, and the only one
+// when standard input or output is a pipe or a file.
+int Rank(const Surroundings& surroundings) {
+  (void)surroundings;
+  return 1;
+}
+
 }  // namespace
 
 FrontEndEntry Entry() {
-  return {"plain", "headless: standard input, a readable stream on standard output", Start};
+  return {.name = "plain",
+          .summary = "headless: standard input, a readable stream on standard output",
+          .start = Start,
+          .rank = Rank,
+          .interactive = false};
 }
 
 }  // namespace korv::plain

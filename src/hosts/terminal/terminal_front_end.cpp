@@ -255,17 +255,37 @@ std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why
     return nullptr;
   }
   std::optional<PictureMethod> chosen;
-  if (!options.pictures.empty()) chosen = ParsePictureMethod(options.pictures);
+  if (const auto pictures = options.settings.Get("pictures"))
+    chosen = ParsePictureMethod(*pictures);
   const TerminalDetection detection = DetectTerminal(STDIN_FILENO, STDOUT_FILENO, chosen);
   auto front_end = std::make_unique<TerminalFrontEnd>(detection, terminfo, options.presentation);
   if (!front_end->Enter(why)) return nullptr;
   return front_end;
 }
 
+// A terminal on both sides, the fuller screen's place when there is no
+// display for a window.
+int Rank(const Surroundings& surroundings) {
+  return surroundings.Terminals() ? 2 : 0;
+}
+
+constexpr std::string_view kPictureMethods[] = {"kitty", "sixel", "blocks", "none"};
+constexpr FrontEndOption kOptions[] = {
+    {.name = "pictures",
+     .value_name = "METHOD",
+     .allowed = kPictureMethods,
+     .help = "how the terminal shows pictures: kitty, sixel, blocks, none"},
+};
+
 }  // namespace
 
 FrontEndEntry Entry() {
-  return {"terminal", "the 25-row screen in this terminal, pictures where it can show them", Start};
+  return {.name = "terminal",
+          .summary = "the 25-row screen in this terminal, pictures where it can show them",
+          .start = Start,
+          .rank = Rank,
+          .interactive = true,
+          .options = kOptions};
 }
 
 }  // namespace korv::terminal

@@ -7,10 +7,8 @@
 #include <optional>
 
 #include "base/splitmix_random.h"
+#include "comforts/session.h"
 #include "game/game.h"
-#include "game/program_exit.h"
-#include "game/resume.h"
-#include "game/startup.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/web/web_files.h"
 #include "hosts/web/web_host.h"
@@ -26,31 +24,54 @@ namespace {
 // exported functions below, which have nowhere else to find it.
 WebHost* g_host = nullptr;
 
+// The page's session: the automatic snapshot written to its store as the
+// game goes, and gone on from when the page asks for it.
+class PageSession : public SessionComforts {
+ public:
+  PageSession(WebHost& host, WebResume& writer, const std::string& saves, bool go_on)
+      : host_(host), writer_(writer), saves_(saves), go_on_(go_on) {}
+
+  bool Open(Platform& platform) override {
+    (void)platform;
+    return true;
+  }
+
+  void Begin(Game& game) override {
+    game.turn_watcher = &writer_;
+    host_.ShowRoomOf(&game);
+  }
+
+  // A snapshot that cannot be read is reported and the game starts from its
+  // beginning.
+  bool Resume(std::optional<ResumeRecord>& record) override {
+    if (go_on_) record = ReadWebResume(saves_, host_);
+    return true;
+  }
+
+  // A snapshot of another game: the game starts from its beginning, on a
+  // screen of its own.
+  bool StartAgainAfter(std::string_view refusal) override {
+    host_.ReportLine(std::string(refusal) + "; the game starts from its beginning");
+    return true;
+  }
+
+  int Finish(int status) override {
+    host_.Screen().Flush();
+    host_.ShowRoomOf(nullptr);
+    host_.Present();
+    return status;
+  }
+
+ private:
+  WebHost& host_;
+  WebResume& writer_;
+  const std::string& saves_;
+  bool go_on_ = false;
+};
+
 }  // namespace
 
 }  // namespace korv::web
-
-// The run as the program's own runs it, going on from the snapshot when
-// there is one. Returns false, with the refusal, for a snapshot of another
-// game. The only function that catches (the
-// build names it), hence its plain name.
-extern "C" __attribute__((noinline)) bool korv_web_run_game(korv::Game& game,
-                                                            const korv::ResumeRecord* record,
-                                                            std::string& refusal, int& status) {
-  using namespace korv;
-  try {
-    if (record) {
-      refusal = ResumeGame(game, *record);
-      return false;
-    }
-    StartupDialogue(game);
-    PlayGames(game, false);
-  } catch (const ProgramExit& exit) {
-    if (!exit.report.empty()) game.platform.system.ReportLine(exit.report);
-    status = exit.status;
-  }
-  return true;
-}
 
 extern "C" {
 
@@ -63,9 +84,9 @@ EMSCRIPTEN_KEEPALIVE int korv_web_run(const char* game_directory, const char* sa
   using namespace korv::web;
   const std::string saves = save_directory;
   WebResume writer(saves);
-  // A snapshot of another game: the game starts from its beginning, on a
-  // screen of its own.
-  for (bool go_on = resume != 0;;) {
+  // The page shows reports as they are, without the program's name.
+  const SessionSettings settings{.report_prefix = ""};
+  for (bool go_on = resume != 0;; go_on = false) {
     auto host = std::make_unique<WebHost>(writer);
     g_host = host.get();
     WebFiles files(game_directory, saves, [] { korv_web_stored(); });
@@ -73,23 +94,11 @@ EMSCRIPTEN_KEEPALIVE int korv_web_run(const char* game_directory, const char* sa
     SplitMixRandom random(static_cast<std::uint64_t>(seed));
     WebScreen& screen = host->Screen();
     Platform platform{screen, screen, printer, files, random, *host, nullptr};
-    auto game = std::make_unique<Game>(platform);
-    game->turn_watcher = &writer;
-    host->ShowRoomOf(game.get());
-    const std::optional<ResumeRecord> record =
-        go_on ? ReadWebResume(saves, *host) : std::optional<ResumeRecord>();
-    std::string refusal;
-    int status = 0;
-    if (!korv_web_run_game(*game, record ? &*record : nullptr, refusal, status)) {
-      host->ReportLine(refusal + "; the game starts from its beginning");
-      go_on = false;
-      continue;
+    PageSession session(*host, writer, saves, go_on);
+    if (const std::optional<int> status = RunSession(platform, settings, session)) {
+      g_host = nullptr;
+      return *status;
     }
-    screen.Flush();
-    host->ShowRoomOf(nullptr);
-    host->Present();
-    g_host = nullptr;
-    return status;
   }
 }
 
