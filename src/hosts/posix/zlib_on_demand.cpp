@@ -1,7 +1,6 @@
 // zlib for the program, opened at its first use (a compressed resume file,
-// a kitty picture) rather than linked into it: loading the library costs
-// every start about a tenth of a millisecond, the headless runs' included,
-// which use neither. Only the program links this file; it defines the zlib
+// a kitty picture) rather than linked into it: linked, every start would
+// load the library, the headless runs' included, which use neither. Only the program links this file; it defines the zlib
 // functions the program calls, each of which opens the library once and
 // calls the library's own. The program's link then needs no zlib (it is
 // linked --as-needed), and the tests link the library itself.
