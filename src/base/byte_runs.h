@@ -1,13 +1,13 @@
 #pragma once
 // Copying a run of bytes that all pass a test, the step the text paths
 // (the cell console's cells, the plain stream's output) take for nearly
-// every character, finding a byte in a short text, and looking a text over
-// for a pair of one byte and any of another (the writer's doubled blanks and
-// back-quotes). Each has a plain twin, one byte at a time, that says what it
-// does: the fast form looks at sixteen bytes at a time where the processor
-// has 16-byte vectors (SSE2) and gives the same answer; elsewhere, and for
-// the last few bytes, it is the twin. Inline, without a call: the texts are
-// a few dozen bytes, too short for a call to the C library to pay.
+// every character, finding a byte in a short text, looking a text over for
+// a pair of one byte and any of another (the writer's doubled blanks and
+// back-quotes), and telling a block of zeros (a blank picture plane). Each has a plain twin, one
+// byte at a time, that says what it does: the fast form looks at sixteen bytes at a time where the
+// processor has 16-byte vectors (SSE2) and gives the same answer; elsewhere, and for the last few
+// bytes, it is the twin. Inline, without a call: the texts are a few dozen bytes, too short for a
+// call to the C library to pay.
 
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +90,12 @@ inline PairAndByte FindPairAndByteOneByOne(const std::uint8_t* from, std::size_t
     if (i > 0 && from[i] == paired && from[i - 1] == paired) found.pair = true;
   }
   return found;
+}
+
+inline bool AllZeroOneByOne(const std::uint8_t* from, std::size_t size) {
+  for (std::size_t at = 0; at < size; ++at)
+    if (from[at] != 0) return false;
+  return true;
 }
 
 #if defined(__SSE2__)
@@ -224,6 +230,14 @@ inline std::size_t FindByte(const std::uint8_t* from, std::size_t size, std::uin
   }
 #endif
   return FindPairAndByteOneByOne(from, size, paired, single);
+}
+
+// Whether the `size` bytes from `from` on are all 0: the first is, and each
+// equals the one after it, which one comparison of the block with itself a
+// byte further on tells (the C library compares many bytes at a time; the
+// blocks are many kilobytes).
+inline bool AllZero(const std::uint8_t* from, std::size_t size) {
+  return size == 0 || (from[0] == 0 && std::memcmp(from, from + 1, size - 1) == 0);
 }
 
 }  // namespace korv

@@ -172,5 +172,28 @@ TEST(ByteRuns, APairIsFoundAtEveryPlaceAndTwoApartAreNone) {
   }
 }
 
+TEST(ByteRuns, AllZeroIsItsTwinOnEveryLengthAndAlignment) {
+  // All zeros, and one byte set at every place (the first and the last
+  // among them), of every length at every alignment.
+  alignas(16) std::uint8_t block[kLongest + kAlignments + 1] = {};
+  for (std::size_t size = 0; size <= kLongest; ++size) {
+    for (std::size_t offset = 0; offset < kAlignments; ++offset) {
+      std::uint8_t* text = block + offset;
+      ASSERT_TRUE(AllZero(text, size)) << size;
+      for (std::size_t at = 0; at < size; ++at) {
+        for (std::uint8_t set : {0x01, 0x80}) {
+          text[at] = set;
+          ASSERT_EQ(AllZero(text, size), AllZeroOneByOne(text, size)) << size << " " << at;
+          ASSERT_FALSE(AllZero(text, size)) << size << " " << at;
+          text[at] = 0;
+        }
+      }
+      text[size] = 0xFF;  // a byte after the block does not count
+      ASSERT_TRUE(AllZero(text, size)) << size;
+      text[size] = 0;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korv
