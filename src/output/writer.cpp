@@ -105,12 +105,12 @@ void WriteRestAndBlank(Console& console, std::string_view rest) {
 // PrintWrapped's fast path, for a text without back-quotes while the
 // printer is off: the words from `p` on that the rule prints in the
 // cursor's row without a NewLine go to the console in one run, as the rule
-// would write them. Every word whose blank lands before the limit fits, so
-// the run ends at the last blank before the limit, and before the last
-// column, so that the cursor stays in the row; a run with two blanks side
-// by side is left to the rule, which prints them as one. Returns the
-// position the rule goes on from after the run, or `p` when no whole word
-// fits.
+// would write them. Every word whose blank lands at the limit at the
+// latest fits, so the run ends at the last blank up to the limit, and
+// before the last column, so that the cursor stays in the row; a run with
+// two blanks side by side is left to the rule, which prints them as one.
+// Returns the position the rule goes on from after the run, or `p` when no
+// whole word fits.
 [[gnu::always_inline]] inline std::size_t WriteWordsThatFit(Game& game, std::string_view text,
                                                             std::size_t p, bool double_blanks) {
   Console& console = game.platform.console;
