@@ -1,9 +1,10 @@
 // zlib for the program, opened at its first use (a compressed resume file,
 // a kitty picture) rather than linked into it: linked, every start would
-// load the library, the headless runs' included, which use neither. Only the program links this file; it defines the zlib
-// functions the program calls, each of which opens the library once and
-// calls the library's own. The program's link then needs no zlib (it is
-// linked --as-needed), and the tests link the library itself.
+// load the library, the headless runs' included, which use neither. Only
+// the program links this file; it defines the zlib functions the program
+// calls, each of which opens the library once and calls the library's own.
+// The program's link then needs no zlib (it is linked --as-needed), and the
+// tests link the library itself.
 //
 // Without the library every call fails the way zlib reports a failure (a
 // bound is still computed), which its callers already handle: the resume
