@@ -1,13 +1,15 @@
 #pragma once
 // Copying a run of bytes that all pass a test, the step the text paths
 // (the cell console's cells, the plain stream's output) take for nearly
-// every character, finding a byte in a short text, looking a text over for
+// every character; finding a byte in a short text; looking a text over for
 // a pair of one byte and any of another (the writer's doubled blanks and
-// back-quotes), and telling a block of zeros (a blank picture plane). Each has a plain twin, one
-// byte at a time, that says what it does: the fast form looks at sixteen bytes at a time where the
-// processor has 16-byte vectors (SSE2) and gives the same answer; elsewhere, and for the last few
-// bytes, it is the twin. Inline, without a call: the texts are a few dozen bytes, too short for a
-// call to the C library to pay.
+// back-quotes); telling a block of zeros (a blank picture plane). Each has
+// a plain twin, one byte at a time, that says what it does and gives the
+// same answer. The fast forms of the first three look at sixteen bytes at
+// a time where the processor has 16-byte vectors (SSE2); elsewhere, and for
+// the last few bytes, they are their twins. They are inline, without a
+// call: the texts are a few dozen bytes, too short for a call to the C
+// library to pay.
 
 #include <cstddef>
 #include <cstdint>
