@@ -1,10 +1,15 @@
 #pragma once
 // Copying a run of bytes that all pass a test, the step the text paths
 // (the cell console's cells, the plain stream's output) take for nearly
-// every character, and finding a byte in a short text: sixteen bytes at a
-// time where the processor has 16-byte vectors (SSE2), one at a time
-// elsewhere and for the last few. Inline, without a call: the texts are a
-// few dozen bytes, too short for a call to the C library to pay.
+// every character; finding a byte in a short text; looking a text over for
+// a pair of one byte and any of another (the writer's doubled blanks and
+// back-quotes); telling a block of zeros (a blank picture plane). Each has
+// a plain twin, one byte at a time, that says what it does and gives the
+// same answer. The fast forms of the first three look at sixteen bytes at
+// a time where the processor has 16-byte vectors (SSE2); elsewhere, and for
+// the last few bytes, they are their twins. They are inline, without a
+// call: the texts are a few dozen bytes, too short for a call to the C
+// library to pay.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +21,9 @@
 
 namespace korv {
 
-// The tests. Each says of one byte whether it passes and, with vectors, of
-// sixteen which pass, one bit a byte.
+// The tests. One says of one byte whether it passes. With vectors, Sixteen
+// says of sixteen which pass, one bit a byte; it may leave out bytes that
+// pass (never take in one that fails), which are then tested one at a time.
 
 // Printable ASCII, 32 to 126.
 struct PrintableAscii {
@@ -32,12 +38,13 @@ struct PrintableAscii {
 #endif
 };
 
-// 14 and up: no bell (7), line feed (10) or carriage return (13) among
-// them. The bytes below 14 that do take a cell are rare enough to go one at
-// a time.
-struct NotBelow14 {
-  static bool One(std::uint8_t b) { return b >= 14; }
+// A character that takes a cell of the screen: all but the bell (7), the
+// line feed (10) and the carriage return (13).
+struct TakesACell {
+  static bool One(std::uint8_t b) { return b != 7 && b != 10 && b != 13; }
 #if defined(__SSE2__)
+  // 14 and up: the bytes below 14 that do take a cell are rare enough to go
+  // one at a time.
   static unsigned Sixteen(__m128i v) {
     const __m128i passes = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(14)), v);
     return static_cast<unsigned>(_mm_movemask_epi8(passes));
@@ -55,7 +62,61 @@ struct AnyByte {
 #endif
 };
 
+// What a text holds of two bytes: `pair`, the first twice side by side;
+// `single`, the second anywhere.
+struct PairAndByte {
+  bool pair = false;
+  bool single = false;
+};
+
+// The twins, one byte at a time.
+
+template <typename Test>
+std::size_t CopyWhileOneByOne(const std::uint8_t* from, std::size_t size, std::uint8_t* to) {
+  std::size_t run = 0;
+  for (; run < size && Test::One(from[run]); ++run) to[run] = from[run];
+  return run;
+}
+
+inline std::size_t FindByteOneByOne(const std::uint8_t* from, std::size_t size, std::uint8_t byte) {
+  for (std::size_t at = 0; at < size; ++at)
+    if (from[at] == byte) return at;
+  return size;
+}
+
+inline PairAndByte FindPairAndByteOneByOne(const std::uint8_t* from, std::size_t size,
+                                           std::uint8_t paired, std::uint8_t single) {
+  PairAndByte found;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (from[i] == single) found.single = true;
+    if (i > 0 && from[i] == paired && from[i - 1] == paired) found.pair = true;
+  }
+  return found;
+}
+
+inline bool AllZeroOneByOne(const std::uint8_t* from, std::size_t size) {
+  for (std::size_t at = 0; at < size; ++at)
+    if (from[at] != 0) return false;
+  return true;
+}
+
 #if defined(__SSE2__)
+namespace byte_runs {
+
+inline __m128i Load(const std::uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+inline void Store(std::uint8_t* at, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+}
+
+// The bytes of sixteen equal to `byte`, one bit a byte.
+inline unsigned Equal(__m128i v, std::uint8_t byte) {
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(byte)))));
+}
+
 // A text of `Half` to 2 * Half - 1 bytes (Half 4 or 8) as its first and its
 // last `Half` bytes side by side in the low 2 * Half bytes of a vector, the
 // rest zero: every byte of the text is in it, some twice. kEndsLooked says
@@ -91,6 +152,8 @@ template <typename Test, typename Half>
   std::memcpy(to + size - sizeof(Half), &last, sizeof(Half));
   return true;
 }
+
+}  // namespace byte_runs
 #endif
 
 // Copies from `from` to `to` the bytes from the first on that pass the
@@ -99,40 +162,33 @@ template <typename Test, typename Half>
 // step of sixteen, the last sixteen, which stores again bytes stored
 // already, with the same values; one of 8 to 15 bytes is tested as its
 // first and last eight side by side, one of 4 to 7 as its first and last
-// four.
+// four. Where a step finds a byte Sixteen fails, the rest goes one at a time.
 template <typename Test>
 [[gnu::always_inline]] inline std::size_t CopyWhile(const std::uint8_t* from, std::size_t size,
                                                     std::uint8_t* to) {
   std::size_t run = 0;
 #if defined(__SSE2__)
   constexpr unsigned kAll = 0xFFFF;
-  auto load = [](const std::uint8_t* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  };
-  auto store = [](std::uint8_t* at, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
-  };
   if (size >= 16) {
     for (; run + 16 <= size; run += 16) {
-      const __m128i v = load(from + run);
+      const __m128i v = byte_runs::Load(from + run);
       if (Test::Sixteen(v) != kAll) break;
-      store(to + run, v);
+      byte_runs::Store(to + run, v);
     }
     if (run + 16 > size) {
-      const __m128i v = load(from + size - 16);
+      const __m128i v = byte_runs::Load(from + size - 16);
       if (Test::Sixteen(v) == kAll) {
-        store(to + size - 16, v);
+        byte_runs::Store(to + size - 16, v);
         return size;
       }
     }
   } else if (size >= 8) {
-    if (CopyByEnds<Test, std::uint64_t>(from, size, to)) return size;
+    if (byte_runs::CopyByEnds<Test, std::uint64_t>(from, size, to)) return size;
   } else if (size >= 4) {
-    if (CopyByEnds<Test, std::uint32_t>(from, size, to)) return size;
+    if (byte_runs::CopyByEnds<Test, std::uint32_t>(from, size, to)) return size;
   }
 #endif
-  for (; run < size && Test::One(from[run]); ++run) to[run] = from[run];
-  return run;
+  return run + CopyWhileOneByOne<Test>(from + run, size - run, to + run);
 }
 
 // The position of the first `byte` among the `size` bytes from `from` on, or
@@ -140,16 +196,50 @@ template <typename Test>
 inline std::size_t FindByte(const std::uint8_t* from, std::size_t size, std::uint8_t byte) {
   std::size_t at = 0;
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
   for (; at + 16 <= size; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
+    const unsigned hits = byte_runs::Equal(byte_runs::Load(from + at), byte);
     if (hits != 0) return at + static_cast<std::size_t>(__builtin_ctz(hits));
   }
 #endif
-  for (; at < size; ++at)
-    if (from[at] == byte) return at;
-  return size;
+  return at + FindByteOneByOne(from + at, size - at, byte);
+}
+
+// Whether the `size` bytes from `from` on hold `paired` twice side by side,
+// and whether they hold `single`. Sixteen bytes at a time, windows
+// overlapping by one so that no pair falls between two, the last window
+// ending at the text's end; a text of 8 to 15 bytes is looked at as its
+// first eight and its last eight side by side, whose middle (bytes 7 and 8
+// of the window) is no pair.
+[[gnu::always_inline]] inline PairAndByte FindPairAndByte(const std::uint8_t* from,
+                                                          std::size_t size, std::uint8_t paired,
+                                                          std::uint8_t single) {
+#if defined(__SSE2__)
+  if (size >= 8) {
+    unsigned pairs = 0;
+    unsigned singles = 0;
+    auto add = [&](__m128i v, unsigned pair_mask) {
+      const unsigned marks = byte_runs::Equal(v, paired);
+      pairs |= marks & (marks >> 1) & pair_mask;
+      singles |= byte_runs::Equal(v, single);
+    };
+    if (size < 16) {
+      add(byte_runs::EndsSideBySide<std::uint64_t>(from, size), ~0x80u);
+    } else {
+      for (std::size_t at = 0; at + 16 <= size; at += 15) add(byte_runs::Load(from + at), ~0u);
+      add(byte_runs::Load(from + size - 16), ~0u);
+    }
+    return {pairs != 0, singles != 0};
+  }
+#endif
+  return FindPairAndByteOneByOne(from, size, paired, single);
+}
+
+// Whether the `size` bytes from `from` on are all 0: the first is, and each
+// equals the one after it, which one comparison of the block with itself a
+// byte further on tells (the C library compares many bytes at a time; the
+// blocks are many kilobytes).
+inline bool AllZero(const std::uint8_t* from, std::size_t size) {
+  return size == 0 || (from[0] == 0 && std::memcmp(from, from + 1, size - 1) == 0);
 }
 
 }  // namespace korv

@@ -65,6 +65,15 @@ bool FieldReader::EndsField(int c, bool after_line_feed) {
   return false;
 }
 
+int FieldReader::PeekInField(bool after_line_feed) {
+  for (;;) {
+    const int c = Peek();
+    if (c == kEnd) return kEnd;
+    if (c != 0) return EndsField(c, after_line_feed) ? kEnd : c;
+    Advance();
+  }
+}
+
 void FieldReader::EndAfterBlanks() {
   while (Peek() == kBlank || Peek() == 0) Advance();
   const int c = Peek();
@@ -143,13 +152,8 @@ bool FieldReader::ReadText(std::string& value) {
   }
   bool after_line_feed = false;
   for (;;) {
-    const int c = Peek();
+    const int c = PeekInField(after_line_feed);
     if (c == kEnd) break;
-    if (c == 0) {
-      Advance();
-      continue;
-    }
-    if (EndsField(c, after_line_feed)) break;
     if (c == kLineFeed || c == kCarriageReturn) {
       // A lone line feed, and a carriage return right after it, are dropped
       // and do not end the field.
@@ -175,13 +179,8 @@ bool FieldReader::ReadNumber(Int16& value) {
   if (ReadPlainNumber(value)) return true;
   bool after_line_feed = false;
   for (;;) {
-    const int c = Peek();
+    const int c = PeekInField(after_line_feed);
     if (c == kEnd) break;
-    if (c == 0) {
-      Advance();
-      continue;
-    }
-    if (EndsField(c, after_line_feed)) break;
     if (c == kCarriageReturn) {  // directly after a lone line feed: dropped
       after_line_feed = false;
       Advance();

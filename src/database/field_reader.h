@@ -54,6 +54,9 @@ class FieldReader {
   // consumes a comma or a line end; anything else starts the next field.
   bool EndsField(int c, bool after_line_feed);
   void EndAfterBlanks();
+  // The next byte of an unquoted field, zero bytes passed over; kEnd at the
+  // end of the input or of the field, whose end EndsField has consumed.
+  int PeekInField(bool after_line_feed);
 
   InputFile& file_;
   std::array<std::uint8_t, 4096> buffer_{};

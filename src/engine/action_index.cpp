@@ -9,6 +9,24 @@
 
 namespace korv {
 
+namespace {
+
+// A key of ActionIndex::by_verb: the verb field (a Number, never negative)
+// in the high half and the entry number in the low, so that keys in
+// ascending order are the entries by verb field and, within one, in table
+// order.
+std::uint32_t VerbKey(Int16 verb, int entry) {
+  return static_cast<std::uint32_t>(verb) << 16 | static_cast<std::uint32_t>(entry);
+}
+std::uint32_t VerbOfKey(std::uint32_t key) {
+  return key >> 16;
+}
+std::int16_t EntryOfKey(std::uint32_t key) {
+  return static_cast<std::int16_t>(key & 0xFFFF);
+}
+
+}  // namespace
+
 void LearnActionIndex(Game& game) {
   using action_format::NumberAt;
   const std::span<const Int16> table = ActionElements(game.state);
@@ -29,9 +47,7 @@ void LearnActionIndex(Game& game) {
     index.entries[static_cast<std::size_t>(number)] = {static_cast<std::int16_t>(start),
                                                        static_cast<std::int16_t>(end), verb,
                                                        NumberAt(table, noun_at)};
-    // A verb field is a Number, never negative.
-    index.by_verb[static_cast<std::size_t>(number)] =
-        static_cast<std::uint32_t>(verb) << 16 | static_cast<std::uint32_t>(number);
+    index.by_verb[static_cast<std::size_t>(number)] = VerbKey(verb, number);
     if (verb != 0 && index.first_with_verb < 0) index.first_with_verb = number;
     start = end + 1;
   }
@@ -41,17 +57,16 @@ void LearnActionIndex(Game& game) {
   index.first_of_verb.fill(count);
   for (int k = 0; k < index.count; ++k) {
     const std::uint32_t key = index.by_verb[static_cast<std::size_t>(k)];
-    const std::uint32_t verb = key >> 16;
-    const auto number = static_cast<std::int16_t>(key & 0xFFFF);
+    const std::uint32_t verb = VerbOfKey(key);
+    const std::int16_t number = EntryOfKey(key);
     const bool first_of_its_verb =
-        k == 0 || (index.by_verb[static_cast<std::size_t>(k - 1)] >> 16) != verb;
+        k == 0 || VerbOfKey(index.by_verb[static_cast<std::size_t>(k - 1)]) != verb;
     if (first_of_its_verb && verb < static_cast<std::uint32_t>(kVerbCapacity))
       index.first_of_verb[verb] = number;
     const bool more =
-        k + 1 < index.count && (index.by_verb[static_cast<std::size_t>(k + 1)] >> 16) == verb;
+        k + 1 < index.count && VerbOfKey(index.by_verb[static_cast<std::size_t>(k + 1)]) == verb;
     index.next_same_verb[static_cast<std::size_t>(number)] =
-        more ? static_cast<std::int16_t>(index.by_verb[static_cast<std::size_t>(k + 1)] & 0xFFFF)
-             : count;
+        more ? EntryOfKey(index.by_verb[static_cast<std::size_t>(k + 1)]) : count;
   }
   index.learned = true;
 }
@@ -79,14 +94,11 @@ int NextEntryWithVerb(const ActionIndex& index, int from, Int16 verb) {
   if (from > 0 && from <= index.count &&
       index.entries[static_cast<std::size_t>(from - 1)].verb == verb)
     return index.next_same_verb[static_cast<std::size_t>(from - 1)];
-  const std::uint32_t key =
-      static_cast<std::uint32_t>(verb) << 16 | static_cast<std::uint32_t>(from);
   const auto end = index.by_verb.begin() + index.count;
-  const auto found = std::lower_bound(index.by_verb.begin(), end, key);
-  if (found == end || (*found >> 16) != static_cast<std::uint32_t>(verb)) return index.count;
-  KORV_ASSERT(static_cast<int>(*found & 0xFFFF) >= from &&
-              static_cast<int>(*found & 0xFFFF) < index.count);
-  return static_cast<int>(*found & 0xFFFF);
+  const auto found = std::lower_bound(index.by_verb.begin(), end, VerbKey(verb, from));
+  if (found == end || VerbOfKey(*found) != static_cast<std::uint32_t>(verb)) return index.count;
+  KORV_ASSERT(EntryOfKey(*found) >= from && EntryOfKey(*found) < index.count);
+  return EntryOfKey(*found);
 }
 
 }  // namespace korv

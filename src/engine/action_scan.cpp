@@ -436,8 +436,8 @@ void PassOverEntry(Game& game) {
   ScanState& scan = game.scan;
   // An entry that lies wholly inside the table is read on a local position
   // that is stored once: every scan passes over almost every entry, and
-  // reading element by element through the scan state costs three times as
-  // much. The element-by-element reading reports an entry that does not.
+  // reading element by element through the scan state does much more work.
+  // The element-by-element reading reports an entry that does not.
   // The index knows where its entries end.
   const ActionIndex& index = scan.index;
   if (index.learned && scan.EntryNumber >= 0 && scan.EntryNumber < index.count) {

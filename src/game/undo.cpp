@@ -1,22 +1,14 @@
 #include "game/undo.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "base/byte_runs.h"
 #include "base/invariant.h"
 #include "game/game.h"
 
 namespace korv {
 
 namespace {
-
-// Whether every byte of a block is 0: the first byte is, and each byte
-// equals the one after it.
-template <typename Block>
-bool IsBlank(const Block& block) {
-  static_assert(sizeof(block[0]) == 1);
-  return block[0] == 0 && std::memcmp(block.data(), block.data() + 1, block.size() - 1) == 0;
-}
 
 // One block of 0 bytes of its kind for the whole run, owned by nobody. It
 // is zero-filled static storage that only a restore or a resume file reads.
@@ -34,7 +26,7 @@ std::shared_ptr<const Block> BlankBlock() {
 template <typename Block>
 std::shared_ptr<const Block> Shared(const Block& now, const std::shared_ptr<const Block>* before) {
   if (before && *before && **before == now) return *before;
-  if (!(before && *before) && IsBlank(now)) return BlankBlock<Block>();
+  if (!(before && *before) && AllZero(now.data(), now.size())) return BlankBlock<Block>();
   return std::make_shared<const Block>(now);
 }
 

@@ -396,6 +396,19 @@ class Parser {
     return true;
   }
 
+  // A declaration of words given instead as the raw text of its entry
+  // ("= text").
+  bool ParseRaw(Decl& decl) {
+    decl.raw.emplace();
+    return ParseText(*decl.raw);
+  }
+
+  // The next word element of a declaration's list.
+  bool ParseWordOfList(Decl& decl) {
+    decl.words.emplace_back();
+    return ParseWordElement(decl.words.back());
+  }
+
   bool ParseWords(Decl& decl) {
     decl.kind = DeclKind::kWords;
     if (!ParseOptionalNumber(decl)) return false;
@@ -404,26 +417,18 @@ class Parser {
       decl.name = Next().text;
       AcceptSign(":");
     }
-    if (AcceptSign("=")) {
-      decl.raw.emplace();
-      return ParseText(*decl.raw);
-    }
+    if (AcceptSign("=")) return ParseRaw(decl);
     do {
-      decl.words.emplace_back();
-      if (!ParseWordElement(decl.words.back())) return false;
+      if (!ParseWordOfList(decl)) return false;
     } while (AcceptSign(","));
     return true;
   }
 
   bool ParseSubstitution(Decl& decl) {
     decl.kind = DeclKind::kSubstitution;
-    if (AcceptSign("=")) {
-      decl.raw.emplace();
-      return ParseText(*decl.raw);
-    }
+    if (AcceptSign("=")) return ParseRaw(decl);
     do {
-      decl.words.emplace_back();
-      if (!ParseWordElement(decl.words.back())) return false;
+      if (!ParseWordOfList(decl)) return false;
       if (Peek().IsName("with")) {
         if (decl.keyword == "ignore") {
           Error(Peek(), "ignore drops its words; use replace to put other words in their place");

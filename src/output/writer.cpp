@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "base/byte_runs.h"
 #include "game/game.h"
@@ -22,6 +21,9 @@ bool PicturesShown(const Game& game) {
   return game.state.FlagSet(flag::kPicture);
 }
 
+// One cell back from the cursor, for a leading backslash: from column 1 to
+// the last column of the row above; at row 1, column 1 there is no cell
+// before the cursor and it stays. The printer gets its step-back character.
 void StepBack(Game& game) {
   Console& console = game.platform.console;
   const int row = console.Row();
@@ -31,7 +33,22 @@ void StepBack(Game& game) {
   } else if (row > 1) {
     console.SetCursor(row - 1, game.settings.ScreenWidth);
   }
-  // At row 1, column 1 there is no cell before the cursor: it stays.
+  if (game.parser.PrinterEcho)
+    game.platform.printer.Write(static_cast<std::uint8_t>(kPrinterStepBack));
+}
+
+// The last column a word's blank may land in: the screen's width, two less
+// on the last text row.
+int RowLimit(const Game& game) {
+  return game.settings.ScreenWidth - (game.platform.console.Row() == kLastTextRow ? 2 : 0);
+}
+
+// The position after the blanks from `from` on, where the blank that ends
+// every text (at text.size()) counts as one of them: past the text's end
+// when only blanks follow.
+std::size_t AfterBlanks(std::string_view text, std::size_t from) {
+  while (from < text.size() && text[from] == ' ') ++from;
+  return from == text.size() ? from + 1 : from;
 }
 
 // What a text holds that changes how it is written: two blanks side by
@@ -42,152 +59,108 @@ struct TextMarks {
   bool quote = false;
 };
 
-TextMarks ScalarMarksOf(std::string_view text) {
-  TextMarks marks;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '`') marks.quote = true;
-    if (i > 0 && text[i] == ' ' && text[i - 1] == ' ') marks.double_blank = true;
+[[gnu::always_inline]] inline TextMarks MarksOf(std::string_view text) {
+  const PairAndByte found =
+      FindPairAndByte(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), ' ', '`');
+  return {found.pair, found.single};
+}
+
+// Writes a word and the blank after it, each back-quote shown as a double
+// quote, and the same to the printer while it echoes.
+void WriteWord(Game& game, std::string_view word, bool quotes) {
+  Console& console = game.platform.console;
+  std::string_view left = word;
+  if (quotes) {
+    for (std::size_t quote = left.find('`'); quote != std::string_view::npos;
+         quote = left.find('`')) {
+      console.WriteText(left.substr(0, quote));
+      console.Write('"');
+      left.remove_prefix(quote + 1);
+    }
   }
-  return marks;
-}
-
-#if defined(__SSE2__)
-// The blanks and the back-quotes of sixteen bytes, one bit a byte.
-struct SixteenMarks {
-  unsigned blanks;
-  unsigned quotes;
-};
-
-SixteenMarks MarksOfSixteen(__m128i bytes) {
-  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))),
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('`'))))};
-}
-
-// Sixteen bytes at a time, windows overlapping by one so that no pair of
-// blanks falls between two, the last window ending at the text's end. A
-// text of 8 to 15 bytes is looked at as its first eight and its last eight
-// side by side, whose middle (bytes 7 and 8 of the window) is no pair.
-TextMarks MarksOf(std::string_view text) {
-  const std::size_t size = text.size();
-  if (size < 8) return ScalarMarksOf(text);
-  unsigned pairs = 0;
-  unsigned quotes = 0;
-  auto add = [&](SixteenMarks m, unsigned pair_mask) {
-    pairs |= m.blanks & (m.blanks >> 1) & pair_mask;
-    quotes |= m.quotes;
-  };
-  auto sixteen_at = [&](std::size_t at) {
-    return MarksOfSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)));
-  };
-  if (size < 16) {
-    add(MarksOfSixteen(EndsSideBySide<std::uint64_t>(
-            reinterpret_cast<const std::uint8_t*>(text.data()), size)),
-        ~0x80u);
-  } else {
-    for (std::size_t at = 0; at + 16 <= size; at += 15) add(sixteen_at(at), ~0u);
-    add(sixteen_at(size - 16), ~0u);
+  console.WriteText(left);
+  console.Write(' ');
+  if (game.parser.PrinterEcho) {
+    Printer& printer = game.platform.printer;
+    for (char c : word) printer.Write(static_cast<std::uint8_t>(c == '`' ? '"' : c));
+    printer.Write(' ');
   }
-  return {pairs != 0, quotes != 0};
-}
-#else
-TextMarks MarksOf(std::string_view text) {
-  return ScalarMarksOf(text);
-}
-#endif
-
-bool HasDoubleBlank(std::string_view text) {
-  return MarksOf(text).double_blank;
 }
 
-// Writes a word with each back-quote shown as a double quote.
-void WriteQuoted(Console& console, std::string_view word) {
-  for (std::size_t quote = word.find('`'); quote != std::string_view::npos;
-       quote = word.find('`')) {
-    console.WriteText(word.substr(0, quote));
-    console.Write('"');
-    word.remove_prefix(quote + 1);
+// The rest of a text and the blank after its last word as one run, so that
+// the console takes a single run; a rest that ends in a blank has it.
+void WriteRestAndBlank(Console& console, std::string_view rest) {
+  std::array<char, kMaxColumns + 1> run;
+  if (rest.back() == ' ' || rest.size() >= run.size()) {
+    console.WriteText(rest);
+    if (rest.back() != ' ') console.Write(' ');
+    return;
   }
-  console.WriteText(word);
+  CopyWhile<AnyByte>(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size(),
+                     reinterpret_cast<std::uint8_t*>(run.data()));
+  run[rest.size()] = ' ';
+  console.WriteText(std::string_view(run.data(), rest.size() + 1));
+}
+
+// PrintWrapped's fast path, for a text without back-quotes while the
+// printer is off: the words from `p` on that the rule prints in the
+// cursor's row without a NewLine go to the console in one run, as the rule
+// would write them. Every word whose blank lands at the limit at the
+// latest fits, so the run ends at the last blank up to the limit, and
+// before the last column, so that the cursor stays in the row; a run with
+// two blanks side by side is left to the rule, which prints them as one.
+// Returns the position the rule goes on from after the run, or `p` when no
+// whole word fits.
+[[gnu::always_inline]] inline std::size_t WriteWordsThatFit(Game& game, std::string_view text,
+                                                            std::size_t p, bool double_blanks) {
+  Console& console = game.platform.console;
+  const std::size_t end = text.size();
+  const int room = std::min(RowLimit(game), console.Width() - 1) - console.Column();
+  if (room < 0 || p >= end) return p;
+  const std::string_view rest = text.substr(p);
+  if (rest.size() <= static_cast<std::size_t>(room) &&
+      !(double_blanks && MarksOf(rest).double_blank)) {
+    WriteRestAndBlank(console, rest);
+    return end + 1;
+  }
+  std::size_t after_blank = std::min(end - 1, p + static_cast<std::size_t>(room)) + 1;
+  while (after_blank > p && text[after_blank - 1] != ' ') --after_blank;
+  const std::string_view run = text.substr(p, after_blank - p);
+  if (run.empty() || (double_blanks && MarksOf(run).double_blank)) return p;
+  console.WriteText(run);
+  return AfterBlanks(text, after_blank);
 }
 
 }  // namespace
 
+// The text is written word by word from where the cursor stands, each word
+// with one blank after it, as if the text ended in one blank more (at
+// text.size()).
 void PrintWrapped(Game& game, std::string_view text) {
   Console& console = game.platform.console;
-  Printer& printer = game.platform.printer;
-  const bool echo = game.parser.PrinterEcho;
-
-  std::size_t start = 0;
-  while (start < text.size() && text[start] == '\\') {
-    ++start;
-    StepBack(game);
-    if (echo) printer.Write(static_cast<std::uint8_t>(kPrinterStepBack));
-  }
-  // The text is written where it stands. Where the words from here on fit
-  // in the cursor's row, each with the single blank after it, they go to
-  // the console in one run: every word that ends before the limit fits, so
-  // the run ends at the last blank before the limit, and before the last
-  // column, so that the cursor stays in the row. The rest, word by word.
-  const TextMarks marks = MarksOf(text.substr(start));
-  const bool quotes = marks.quote;
-  const bool by_runs = !quotes && !echo;
-  // Only a text with two blanks side by side has runs that cannot go at once.
-  const bool double_blanks = marks.double_blank;
-  const int width = console.Width();
+  // Leading backslashes step the cursor back; a backslash anywhere else is
+  // text.
+  std::size_t p = 0;
+  for (; p < text.size() && text[p] == '\\'; ++p) StepBack(game);
   const std::size_t end = text.size();
-  std::size_t p = start;
+  const TextMarks marks = MarksOf(text.substr(p));
+  const bool by_runs = !marks.quote && !game.parser.PrinterEcho;
   while (p <= end) {
-    const int row = console.Row();
-    const int column = console.Column();
-    const int limit = game.settings.ScreenWidth - (row == kLastTextRow ? 2 : 0);
-    const int room = std::min(limit, width - 1) - column;
-    if (by_runs && room >= 0 && p < end) {
-      // The rest of the text fits in the row: it goes at once, ending in
-      // the one blank after its last word (added in a copy, so that the
-      // console takes a single run).
-      const std::string_view rest = text.substr(p);
-      if (rest.size() <= static_cast<std::size_t>(room) &&
-          !(double_blanks && HasDoubleBlank(rest))) {
-        std::array<char, kMaxColumns + 1> run;
-        if (rest.back() == ' ' || rest.size() >= run.size()) {
-          console.WriteText(rest);
-          if (rest.back() != ' ') console.Write(' ');
-        } else {
-          CopyWhile<AnyByte>(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size(),
-                             reinterpret_cast<std::uint8_t*>(run.data()));
-          run[rest.size()] = ' ';
-          console.WriteText(std::string_view(run.data(), rest.size() + 1));
-        }
-        break;
-      }
-      std::size_t after_blank = std::min(end - 1, p + static_cast<std::size_t>(room)) + 1;
-      while (after_blank > p && text[after_blank - 1] != ' ') --after_blank;
-      const std::string_view run = text.substr(p, after_blank - p);
-      if (!run.empty() && !(double_blanks && HasDoubleBlank(run))) {
-        console.WriteText(run);
-        p = after_blank;
-        while (p <= end && (p == end || text[p] == ' ')) ++p;
+    if (by_runs) {
+      const std::size_t after = WriteWordsThatFit(game, text, p, marks.double_blank);
+      if (after != p) {
+        p = after;
         continue;
       }
     }
+    // The word runs from p up to the first blank at or after it. It starts
+    // a new line when its blank would land beyond the limit.
     std::size_t q = p;
     while (q < end && text[q] != ' ') ++q;
-    if (column + static_cast<int>(q - p) > limit) NewLine(game);
-    const std::string_view word = text.substr(p, q - p);
-    if (quotes) {
-      WriteQuoted(console, word);
-    } else {
-      console.WriteText(word);
-    }
-    console.Write(' ');
-    if (echo) {
-      for (char c : word) printer.Write(static_cast<std::uint8_t>(c == '`' ? '"' : c));
-      printer.Write(' ');
-    }
-    // Blanks after the word are passed over, the one that ends the text
-    // included.
-    p = q + 1;
-    while (p <= end && (p == end || text[p] == ' ')) ++p;
+    if (console.Column() + static_cast<int>(q - p) > RowLimit(game)) NewLine(game);
+    WriteWord(game, text.substr(p, q - p), marks.quote);
+    // Further blanks are passed over, never printed.
+    p = AfterBlanks(text, q + 1);
   }
 }
 

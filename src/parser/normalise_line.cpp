@@ -2,6 +2,7 @@
 // adventure's substitutions, all done in place on CommandLine.
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -36,26 +37,25 @@ class WordStarts {
  public:
   explicit WordStarts(std::string_view line) { Learn(line); }
   void Learn(std::string_view line) {
-    starts_ = {};
+    starts_.reset();
     count_ = 0;
     for (std::size_t at = 1; at < line.size(); ++at) {
       if (line[at - 1] != ' ') continue;
       const auto c = static_cast<unsigned char>(line[at]);
-      if (!Follows(static_cast<char>(c))) distinct_[count_++] = c;
-      starts_[c >> 6] |= std::uint64_t{1} << (c & 63);
+      if (!starts_[c]) distinct_[count_++] = c;
+      starts_[c] = true;
     }
   }
   bool MayHold(std::string_view word) const { return word.empty() || Follows(word.front()); }
-  bool Follows(char c) const {
-    const auto b = static_cast<unsigned char>(c);
-    return ((starts_[b >> 6] >> (b & 63)) & 1) != 0;
-  }
+  bool Follows(char c) const { return starts_[static_cast<unsigned char>(c)]; }
   // The characters that follow a blank, each once.
   std::span<const unsigned char> Distinct() const { return {distinct_.data(), count_}; }
 
  private:
-  // One bit a character: four words to clear for a line, not 256 bytes.
-  std::array<std::uint64_t, 4> starts_{};
+  // One bit a character, so that learning a line clears a few words.
+  std::bitset<256> starts_;
+  // Read only as far as count_, each written first: left unfilled, as a
+  // line is learned at every command.
   std::array<unsigned char, 256> distinct_;
   std::size_t count_ = 0;
 };

@@ -15,16 +15,7 @@ constexpr std::uint8_t kCarriageReturn = 13;
 
 // The characters that take no cell: the bell and the two line breaks.
 bool TakesNoCell(std::uint8_t ch) {
-  return ch <= kCarriageReturn && (ch == kBell || ch == kCarriageReturn || ch == kLineFeed);
-}
-
-// Copies the characters from `from` on, up to `most` of them, into the
-// cells from `to` on, as far as the first that takes no cell, and says how
-// many.
-std::size_t CopyRun(const std::uint8_t* from, std::size_t most, std::uint8_t* to) {
-  std::size_t run = CopyWhile<NotBelow14>(from, most, to);
-  for (; run < most && !TakesNoCell(from[run]); ++run) to[run] = from[run];
-  return run;
+  return !TakesACell::One(ch);
 }
 }  // namespace
 
@@ -97,7 +88,7 @@ void CellConsole::WriteText(std::string_view text) {
     const auto room = static_cast<std::size_t>(width_ - column_ + 1);
     const std::size_t most = std::min(room, static_cast<std::size_t>(end - at));
     const std::size_t slot = SlotOf(row_);
-    const std::size_t run = CopyRun(at, most, cells_[slot].data() + column_ - 1);
+    const std::size_t run = CopyWhile<TakesACell>(at, most, cells_[slot].data() + column_ - 1);
     at += run;
     const int last_column = column_ + static_cast<int>(run) - 1;
     written_[slot] = std::max(written_[slot], static_cast<std::uint8_t>(last_column));

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "base/splitmix_random.h"
 #include "support/test_host.h"
 
 namespace korv {
@@ -202,6 +206,60 @@ TEST(Writer, HitAnyKey) {
   EXPECT_EQ(host.Row(1), "<Hit any key>");
   EXPECT_EQ(host.console.key_waits, 1);
   EXPECT_EQ(host.console.beeps, 1);
+}
+
+TEST(Writer, WholeRunsAtOnceLeaveTheScreenAsWordByWordDoes) {
+  // A text goes to the console in runs of words only while the printer is
+  // off; with the printer on it goes word by word. Both must leave the same
+  // screen, cursor and key waits, from every column of the rows where the
+  // limits change, for texts of short and long words, doubled blanks, line
+  // breaks and blanks at either end.
+  SplitMixRandom random(11);
+  std::vector<std::string> texts = {
+      "", " ", "a", " a", "a ", "a  b", std::string(39, 'w'), std::string(81, 'w')};
+  while (texts.size() < 40) {
+    std::string text;
+    const std::size_t words = 1 + random.Next() % 16;
+    for (std::size_t w = 0; w < words; ++w) {
+      if (w > 0) text += random.Next() % 6 == 0 ? "  " : " ";
+      const std::size_t letters = random.Next() % 13;
+      for (std::size_t i = 0; i < letters; ++i) text += static_cast<char>('a' + i);
+      if (random.Next() % 20 == 0) text += "\r\n";
+    }
+    if (random.Next() % 5 == 0) text = " " + text;
+    if (random.Next() % 5 == 0) text += " ";
+    texts.push_back(text);
+  }
+  struct Screen {
+    int width;
+    bool pictures;
+    std::vector<int> rows;
+  };
+  for (const Screen& screen : {Screen{40, true, {21, 23, 24}}, Screen{40, false, {1, 23, 24}},
+                               Screen{80, false, {1, 23, 24}}}) {
+    TestHost runs;
+    TestHost words;
+    runs.SetWidth(screen.width, screen.pictures);
+    words.SetWidth(screen.width, screen.pictures);
+    words.game->parser.PrinterEcho = true;
+    for (const std::string& text : texts) {
+      for (int row : screen.rows) {
+        for (int column = 1; column <= screen.width; ++column) {
+          for (TestHost* host : {&runs, &words}) {
+            host->console.Clear();
+            host->console.SetCursor(row, column);
+            PrintWrapped(*host->game, text);
+          }
+          const std::string where = "\"" + text + "\" from " + std::to_string(row) + "," +
+                                    std::to_string(column) + " in " + std::to_string(screen.width);
+          ASSERT_EQ(runs.console.Row(), words.console.Row()) << where;
+          ASSERT_EQ(runs.console.Column(), words.console.Column()) << where;
+          ASSERT_EQ(runs.console.key_waits, words.console.key_waits) << where;
+          for (int r = 1; r <= kLastTextRow; ++r) ASSERT_EQ(runs.Row(r), words.Row(r)) << where;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -72,5 +72,50 @@ TEST(CellConsole, ClearingBlanksThePicturePlaneOnlyOnTheGraphicsScreen) {
   EXPECT_EQ(console.Video()[5], 0xAA);
 }
 
+TEST(CellConsole, ATextWrittenAtOnceFillsTheCellsAsCharacterByCharacter) {
+  // WriteText copies runs of characters into the cells many at a time; it
+  // must leave the screen, the cursor and the beeps as a Write of each
+  // character does: texts of every length with a character that takes no
+  // cell (or a rare one that does) at every place, from columns where runs
+  // end at the row's end, on the first row and on the last, which scrolls.
+  const std::uint8_t specials[] = {'\a', '\n', '\r', 0, 12, 14, 0xFF};
+  struct Start {
+    int width;
+    int row;
+    int column;
+  };
+  const Start starts[] = {{40, 1, 1},   {40, 1, 2}, {40, 1, 39}, {40, 24, 1},
+                          {40, 24, 40}, {80, 1, 1}, {80, 24, 17}};
+  ScriptConsole at_once;
+  ScriptConsole one_by_one;
+  for (const Start& start : starts) {
+    at_once.SetWidth(start.width);
+    one_by_one.SetWidth(start.width);
+    for (std::size_t length = 0; length <= 70; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        for (std::uint8_t special : specials) {
+          std::string text;
+          for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+          if (at < length) text[at] = static_cast<char>(special);
+          at_once.Clear();
+          one_by_one.Clear();
+          at_once.SetCursor(start.row, start.column);
+          one_by_one.SetCursor(start.row, start.column);
+          at_once.WriteText(text);
+          for (char c : text) one_by_one.Write(static_cast<std::uint8_t>(c));
+          ScreenCells fast;
+          ScreenCells twin;
+          at_once.CopyCells(fast);
+          one_by_one.CopyCells(twin);
+          ASSERT_TRUE(fast == twin)
+              << start.width << " " << start.row << "," << start.column << " length " << length
+              << " at " << at << " byte " << int{special};
+          ASSERT_EQ(at_once.beeps, one_by_one.beeps);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korv

@@ -353,8 +353,7 @@ void PlainConsole::EmitRow(int row, bool line_break) {
   }
   const std::string_view text = RowView(row);
   const int end = static_cast<int>(text.size());
-  if (!stream.scattered && stream.fresh_from <= stream.shown && stream.fresh_to >= end &&
-      end > stream.shown && (open_row_ == 0 || open_row_ == row)) {
+  if (end > stream.shown && stream.FreshAfterShown(end) && (open_row_ == 0 || open_row_ == row)) {
     // The usual case: every cell after those shown, up to the row's last
     // non-blank, was written since, and the stream's line is this row's
     // or none. They go out as they are, and the line ends.

@@ -112,6 +112,11 @@ class PlainConsole final : public CellConsole {
       fresh_to = to;
       scattered = false;
     }
+    // Whether every cell after those shown, up to column `end`, was
+    // written since: the set is one range that covers them.
+    bool FreshAfterShown(int end) const {
+      return !scattered && fresh_from <= shown && fresh_to >= end;
+    }
     // Adds the cells when the set is one range and they begin it or meet
     // it; false when not.
     bool Extend(int from, int to) {

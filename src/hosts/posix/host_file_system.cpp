@@ -49,7 +49,8 @@ bool IsDirectory(int directory_fd, const dirent& entry) {
 
 // The names of the directory's entries other than directories, sorted. Read
 // with the C library's directory calls: the game's files are looked for at
-// every start, and they do a tenth of the work of a directory iterator.
+// every start, and those calls do much less work than a directory
+// iterator.
 std::vector<std::string> SortedNames(const std::string& directory) {
   std::vector<std::string> names;
   DIR* listing = ::opendir(directory.c_str());

@@ -12,9 +12,9 @@ namespace korv {
 namespace {
 
 // libtinfo of ncurses, opened when the terminal front-end starts rather
-// than linked into the program: loading it costs every start about a
-// sixth of a millisecond, the headless runs' included. The functions are
-// looked up by the names and types of ncurses' own header.
+// than linked into the program: linked, every start would load it, the
+// headless runs' included, which never use it. The functions are looked up
+// by the names and types of ncurses' own header.
 #define KORV_TERMINFO_FUNCTIONS(X) \
   X(setupterm)                     \
   X(tigetstr)                      \

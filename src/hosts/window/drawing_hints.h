@@ -3,9 +3,9 @@
 // drawn by the processor whatever renderer is made: OpenGL told to draw in
 // software, SDL's software renderer asked for, or no graphics device this
 // program may open (a virtual display, a container, a machine without a
-// graphics driver). Loading OpenGL only to learn that costs about a tenth
-// of a second at the start, so in those cases the window is drawn into its
-// surface from the first frame on.
+// graphics driver). Loading OpenGL only to learn that would hold up the
+// window's start, so in those cases the window is drawn into its surface
+// from the first frame on.
 
 #include <string_view>
 

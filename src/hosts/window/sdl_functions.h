@@ -2,8 +2,8 @@
 // SDL2, loaded when the window is opened rather than when the program
 // starts. The shared library of the desktop pulls in some fifty others
 // (X11, Wayland, PulseAudio, ALSA and their codecs); linked into the
-// program, loading them would cost every start about 5 ms, the headless
-// runs' included, which start in under 2 ms. Here the library is opened by
+// program, every start would load them, the headless runs' included, and
+// that would be most of their start. Here the library is opened by
 // its versioned name and the functions this front-end uses are looked up
 // once, by the names and types of SDL's own headers. The library is never
 // closed: SDL's own threads (audio, the display connection) may still run
