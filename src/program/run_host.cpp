@@ -181,6 +181,20 @@ int RunKorv(const std::vector<std::string>& arguments) {
     return kUsageStatus;
   }
   HostFileSystem files(directory);
+  // A directory without a game is said at once, before the start-up
+  // questions, with what to do. The database may still be replaced before
+  // the game loads it, where the load says so. In developer mode the
+  // questions name the game's directories themselves.
+  if (!options.developer && !files.FindByPattern("KRV???.DAT")) {
+    std::error_code error;
+    const std::string named =
+        options.directory.empty() ? std::filesystem::current_path(error).string() : directory;
+    std::fprintf(stderr,
+                 "korv: %s: no adventure database (KRV??.DAT) here; give the adventure's "
+                 "directory, or try korv --demo\n",
+                 named.empty() ? "." : named.c_str());
+    return kFatalStatus;
+  }
   const std::string printer_path = options.printer.empty()
                                        ? files.CurrentDirectory() + "/PRINTER.TXT"
                                        : Absolute(options.printer);

@@ -46,11 +46,18 @@ TEST(CommandLine, DemoPlaysFromACopyInTheDataDirectory) {
   std::filesystem::remove_all(data);
 }
 
-TEST(CommandLine, MissingDatabaseIsFatal) {
-  const auto run = RunKorvProgram(ScratchDirectory("empty"), "80\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("KRV???.DAT"), std::string::npos);
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+// A directory without a game is said at once, naming it, before any
+// question, also when there is no input at all.
+TEST(CommandLine, MissingDatabaseIsFatalBeforeTheQuestions) {
+  const std::string dir = ScratchDirectory("empty");
+  for (const std::string input : {"80\n", ""}) {
+    const auto run = RunKorvProgram(dir, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "korv: " + dir +
+                           ": no adventure database (KRV??.DAT) here; give the adventure's "
+                           "directory, or try korv --demo\n");
+    EXPECT_EQ(run.out.find("How many columns"), std::string::npos) << run.out;
+  }
 }
 
 TEST(CommandLine, ShortOrOversizedDatabasesAreFatal) {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <functional>
 
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/run_program.h"
-#include "support/action_table.h"
 
 namespace korv {
 namespace {
@@ -56,7 +56,8 @@ TEST(FatalReports, EachFatalCaseHasItsOneLineAndStatus) {
   };
   const Case cases[] = {
       {"no database", [](const std::string&) {}, "DIR", false, 1,
-       "korv: no database file KRV???.DAT found"},
+       "korv: DIR: no adventure database (KRV??.DAT) here; give the adventure's directory, or "
+       "try korv --demo"},
       {"database not a regular file",
        [](const std::string& dir) { ::mkfifo((dir + "/KRV01.DAT").c_str(), 0644); }, "DIR", false,
        1, "korv: KRV01.DAT: not a regular file"},

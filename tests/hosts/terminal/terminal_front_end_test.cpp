@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -517,7 +518,8 @@ TEST(TerminalFrontEnd, HalfBlocksShowOnlyThePalettesColoursInTheirPlaces) {
 TEST(TerminalFrontEnd, AFatalErrorGivesTheTerminalBackAndIsShownThere) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   const std::string dir = ScratchDirectory("terminal-fatal");
-  std::filesystem::create_directories(dir + "/game");  // no database in it
+  std::filesystem::create_directories(dir + "/game");
+  ::mkfifo((dir + "/game/KRV01.DAT").c_str(), 0644);  // a database that cannot be read
   TmuxSession session(dir, kPaneColumns, kPaneRows, KorvCommand(dir));
   ASSERT_TRUE(PaneShows(session, "How many columns(40/80)?"));
   session.Type("80");
@@ -525,7 +527,7 @@ TEST(TerminalFrontEnd, AFatalErrorGivesTheTerminalBackAndIsShownThere) {
   ASSERT_TRUE(WaitUntil([&] { return session.Status() >= 0; }));
   EXPECT_EQ(session.Status(), 1);
   EXPECT_EQ(session.Format("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "0 1 1");
-  EXPECT_TRUE(PaneShows(session, "no database file"));
+  EXPECT_TRUE(PaneShows(session, "KRV01.DAT: not a regular file"));
   std::filesystem::remove_all(dir);
 }
 
