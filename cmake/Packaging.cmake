@@ -107,5 +107,5 @@ if(KORV_TESTS)
             ${PROJECT_SOURCE_DIR}/docs/playing.md)
   add_test(NAME Install.BashCompletion
     COMMAND ${PROJECT_SOURCE_DIR}/tests/install/completion_test.sh
-            ${PROJECT_SOURCE_DIR}/dist/korv.bash)
+            ${PROJECT_SOURCE_DIR}/dist/korv.bash $<TARGET_FILE:korv>)
 endif()

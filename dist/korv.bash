@@ -3,7 +3,8 @@
 # The lists below are the whole of what is completed: a new option, option
 # with a value, subcommand or front-end is one more word in its list. The
 # tests check the front-ends and their options (with the values each takes)
-# against the program's registry.
+# against the program's registry. A tool's own options are read from its
+# --help, the table the tool itself prints, when they are completed.
 
 _korv() {
   local cur prev words cword
@@ -16,6 +17,33 @@ _korv() {
   local subcommands="compile decompile list check map picture test"
   # Front-ends for --ui.
   local front_ends="plain window terminal"
+
+  # The first word that is neither an option nor an option's value.
+  local i first=""
+  for ((i = 1; i < cword; i++)); do
+    if [[ " $valued " == *" ${words[i]} "* ]]; then
+      ((i++))
+    elif [[ ${words[i]} != -* ]]; then
+      first=${words[i]}
+      break
+    fi
+  done
+
+  if [[ -n $first && " $subcommands " == *" $first "* ]]; then
+    # After a tool's name: its options, as its --help lists them ("  -o DIR
+    # ..."), else the files and directories the tools take.
+    if [[ $cur == -* ]]; then
+      local tool_options
+      tool_options=$("${words[0]}" "$first" --help 2>/dev/null | sed -nE 's/^  (-[-a-z0-9]+).*/\1/p')
+      # "-" and "--" alone ask for all of them, the short ones included.
+      local prefix=$cur
+      [[ $cur == - || $cur == -- ]] && prefix=""
+      mapfile -t COMPREPLY < <(compgen -W "$tool_options" -- "$prefix")
+    else
+      _filedir
+    fi
+    return
+  fi
 
   case $prev in
   --ui)
@@ -57,24 +85,10 @@ _korv() {
     return
   fi
 
-  # The first word that is neither an option nor an option's value.
-  local i first=""
-  for ((i = 1; i < cword; i++)); do
-    if [[ " $valued " == *" ${words[i]} "* ]]; then
-      ((i++))
-    elif [[ ${words[i]} != -* ]]; then
-      first=${words[i]}
-      break
-    fi
-  done
-
   if [[ -z $first ]]; then
     # A subcommand or the adventure's directory.
     mapfile -t COMPREPLY < <(compgen -W "$subcommands" -- "$cur")
     _filedir -d
-  elif [[ " $subcommands " == *" $first "* ]]; then
-    # The subcommands take files and directories.
-    _filedir
   fi
 } && complete -F _korv korv
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Bash completion of korv: completion_test.sh COMPLETION
+# Bash completion of korv: completion_test.sh COMPLETION KORV
 # Each case is a command line typed so far and the words it completes to.
 set -euo pipefail
 completion=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+# The tools' options are read from the program that is completed.
+mkdir "$scratch/bin" "$scratch/here"
+ln -s "$(realpath "$2")" "$scratch/bin/korv"
+PATH="$scratch/bin:$PATH"
+cd "$scratch/here"
 mkdir tower cellar
 touch moves.txt
 
@@ -50,5 +54,10 @@ korv --seed |
 korv --printer m|moves.txt
 korv tower |
 korv compile m|moves.txt
+korv compile --|--help -o
+korv test --|--game --help --show
+korv map --s|--svg
+korv test --show m|moves.txt
+korv compile -o |cellar moves.txt tower
 CASES
 exit "$status"
