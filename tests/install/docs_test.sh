@@ -2,7 +2,8 @@
 # The manual page, the completion and the player's guide against the
 # program:
 #   docs_test.sh KORV MANUAL_PAGE COMPLETION VERSION PLAYERS_GUIDE
-# The manual page formats without a warning; every option that korv --help
+# The manual page formats without a warning; every tool and each of its
+# options is in its TOOLS; every option that korv --help
 # lists is described in it, completed, and named in the player's guide
 # (docs/playing.md); every front-end it lists is an item of the manual
 # page's FRONT-ENDS and completed after --ui; --version prints the version.
@@ -39,5 +40,19 @@ completed=$(sed -nE 's/^ *local front_ends="([^"]*)".*/\1/p' "$completion")
 for front_end in $front_ends; do
   grep -qx -- "$front_end" <<<"$items" || fail "the manual page's FRONT-ENDS lacks $front_end"
   [[ " $completed " == *" $front_end "* ]] || fail "the completion does not offer --ui $front_end"
+done
+# The tools: each one korv --help lists is an item of the manual page's
+# TOOLS, and each option its own --help lists is named in that item.
+tools=$("$korv" --help | sed -n '/^author.s tools/,/^[^ ]/p' | sed -nE 's/^  ([a-z]+) .*/\1/p')
+[ -n "$tools" ] || fail "korv --help lists no tools"
+for tool in $tools; do
+  item=$(sed -n '/^\.Sh TOOLS/,/^\.Sh /p' "$manual" |
+    sed -n "/^\\.It Cm $tool\\( \\|\$\\)/,/^\\.\\(It\\|El\\)/p" | sed '$d')
+  [ -n "$item" ] || fail "the manual page's TOOLS lacks $tool"
+  for option in $("$korv" "$tool" --help | sed -nE 's/^  (-[-a-z]+).*/\1/p' | grep -vx -- --help); do
+    rest=${option#-}
+    grep -qE -- "Fl ${rest//-/\\\\-}( |$)" <<<"$item" ||
+      fail "the manual page's item of $tool does not name $option"
+  done
 done
 exit "$status"
