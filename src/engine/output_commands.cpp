@@ -88,56 +88,56 @@ void RunSelector(Game& game) {
 
 }  // namespace
 
-CommandEffect RunOutputCommand(Game& game, int code) {
-  switch (code) {
-    case 63:
+CommandEffect RunOutputCommand(Game& game, Opcode op) {
+  switch (op) {
+    case Opcode::kGameOver:
       return GameOver(game);
-    case 70:
+    case Opcode::kClearScreen:
       ClearScreen(game);
       break;
-    case 71:
+    case Opcode::kSave:
       SaveGame(game);
       break;
-    case 84:
+    case Opcode::kPrintNoun:
       PrintWrapped(game, EntryFirstWord(NounEntry(game, game.parser.command.Noun)));
       break;
-    case 85:
+    case Opcode::kPrintName:
       PrintWrapped(game, ItemNameOf(game, ReadItem(game)));
       break;
-    case 86:
+    case Opcode::kPrintItemNoun:
       PrintWrapped(game, EntryFirstWord(NounEntry(game, ReadItemNoun(game, ReadItem(game)))));
       break;
-    case 88:
+    case Opcode::kPause:
       Pause(game, kLongPauseSteps);
       break;
-    case 89:
+    case Opcode::kDrawRoom:
       DrawRoomPicture(game);
       break;
-    case 90:
+    case Opcode::kShowPicture:
       ShowSpecialPicture(game, ReadRaw(game));
       game.state.SetFlag(flag::kRedrawPicture, true);
       HitAnyKey(game);
       break;
-    case 93: {
+    case Opcode::kPauseFor: {
       const Int16 units = ReadCounter(game, ReadRaw(game));
       Pause(game, units * kShortPauseSteps);
       break;
     }
-    case 110:
+    case Opcode::kFunction:
       RunSelector(game);
       break;
-    case 119:
+    case Opcode::kPromptName:
       game.state.PromptNameRef = ReadRaw(game);
       break;
-    case 122:
+    case Opcode::kPrintA:
       PrintWrapped(game, WithArticle(ItemNameOf(game, ReadItem(game))));
       break;
-    case 87:
-    case 96:
-    case 120:
+    case Opcode::kIdle87:
+    case Opcode::kIdle96:
+    case Opcode::kIdle120:
       break;
     default:
-      SkipArguments(game, code);
+      SkipArguments(game, op);
       break;
   }
   return CommandEffect::kContinue;

@@ -42,7 +42,7 @@ TEST_F(GameEnd, DeathInTheDarkDescribesTheDeathRoom) {
 
 TEST_F(GameEnd, DeathRoomIsWhateverTheCounterSays) {
   state.SetCounter(counter::kDeathRoom, 3);
-  testing::RunCommand(game, RunItemCommand, 61, {});
+  testing::RunCommand(game, RunItemCommand, Opcode::kDie, {});
   EXPECT_EQ(state.PlayerRoom(), 3);
   EXPECT_EQ(host.Row(3), "I'm in a meadow, and I see here an apple.");
 }
@@ -76,7 +76,7 @@ TEST_F(GameEnd, AnyOtherAnswerPlaysAgain) {
     TestHost fresh;
     fresh.SetWidth(80);
     fresh.Type({answer});
-    EXPECT_EQ(testing::RunCommand(*fresh.game, RunOutputCommand, 63, {}),
+    EXPECT_EQ(testing::RunCommand(*fresh.game, RunOutputCommand, Opcode::kGameOver, {}),
               CommandEffect::kGameRestarted)
         << answer;
     // The question follows the blank that ends the message; leading blanks
