@@ -147,18 +147,20 @@ inline constexpr int kOpcodeCount = static_cast<int>(std::size(opcode_detail::kC
 inline constexpr int kLastOpcode = kFirstOpcode + kOpcodeCount - 1;
 
 namespace opcode_detail {
-// The columns are indexed by code - kFirstOpcode, so the codes must follow
-// one another in order.
-constexpr bool CodesFollowInOrder() {
-  for (int i = 0; i < kOpcodeCount; ++i)
-    if (CodeOf(kCodes[i]) != kFirstOpcode + i) return false;
+// The columns of a table are indexed by value - first, so its values must
+// follow one another in order, from first.
+template <typename Value>
+constexpr bool FollowOneAnother(std::span<const Value> values, int first) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (static_cast<int>(values[i]) != first + static_cast<int>(i)) return false;
   return true;
 }
 constexpr std::size_t IndexOf(Opcode op) {
   return static_cast<std::size_t>(CodeOf(op) - kFirstOpcode);
 }
 }  // namespace opcode_detail
-static_assert(opcode_detail::CodesFollowInOrder(), "the opcode table has a gap or is out of order");
+static_assert(opcode_detail::FollowOneAnother(kOpcodes, kFirstOpcode),
+              "the opcode table has a gap or is out of order");
 static_assert(kFirstOpcode == 52 && kLastOpcode == 127, "the commands are the codes 52 to 127");
 
 constexpr bool IsOpcode(int code) {
@@ -178,6 +180,59 @@ constexpr CommandFamily FamilyOf(Opcode op) {
 // The word the source language writes for the command.
 constexpr std::string_view NameOf(Opcode op) {
   return opcode_detail::kNames[opcode_detail::IndexOf(op)];
+}
+
+// ---- The sub-functions of the multi-purpose command -----------------------
+
+// The command kFunction reads a selector and a value; the selector picks
+// what it does. X(Identifier, selector, name): the name is the word the
+// source language writes for the sub-function. Other selectors do nothing.
+// clang-format off
+#define KORV_FUNCTION_SELECTORS(X)           \
+  X(kRestore,        1,  "restore")          \
+  X(kStoreSpecial,   2,  "store_special")    \
+  X(kClearStore,     3,  "clear_store")      \
+  X(kRecall,         4,  "recall")           \
+  X(kDrawSpecial,    5,  "draw_special")     \
+  X(kWaitKey,        6,  "wait_key")         \
+  X(kDrawOverlayOf,  7,  "draw_overlay_of")  \
+  X(kDrawRoomOf,     8,  "draw_room_of")     \
+  X(kSwapAttributes, 9,  "swap_attributes")  \
+  X(kStoreOverlayOf, 10, "store_overlay_of") \
+  X(kStoreRoomOf,    11, "store_room_of")
+// clang-format on
+
+enum class FunctionSelector : int {
+#define KORV_FUNCTION_SELECTOR_ENUMERATOR(id, selector, name) id = selector,
+  KORV_FUNCTION_SELECTORS(KORV_FUNCTION_SELECTOR_ENUMERATOR)
+#undef KORV_FUNCTION_SELECTOR_ENUMERATOR
+};
+
+constexpr int ValueOf(FunctionSelector selector) {
+  return static_cast<int>(selector);
+}
+
+namespace opcode_detail {
+inline constexpr FunctionSelector kSelectors[] = {
+#define KORV_FUNCTION_SELECTOR_VALUE(id, selector, name) FunctionSelector::id,
+    KORV_FUNCTION_SELECTORS(KORV_FUNCTION_SELECTOR_VALUE)
+#undef KORV_FUNCTION_SELECTOR_VALUE
+};
+inline constexpr std::string_view kSelectorNames[] = {
+#define KORV_FUNCTION_SELECTOR_NAME(id, selector, name) name,
+    KORV_FUNCTION_SELECTORS(KORV_FUNCTION_SELECTOR_NAME)
+#undef KORV_FUNCTION_SELECTOR_NAME
+};
+}  // namespace opcode_detail
+
+// The named selectors in order, for the readers that go through all of them.
+inline constexpr std::span<const FunctionSelector> kFunctionSelectors = opcode_detail::kSelectors;
+// The names are indexed by selector - 1.
+static_assert(opcode_detail::FollowOneAnother(kFunctionSelectors, 1),
+              "the selectors have a gap or are out of order");
+
+constexpr std::string_view NameOf(FunctionSelector selector) {
+  return opcode_detail::kSelectorNames[static_cast<std::size_t>(ValueOf(selector) - 1)];
 }
 
 // ---- The argument values that stand for the typed command's nouns ----------

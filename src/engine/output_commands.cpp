@@ -56,29 +56,29 @@ void ClearScreen(Game& game) {
 }
 
 void RunSelector(Game& game) {
-  const Int16 selector = ReadRaw(game);
+  const auto selector = static_cast<FunctionSelector>(ReadRaw(game));
   const Argument value = ReadArgument(game);
   switch (selector) {
-    case 1:
+    case FunctionSelector::kRestore:
       RestoreGame(game);
       break;
-    case 6:
+    case FunctionSelector::kWaitKey:
       HitAnyKey(game);
       break;
-    case 9: {
+    case FunctionSelector::kSwapAttributes: {
       const Int16 attributes = ReadItemAttributes(game, value.item);
       WriteItemAttributes(game, value.item, game.state.Counter(counter::kAttributeExchange));
       game.state.SetCounter(counter::kAttributeExchange, attributes);
       break;
     }
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
+    case FunctionSelector::kStoreSpecial:
+    case FunctionSelector::kClearStore:
+    case FunctionSelector::kRecall:
+    case FunctionSelector::kDrawSpecial:
+    case FunctionSelector::kDrawOverlayOf:
+    case FunctionSelector::kDrawRoomOf:
+    case FunctionSelector::kStoreOverlayOf:
+    case FunctionSelector::kStoreRoomOf:
       RunPictureSelector(game, selector, value.raw);
       break;
     default:
