@@ -2,11 +2,15 @@
 
 #include "engine/commands.h"
 #include "game/program_exit.h"
+#include "support/action_table.h"
 #include "support/small_world.h"
 #include "support/test_host.h"
 
 namespace korv {
 namespace {
+
+namespace argument = testing::argument;
+namespace selector = testing::selector;
 
 using testing::ReadEveryArgument;
 using testing::TestHost;
@@ -183,15 +187,15 @@ TEST_F(CounterCommands, IndirectReadAndWrite) {
 TEST_F(CounterCommands, WordReadingAgainstRawValue) {
   game.parser.command.Noun = 17;
   game.parser.command.Noun2 = 18;
-  Run(Opcode::kStoreWord, {998, 10});
+  Run(Opcode::kStoreWord, {argument::kNoun, 10});
   EXPECT_EQ(C(10), 17);
-  Run(Opcode::kLet, {998, 10});
-  EXPECT_EQ(C(10), 998);
-  Run(Opcode::kStoreWord, {999, 10});
+  Run(Opcode::kLet, {argument::kNoun, 10});
+  EXPECT_EQ(C(10), argument::kNoun);
+  Run(Opcode::kStoreWord, {argument::kNoun2, 10});
   EXPECT_EQ(C(10), 18);
   game.parser.command.Withlist[2] = 33;
   SetC(counter::kWithPosition, 2);
-  Run(Opcode::kStoreWord, {997, 10});
+  Run(Opcode::kStoreWord, {argument::kWith, 10});
   EXPECT_EQ(C(10), 33);
   Run(Opcode::kStoreWord, {40, 10});
   EXPECT_EQ(C(10), 40);

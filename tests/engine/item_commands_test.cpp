@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/commands.h"
+#include "support/action_table.h"
 #include "support/small_world.h"
 #include "support/test_host.h"
 
 namespace korv {
 namespace {
+
+namespace argument = testing::argument;
+namespace selector = testing::selector;
 
 using testing::ReadEveryArgument;
 using testing::SetUpSmallWorld;
@@ -77,9 +81,9 @@ TEST_F(ItemCommands, TakeAndDropReadTheItemsOfTheNoun) {
   state.SetCounter(counter::kNounItem, 3);
   state.SetCounter(counter::kNoun2Item, 2);
   Place(3, kCarried);
-  Run(Opcode::kDrop, {998});
+  Run(Opcode::kDrop, {argument::kNoun});
   EXPECT_EQ(Location(3), 1);
-  Run(Opcode::kTake, {999});
+  Run(Opcode::kTake, {argument::kNoun2});
   EXPECT_EQ(Location(2), kCarried);
   EXPECT_TRUE(ReadEveryArgument(game));
 }
@@ -129,7 +133,7 @@ TEST_F(ItemCommands, DarknessOnAndOff) {
 }
 
 // A Number in the action table runs from 0 to 32767, so the location of
-// command 62 is a room or 0 (out of play); it is stored as read.
+// a move is a room or 0 (out of play); it is stored as read.
 TEST_F(ItemCommands, PutItemInARoomOrOutOfPlay) {
   state.SetCounter(counter::kCarryLimit, 0);
   Place(3, kCarried);

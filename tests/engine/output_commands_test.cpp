@@ -2,11 +2,15 @@
 
 #include "engine/commands.h"
 #include "game/program_exit.h"
+#include "support/action_table.h"
 #include "support/small_world.h"
 #include "support/test_host.h"
 
 namespace korv {
 namespace {
+
+namespace argument = testing::argument;
+namespace selector = testing::selector;
 
 using testing::ReadEveryArgument;
 using testing::SetUpSmallWorld;
@@ -62,7 +66,7 @@ TEST_F(OutputCommands, NameLedByABlankPrintsTheBlankAsAWordOrLosesIt) {
 
 TEST_F(OutputCommands, ItemNamesOfTheNounItems) {
   state.SetCounter(counter::kNounItem, 2);
-  Run(Opcode::kPrintA, {998});
+  Run(Opcode::kPrintA, {argument::kNoun});
   EXPECT_EQ(host.Row(1), "a key");
 }
 
@@ -87,20 +91,20 @@ TEST_F(OutputCommands, CommandsThatDoNothing) {
 
 TEST_F(OutputCommands, ExchangeAnItemsAttributesWithCounter63) {
   state.SetCounter(counter::kAttributeExchange, 0x41);
-  Run(Opcode::kFunction, {9, 1});
+  Run(Opcode::kFunction, {selector::kSwapAttributes, 1});
   EXPECT_EQ(state.ItemAttributes[1], 0x41);
   EXPECT_EQ(state.Counter(counter::kAttributeExchange), kLightBit);
-  Run(Opcode::kFunction, {9, 1});
+  Run(Opcode::kFunction, {selector::kSwapAttributes, 1});
   EXPECT_EQ(state.ItemAttributes[1], kLightBit);
   EXPECT_EQ(state.Counter(counter::kAttributeExchange), 0x41);
-  // The value is read as an item: 998 is the noun's item.
+  // The value is read as an item: the noun argument is the noun's item.
   state.SetCounter(counter::kNounItem, 2);
-  Run(Opcode::kFunction, {9, 998});
+  Run(Opcode::kFunction, {selector::kSwapAttributes, argument::kNoun});
   EXPECT_EQ(state.ItemAttributes[2], 0x41);
 }
 
 TEST_F(OutputCommands, WaitForAKey) {
-  Run(Opcode::kFunction, {6, 0});
+  Run(Opcode::kFunction, {selector::kWaitKey, 0});
   EXPECT_EQ(host.Row(1), "<Hit any key>");
   EXPECT_EQ(host.console.key_waits, 1);
 }

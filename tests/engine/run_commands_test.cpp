@@ -57,10 +57,16 @@ TEST(RunCommands, CommandsReadTheirArguments) {
   // Each command takes its arguments from the list; the list ends exactly on
   // its last element, so the scan goes on normally.
   ScanBench bench;
-  bench.Load({{kVerb, 0, {}, {{0}}, {58, 5, 97, 10, 11, 64, 998, 12, 1}}});
+  bench.Load(
+      {{kVerb,
+        0,
+        {},
+        {{0}},
+        {opcode::kSet, 5, opcode::kSwap, 10, 11, opcode::kStoreWord, argument::kNoun, 12, 1}}});
   bench.Command(kVerb);
   EXPECT_EQ(bench.Scan(), "m1");
-  for (int code = 52; code <= 127; ++code) EXPECT_GE(ArgumentCount(code), 0) << code;
+  for (int code = kFirstOpcode; code <= kLastOpcode; ++code)
+    EXPECT_GE(ArgumentCount(code), 0) << code;
   EXPECT_EQ(ArgumentCount(51), -1);
   EXPECT_EQ(ArgumentCount(128), -1);
 }
@@ -89,9 +95,9 @@ TEST(RunCommands, AListCrossingItsEndIsFatalAfterTheCommandRuns) {
   }
   EXPECT_EQ(bench.host.Screen(), "m54");
 
-  // The arguments of command 55 cross the end: the command has been carried out.
+  // The arguments of the substitution cross the end: it has been carried out.
   ScanBench substitute;
-  substitute.LoadElements(ShortenedList({{kVerb, 0, {}, {{0}}, {55, 7, 8}}}, 1));
+  substitute.LoadElements(ShortenedList({{kVerb, 0, {}, {{0}}, {opcode::kInstead, 7, 8}}}, 1));
   substitute.Command(kVerb);
   EXPECT_THROW(substitute.Scan(), ProgramExit);
   EXPECT_EQ(substitute.game.parser.command.Verb, 7);

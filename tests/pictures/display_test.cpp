@@ -1,6 +1,7 @@
 // Picture display control: room pictures with overlays, special pictures,
 // darkness, the picture store, the "Z" switch and the picture sub-functions
-// of command 110, checked on the video memory and on the files read.
+// of the multi-purpose command, checked on the video memory and on the files
+// read.
 
 #include "pictures/display.h"
 

@@ -26,6 +26,22 @@ KORV_OPCODES(KORV_TEST_OPCODE)
 #undef KORV_TEST_OPCODE
 }  // namespace opcode
 
+// The arguments that stand for the typed command's nouns, as plain numbers.
+namespace argument {
+#define KORV_TEST_NOUN_ARGUMENT(id, value, name) \
+  inline constexpr int id = ValueOf(NounArgument::id);
+KORV_NOUN_ARGUMENTS(KORV_TEST_NOUN_ARGUMENT)
+#undef KORV_TEST_NOUN_ARGUMENT
+}  // namespace argument
+
+// The selectors of the multi-purpose command's sub-functions, as plain
+// numbers: {opcode::kFunction, selector::kWaitKey, 0}.
+namespace selector {
+#define KORV_TEST_SELECTOR(id, value, name) inline constexpr int id = ValueOf(FunctionSelector::id);
+KORV_FUNCTION_SELECTORS(KORV_TEST_SELECTOR)
+#undef KORV_TEST_SELECTOR
+}  // namespace selector
+
 inline void AppendEntry(std::vector<Int16>& out, const action_format::Entry& entry) {
   if (auto encoded = action_format::EncodeEntry(entry, out); !encoded) {
     std::fprintf(stderr, "action entry not encodable: %s\n", encoded.error().message.c_str());
