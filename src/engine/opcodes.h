@@ -6,8 +6,9 @@
 // argument counts and families from here, and the source language its
 // command words, so all of them agree by construction.
 //
-// Beside the commands, the argument values that stand for the typed
-// command's nouns (997 to 999) are named here too.
+// Beside the commands, the sub-functions of the multi-purpose command and
+// the argument values that stand for the typed command's nouns (997 to 999)
+// are named here too.
 
 #include <cstddef>
 #include <cstdint>

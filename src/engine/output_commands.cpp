@@ -20,10 +20,10 @@ namespace korv {
 
 namespace {
 
-// The pauses are counts of steps: command 88 counts 47,766 steps, command 93
+// The pauses are counts of steps: pause counts 47,766 steps, pause_for
 // 9,001 steps for each unit of its counter. One step lasts 2000/47766 ms, so
-// command 88 pauses for two seconds and each unit of command 93 for about
-// 377 ms. The pause sleeps in slices so that an interrupt ends it soon.
+// pause lasts two seconds and each unit of pause_for about 377 ms. The
+// pause sleeps in slices so that an interrupt ends it soon.
 constexpr std::int64_t kLongPauseSteps = 47766;
 constexpr std::int64_t kShortPauseSteps = 9001;
 constexpr std::int64_t kLongPauseMs = 2000;
