@@ -6,6 +6,7 @@
 
 #include "engine/commands.h"
 #include "engine/scan_fixture.h"
+#include "support/small_world.h"
 
 namespace korv::testing {
 namespace {
@@ -69,6 +70,56 @@ TEST(RunCommands, CommandsReadTheirArguments) {
     EXPECT_GE(ArgumentCount(code), 0) << code;
   EXPECT_EQ(ArgumentCount(51), -1);
   EXPECT_EQ(ArgumentCount(128), -1);
+}
+
+// Each family reads exactly the arguments the opcode table gives its
+// commands: the decoder, the checks and the pass-over count by the table, the
+// commands read for themselves. A command run alone on its arguments (all
+// 0) must end on the last of them; reading one too many is reported as a
+// read past the table's end. Game over and save ask the player and are left
+// out; take is given room to carry, or it ends the entry before reading.
+TEST(RunCommands, EveryCommandReadsTheArgumentsTheTableGivesIt) {
+  const auto runner = [](CommandFamily family) -> CommandRunner {
+    switch (family) {
+      case CommandFamily::kItem:
+        return RunItemCommand;
+      case CommandFamily::kCounter:
+        return RunCounterCommand;
+      case CommandFamily::kOutput:
+        return RunOutputCommand;
+      case CommandFamily::kFlow:
+        return RunFlowCommand;
+    }
+    return nullptr;
+  };
+  for (Opcode op : kOpcodes) {
+    if (op == Opcode::kGameOver || op == Opcode::kSave) continue;
+    SCOPED_TRACE(std::string(NameOf(op)));
+    TestHost host;
+    Game& game = *host.game;
+    host.SetWidth(80);
+    SetUpSmallWorld(game);
+    game.settings.NoPause = true;
+    game.state.SetCounter(counter::kCarryLimit, 100);
+    const CommandRunner run = runner(FamilyOf(op));
+    switch (ArgumentCountOf(op)) {
+      case 0:
+        RunCommand(game, run, op, {});
+        break;
+      case 1:
+        RunCommand(game, run, op, {0});
+        break;
+      case 2:
+        RunCommand(game, run, op, {0, 0});
+        break;
+      default:
+        RunCommand(game, run, op, {0, 0, 0});
+        break;
+    }
+    EXPECT_TRUE(ReadEveryArgument(game));
+    for (const std::string& report : host.system.reports)
+      EXPECT_EQ(report.find("past the"), std::string::npos) << report;
+  }
 }
 
 // An entry whose header declares a shorter command list than it holds.
