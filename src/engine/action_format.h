@@ -1,22 +1,23 @@
 #pragma once
 // The byte code of the action table, in one place: how Numbers, entry
 // headers, match items and condition words are packed into elements, how
-// many arguments each command takes and which family carries it out, and
-// an encoder and a decoder of whole entries. The scan reads the table
-// through the constexpr rules below; the tools that write, list, check and
-// decompile adventures use the encoder, the checks and the decoder.
+// many arguments each command takes and which family carries it out (as
+// the opcode table gives them), and an encoder and a decoder of whole
+// entries. The scan reads the table through the constexpr rules below; the
+// tools that write, list, check and decompile adventures use the encoder,
+// the checks and the decoder.
 //
 // The table is given to every reader here as a span of its elements, from
 // element 0 to the table's last element; only the low byte of an element
 // counts.
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "base/result.h"
 #include "database/int16.h"
+#include "engine/opcodes.h"
 
 namespace korv::action_format {
 
@@ -142,81 +143,25 @@ constexpr ConditionWordElements EncodeConditionWord(int code, int argument, bool
 // ---- Command codes -----------------------------------------------------------------
 
 // A code of a command list: 0 nothing, 1 to 51 and 128 up a message, 52 to
-// 127 a command followed by its arguments (one Number each).
-constexpr int kFirstCommand = 52;
-constexpr int kLastCommand = 127;
-constexpr int kCommandCount = kLastCommand - kFirstCommand + 1;
+// 127 a command followed by its arguments (one Number each). The commands,
+// their argument counts and families are those of the opcode table.
+constexpr int kFirstCommand = kFirstOpcode;
+constexpr int kLastCommand = kLastOpcode;
+constexpr int kCommandCount = kOpcodeCount;
 constexpr bool IsCommand(int code) {
-  return code >= kFirstCommand && code <= kLastCommand;
+  return IsOpcode(code);
 }
 
-// The four families that carry out the commands.
-enum class CommandFamily : std::uint8_t { kItem, kCounter, kOutput, kFlow };
-
-namespace detail {
-
-struct CommandRule {
-  std::int8_t arguments = -1;
-  CommandFamily family = CommandFamily::kItem;
-  bool has_family = false;
-};
-
-// Built from the lists of the command tables, each code named once for its
-// argument count and once for its family; the checks below prove that
-// every command has both.
-constexpr std::array<CommandRule, kCommandCount> MakeCommandRules() {
-  std::array<CommandRule, kCommandCount> rules{};
-  auto count = [&rules](std::initializer_list<int> codes, int arguments) {
-    for (int code : codes)
-      rules[static_cast<std::size_t>(code - kFirstCommand)].arguments =
-          static_cast<std::int8_t>(arguments);
-  };
-  auto family = [&rules](std::initializer_list<int> codes, CommandFamily f) {
-    for (int code : codes) {
-      CommandRule& rule = rules[static_cast<std::size_t>(code - kFirstCommand)];
-      rule.family = f;
-      rule.has_family = true;
-    }
-  };
-  // clang-format off
-  count({56, 57, 61, 63, 66, 67, 68, 69, 70, 71, 73, 76, 77, 78, 84, 87, 88, 89, 92, 96, 111, 112,
-         113, 114, 115, 116, 117, 118, 120, 121, 124}, 0);
-  count({52, 53, 54, 58, 59, 60, 74, 79, 81, 82, 83, 85, 86, 90, 93, 102, 103, 104, 108, 109, 119,
-         122}, 1);
-  count({55, 62, 64, 65, 72, 75, 80, 97, 98, 99, 100, 101, 105, 106, 107, 110, 123, 125, 126,
-         127}, 2);
-  count({91, 94, 95}, 3);
-  family({52, 53, 54, 56, 57, 59, 61, 62, 66, 72, 74, 75, 76, 80, 94, 95}, CommandFamily::kItem);
-  family({58, 60, 64, 65, 67, 68, 77, 78, 79, 81, 82, 83, 91, 97, 98, 99, 100, 101, 102, 103, 104,
-          105, 106, 107, 108, 109, 123, 125, 126, 127}, CommandFamily::kCounter);
-  family({63, 70, 71, 84, 85, 86, 87, 88, 89, 90, 93, 96, 110, 119, 120, 122},
-         CommandFamily::kOutput);
-  family({55, 69, 73, 92, 111, 112, 113, 114, 115, 116, 117, 118, 121, 124}, CommandFamily::kFlow);
-  // clang-format on
-  return rules;
-}
-
-inline constexpr std::array<CommandRule, kCommandCount> kCommandRules = MakeCommandRules();
-
-constexpr bool EveryCommandHasItsRules() {
-  for (const CommandRule& rule : kCommandRules)
-    if (rule.arguments < 0 || !rule.has_family) return false;
-  return true;
-}
-static_assert(EveryCommandHasItsRules(), "a command lacks its argument count or its family");
-
-}  // namespace detail
+using korv::CommandFamily;
 
 // The number of argument Numbers a command reads (0 to 3); -1 for a code
 // that is no command.
 constexpr int ArgumentCount(int code) {
-  return IsCommand(code)
-             ? detail::kCommandRules[static_cast<std::size_t>(code - kFirstCommand)].arguments
-             : -1;
+  return IsCommand(code) ? ArgumentCountOf(OpcodeOf(code)) : -1;
 }
 // The family that carries out a command; code must be a command.
 constexpr CommandFamily FamilyOf(int code) {
-  return detail::kCommandRules[static_cast<std::size_t>(code - kFirstCommand)].family;
+  return korv::FamilyOf(OpcodeOf(code));
 }
 
 // ---- Passing over an entry ----------------------------------------------------------

@@ -21,8 +21,8 @@ Int16 ReadNumber(Game& game) {
   return action_format::TwoElementValue(first, ReadElement(game));
 }
 
-void SkipArguments(Game& game, int code) {
-  for (int i = 0; i < action_format::ArgumentCount(code); ++i) ReadNumber(game);
+void SkipArguments(Game& game, Opcode op) {
+  for (int i = 0; i < ArgumentCountOf(op); ++i) ReadNumber(game);
 }
 
 }  // namespace korv

@@ -8,6 +8,7 @@
 #include "database/game_state.h"
 #include "database/int16.h"
 #include "engine/action_format.h"
+#include "engine/opcodes.h"
 #include "game/game.h"
 
 namespace korv {
@@ -45,9 +46,10 @@ inline Int16 ReadElement(Game& game) {
       action_format::Byte(game.state.ActionTable[static_cast<std::size_t>(scan.position)]));
 }
 
-// The raw, item and word readings of one argument value: 998 stands for
-// NounItem / Noun, 999 for Noun2Item / Noun2, 997 for WithItem /
-// Withlist(WithPosition); every other value for itself.
+// The raw, item and word readings of one argument value: the noun arguments
+// (engine/opcodes.h) stand for NounItem / Noun (kNoun, 998), Noun2Item /
+// Noun2 (kNoun2, 999) and WithItem / Withlist(WithPosition) (kWith, 997);
+// every other value for itself.
 struct Argument {
   Int16 raw = 0;
   Int16 item = 0;
@@ -59,16 +61,16 @@ struct Argument {
 inline Argument ReadingsOf(Game& game, Int16 value) {
   Argument a{value, value, value};
   const ParsedCommand& c = game.parser.command;
-  if (value == 998) {
+  if (value == ValueOf(NounArgument::kNoun)) {
     a.item = game.state.Counter(counter::kNounItem);
     a.word = c.Noun;
-  } else if (value == 999) {
+  } else if (value == ValueOf(NounArgument::kNoun2)) {
     a.item = game.state.Counter(counter::kNoun2Item);
     a.word = c.Noun2;
-  } else if (value == 997) {
+  } else if (value == ValueOf(NounArgument::kWith)) {
     a.item = game.state.Counter(counter::kWithItem);
     const int position = game.state.Counter(counter::kWithPosition);
-    // All three readings are taken at once, and most uses of 997 want only
+    // All three readings are taken at once, and most uses of kWith want only
     // the item; a position outside the list gives the word 0 unreported.
     const bool listed = position >= 1 && position <= kWithlistCapacity;
     a.word = listed ? c.Withlist[static_cast<std::size_t>(position)] : Int16{0};
@@ -89,6 +91,6 @@ inline Int16 ReadItem(Game& game) {
 
 // Reads and drops the arguments of a command that a family does not carry
 // out itself, so that the command list stays in step.
-void SkipArguments(Game& game, int code);
+void SkipArguments(Game& game, Opcode op);
 
 }  // namespace korv

@@ -57,124 +57,127 @@ void Divide(Game& game) {
 
 }  // namespace
 
-CommandEffect RunCounterCommand(Game& game, int code) {
+CommandEffect RunCounterCommand(Game& game, Opcode op) {
   GameState& state = game.state;
   constexpr int kCurrent = counter::kCurrentCounter;
-  switch (code) {
-    case 58:
+  switch (op) {
+    case Opcode::kSet:
       WriteFlag(game, ReadRaw(game), true);
       break;
-    case 60:
+    case Opcode::kClear:
       WriteFlag(game, ReadRaw(game), false);
       break;
-    case 67:
+    case Opcode::kSetFlag0:
       state.SetFlag(0, true);
       break;
-    case 68:
+    case Opcode::kClearFlag0:
       state.SetFlag(0, false);
       break;
-    case 125: {
+    case Opcode::kCopyFlag: {
       const Int16 a = ReadRaw(game);
       const Int16 b = ReadRaw(game);
       WriteFlagValue(game, b, ReadFlag(game, a));
       break;
     }
-    case 77:
+    case Opcode::kCountDown:
       state.SetCounter(kCurrent, Sub16(state.Counter(kCurrent), 1));
       break;
-    case 78:
+    case Opcode::kPrintCurrent:
       PrintNumber(game, state.Counter(kCurrent));
       break;
-    case 79:
+    case Opcode::kSetCurrent:
       state.SetCounter(kCurrent, ReadRaw(game));
       break;
-    case 81:
+    case Opcode::kSwapCurrent:
       Exchange(game, kCurrent, ReadRaw(game));
       break;
-    case 82:
+    case Opcode::kAddCurrent:
       state.SetCounter(kCurrent, Add16(state.Counter(kCurrent), ReadRaw(game)));
       break;
-    case 83:
+    case Opcode::kSubtractCurrent:
       state.SetCounter(kCurrent, Sub16(state.Counter(kCurrent), ReadRaw(game)));
       break;
-    case 64: {
+    case Opcode::kStoreWord: {
       const Int16 word = ReadArgument(game).word;
       WriteCounter(game, ReadRaw(game), word);
       break;
     }
-    case 65:
+    case Opcode::kMultiply:
       Combine(game, [](Int16 b, Int16 a) { return Mul16(b, a); });
       break;
-    case 91:
+    case Opcode::kDivide:
       Divide(game);
       break;
-    case 97: {
+    case Opcode::kSwap: {
       const Int16 a = ReadRaw(game);
       Exchange(game, a, ReadRaw(game));
       break;
     }
-    case 98: {
+    case Opcode::kCopy: {
       const Int16 a = ReadRaw(game);
       const Int16 b = ReadRaw(game);
       WriteCounter(game, b, ReadCounter(game, a));
       break;
     }
-    case 99: {
+    case Opcode::kLet: {
       const Int16 value = ReadRaw(game);
       WriteCounter(game, ReadRaw(game), value);
       break;
     }
-    case 100:
-    case 101: {
+    case Opcode::kAdd:
+    case Opcode::kSubtract: {
       const Int16 value = ReadRaw(game);
       const Int16 slot = ReadRaw(game);
       const Int16 now = ReadCounter(game, slot);
-      WriteCounter(game, slot, code == 100 ? Add16(now, value) : Sub16(now, value));
+      WriteCounter(game, slot, op == Opcode::kAdd ? Add16(now, value) : Sub16(now, value));
       break;
     }
-    case 102:
+    case Opcode::kPrint:
       PrintNumber(game, ReadCounter(game, ReadRaw(game)));
       break;
-    case 103:
-    case 104:
-    case 109: {
+    case Opcode::kAbsolute:
+    case Opcode::kNegate:
+    case Opcode::kReset: {
       const Int16 slot = ReadRaw(game);
       const Int16 now = ReadCounter(game, slot);
-      WriteCounter(game, slot, code == 103 ? Abs16(now) : code == 104 ? Neg16(now) : Int16{0});
+      WriteCounter(game, slot,
+                   op == Opcode::kAbsolute ? Abs16(now)
+                   : op == Opcode::kNegate ? Neg16(now)
+                                           : Int16{0});
       break;
     }
-    case 105:
+    case Opcode::kBitAnd:
       Combine(game, [](Int16 b, Int16 a) { return static_cast<Int16>(b & a); });
       break;
-    case 106:
+    case Opcode::kBitOr:
       Combine(game, [](Int16 b, Int16 a) { return static_cast<Int16>(b | a); });
       break;
-    case 107:
+    case Opcode::kBitXor:
       Combine(game, [](Int16 b, Int16 a) { return static_cast<Int16>(b ^ a); });
       break;
-    case 108: {
+    case Opcode::kRandom: {
       const Int16 slot = ReadRaw(game);
       const int value = static_cast<int>(game.platform.random.NextFraction() * 100);
       WriteCounter(game, slot, static_cast<Int16>(value < 0 ? 0 : value > 99 ? 99 : value));
       break;
     }
-    case 123:
+    case Opcode::kAddCounter:
       Combine(game, [](Int16 b, Int16 a) { return Add16(b, a); });
       break;
-    case 126: {
+    case Opcode::kFetch: {
       const Int16 a = ReadRaw(game);
       const Int16 b = ReadRaw(game);
       WriteCounter(game, a, ReadCounter(game, ReadCounter(game, b)));
       break;
     }
-    case 127: {
+    case Opcode::kStow: {
       const Int16 a = ReadRaw(game);
       const Int16 b = ReadRaw(game);
       WriteCounter(game, ReadCounter(game, b), ReadCounter(game, a));
       break;
     }
     default:
-      SkipArguments(game, code);
+      SkipArguments(game, op);
       break;
   }
   return CommandEffect::kContinue;

@@ -99,50 +99,50 @@ CommandEffect EndLoopBody(Game& game) {
 
 }  // namespace
 
-CommandEffect RunFlowCommand(Game& game, int code) {
+CommandEffect RunFlowCommand(Game& game, Opcode op) {
   ScanState& scan = game.scan;
-  switch (code) {
-    case 55:
+  switch (op) {
+    case Opcode::kInstead:
       return ReplaceCommand(game);
-    case 69:
+    case Opcode::kDiscontinue:
       scan.ContinuePending = false;
       break;
-    case 73:
+    case Opcode::kContinue:
       scan.ContinuePending = true;
       break;
-    case 92:
+    case Opcode::kStop:
       scan.mode = ScanMode::kStop;
       break;
-    case 111:
+    case Opcode::kRestart:
       return Restart(game);
-    case 112:
+    case Opcode::kLoop:
       scan.ContinuePending = true;
       scan.LoopMarkPending = true;
       break;
-    case 113:
+    case Opcode::kLoopEnd:
       return EndLoopBody(game);
-    case 114:
+    case Opcode::kDropLoop:
       DropLoopStart(game);
       break;
-    case 115:
+    case Opcode::kBreak:
       scan.LoopBreakPending = true;
       break;
-    case 116:
+    case Opcode::kKeepLooking:
       return KeepGoing(game);
-    case 117:
+    case Opcode::kUnderstood:
       game.parser.CommandRejected = false;
       break;
-    case 118:
+    case Opcode::kDone:
       scan.ActionDone = true;
       break;
-    case 121:
+    case Opcode::kResumeCommand:
       return RestoreRememberedCommand(game);
-    case 124:
+    case Opcode::kClearLoops:
       scan.loop_depth = 0;
       scan.LoopMarkPending = false;
       break;
     default:
-      SkipArguments(game, code);
+      SkipArguments(game, op);
       break;
   }
   return CommandEffect::kContinue;

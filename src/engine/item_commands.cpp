@@ -42,42 +42,42 @@ CommandEffect Take(Game& game) {
 
 }  // namespace
 
-CommandEffect RunItemCommand(Game& game, int code) {
+CommandEffect RunItemCommand(Game& game, Opcode op) {
   GameState& state = game.state;
-  switch (code) {
-    case 52:
+  switch (op) {
+    case Opcode::kTake:
       return Take(game);
-    case 53:
+    case Opcode::kDrop:
       MoveItem(game, ReadItem(game), state.PlayerRoom());
       break;
-    case 54: {
+    case Opcode::kGoto: {
       const Int16 room = ReadRaw(game);
       if (ValidRoom(game, room)) state.SetCounter(counter::kPlayerRoom, room);
       state.SetFlag(flag::kRedrawPicture, true);
       break;
     }
-    case 56:
+    case Opcode::kDarken:
       state.SetFlag(flag::kDark, true);
       break;
-    case 57:
+    case Opcode::kLighten:
       state.SetFlag(flag::kDark, false);
       break;
-    case 59:
+    case Opcode::kRemove:
       MoveItem(game, ReadItem(game), kOutOfPlay);
       break;
-    case 61:
+    case Opcode::kDie:
       PlayerDies(game);
       break;
-    case 62: {
+    case Opcode::kMove: {
       const Int16 item = ReadItem(game);
       NoteOverlayChange(game, item);
       WriteItemLocation(game, item, ReadRaw(game));
       break;
     }
-    case 66:
+    case Opcode::kInventory:
       ShowInventory(game);
       break;
-    case 72: {
+    case Opcode::kExchange: {
       const Int16 first = ReadItem(game);
       NoteOverlayChange(game, first);
       const Int16 second = ReadItem(game);
@@ -87,33 +87,33 @@ CommandEffect RunItemCommand(Game& game, int code) {
       NoteOverlayChange(game, second);
       break;
     }
-    case 74:
+    case Opcode::kGive:
       MoveItem(game, ReadItem(game), kCarried);
       break;
-    case 75: {
+    case Opcode::kPut: {
       const Int16 first = ReadItem(game);
       NoteOverlayChange(game, first);
       const Int16 second = ReadItem(game);
       WriteItemLocation(game, first, ReadItemLocation(game, second));
       break;
     }
-    case 76:
+    case Opcode::kDescribe:
       DescribeRoom(game);
       break;
-    case 80: {
+    case Opcode::kStoreLocation: {
       const Int16 item = ReadItem(game);
       const Int16 slot = ReadRaw(game);
       WriteCounter(game, slot, ReadItemLocation(game, item));
       break;
     }
-    case 94: {
+    case Opcode::kReadCell: {
       const Int16 a = ReadRaw(game);
       const Int16 b = ReadRaw(game);
       const Int16 c = ReadRaw(game);
       WriteCounter(game, a, ReadRoomCell(game, ReadCounter(game, b), ReadCounter(game, c)));
       break;
     }
-    case 95: {
+    case Opcode::kWriteCell: {
       const Int16 a = ReadRaw(game);
       const Int16 b = ReadRaw(game);
       const Int16 c = ReadRaw(game);
@@ -121,7 +121,7 @@ CommandEffect RunItemCommand(Game& game, int code) {
       break;
     }
     default:
-      SkipArguments(game, code);
+      SkipArguments(game, op);
       break;
   }
   return CommandEffect::kContinue;

@@ -20,10 +20,10 @@ namespace korv {
 
 namespace {
 
-// The pauses are counts of steps: command 88 counts 47,766 steps, command 93
+// The pauses are counts of steps: pause counts 47,766 steps, pause_for
 // 9,001 steps for each unit of its counter. One step lasts 2000/47766 ms, so
-// command 88 pauses for two seconds and each unit of command 93 for about
-// 377 ms. The pause sleeps in slices so that an interrupt ends it soon.
+// pause lasts two seconds and each unit of pause_for about 377 ms. The
+// pause sleeps in slices so that an interrupt ends it soon.
 constexpr std::int64_t kLongPauseSteps = 47766;
 constexpr std::int64_t kShortPauseSteps = 9001;
 constexpr std::int64_t kLongPauseMs = 2000;
@@ -56,29 +56,29 @@ void ClearScreen(Game& game) {
 }
 
 void RunSelector(Game& game) {
-  const Int16 selector = ReadRaw(game);
+  const auto selector = static_cast<FunctionSelector>(ReadRaw(game));
   const Argument value = ReadArgument(game);
   switch (selector) {
-    case 1:
+    case FunctionSelector::kRestore:
       RestoreGame(game);
       break;
-    case 6:
+    case FunctionSelector::kWaitKey:
       HitAnyKey(game);
       break;
-    case 9: {
+    case FunctionSelector::kSwapAttributes: {
       const Int16 attributes = ReadItemAttributes(game, value.item);
       WriteItemAttributes(game, value.item, game.state.Counter(counter::kAttributeExchange));
       game.state.SetCounter(counter::kAttributeExchange, attributes);
       break;
     }
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
+    case FunctionSelector::kStoreSpecial:
+    case FunctionSelector::kClearStore:
+    case FunctionSelector::kRecall:
+    case FunctionSelector::kDrawSpecial:
+    case FunctionSelector::kDrawOverlayOf:
+    case FunctionSelector::kDrawRoomOf:
+    case FunctionSelector::kStoreOverlayOf:
+    case FunctionSelector::kStoreRoomOf:
       RunPictureSelector(game, selector, value.raw);
       break;
     default:
@@ -88,56 +88,56 @@ void RunSelector(Game& game) {
 
 }  // namespace
 
-CommandEffect RunOutputCommand(Game& game, int code) {
-  switch (code) {
-    case 63:
+CommandEffect RunOutputCommand(Game& game, Opcode op) {
+  switch (op) {
+    case Opcode::kGameOver:
       return GameOver(game);
-    case 70:
+    case Opcode::kClearScreen:
       ClearScreen(game);
       break;
-    case 71:
+    case Opcode::kSave:
       SaveGame(game);
       break;
-    case 84:
+    case Opcode::kPrintNoun:
       PrintWrapped(game, EntryFirstWord(NounEntry(game, game.parser.command.Noun)));
       break;
-    case 85:
+    case Opcode::kPrintName:
       PrintWrapped(game, ItemNameOf(game, ReadItem(game)));
       break;
-    case 86:
+    case Opcode::kPrintItemNoun:
       PrintWrapped(game, EntryFirstWord(NounEntry(game, ReadItemNoun(game, ReadItem(game)))));
       break;
-    case 88:
+    case Opcode::kPause:
       Pause(game, kLongPauseSteps);
       break;
-    case 89:
+    case Opcode::kDrawRoom:
       DrawRoomPicture(game);
       break;
-    case 90:
+    case Opcode::kShowPicture:
       ShowSpecialPicture(game, ReadRaw(game));
       game.state.SetFlag(flag::kRedrawPicture, true);
       HitAnyKey(game);
       break;
-    case 93: {
+    case Opcode::kPauseFor: {
       const Int16 units = ReadCounter(game, ReadRaw(game));
       Pause(game, units * kShortPauseSteps);
       break;
     }
-    case 110:
+    case Opcode::kFunction:
       RunSelector(game);
       break;
-    case 119:
+    case Opcode::kPromptName:
       game.state.PromptNameRef = ReadRaw(game);
       break;
-    case 122:
+    case Opcode::kPrintA:
       PrintWrapped(game, WithArticle(ItemNameOf(game, ReadItem(game))));
       break;
-    case 87:
-    case 96:
-    case 120:
+    case Opcode::kIdle87:
+    case Opcode::kIdle96:
+    case Opcode::kIdle120:
       break;
     default:
-      SkipArguments(game, code);
+      SkipArguments(game, op);
       break;
   }
   return CommandEffect::kContinue;

@@ -7,6 +7,7 @@
 #include "engine/action_format.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
+#include "engine/opcodes.h"
 #include "game/game.h"
 #include "game/program_exit.h"
 #include "output/number_text.h"
@@ -15,8 +16,6 @@
 namespace korv {
 
 namespace {
-
-using action_format::CommandFamily;
 
 void PrintMessage(Game& game, int code) {
   const std::string* text = game.state.MessageForCode(code);
@@ -38,23 +37,22 @@ void PrintMessage(Game& game, int code) {
   Fatal(std::move(report));
 }
 
-// Carries out one command (52 to 127) whose code has just been read.
-CommandEffect DispatchCommand(Game& game, int code) {
+// Carries out one command whose code has just been read.
+CommandEffect DispatchCommand(Game& game, Opcode op) {
   if (game.settings.DebugLevel >= 2) {
     std::string trace = "ACT:";
-    AppendNumberText(trace, code);
+    AppendNumberText(trace, CodeOf(op));
     PrintWrapped(game, trace);
   }
-  KORV_ASSERT(action_format::IsCommand(code));
-  switch (action_format::FamilyOf(code)) {
+  switch (FamilyOf(op)) {
     case CommandFamily::kItem:
-      return RunItemCommand(game, code);
+      return RunItemCommand(game, op);
     case CommandFamily::kCounter:
-      return RunCounterCommand(game, code);
+      return RunCounterCommand(game, op);
     case CommandFamily::kOutput:
-      return RunOutputCommand(game, code);
+      return RunOutputCommand(game, op);
     case CommandFamily::kFlow:
-      return RunFlowCommand(game, code);
+      return RunFlowCommand(game, op);
   }
   return CommandEffect::kContinue;
 }
@@ -66,8 +64,8 @@ CommandEffect RunCommands(Game& game) {
   const int end_position = scan.position + action_format::CommandListElements(scan.header);
   for (;;) {
     const int code = ReadNumber(game);
-    if (action_format::IsCommand(code)) {
-      const CommandEffect effect = DispatchCommand(game, code);
+    if (IsOpcode(code)) {
+      const CommandEffect effect = DispatchCommand(game, OpcodeOf(code));
       if (effect != CommandEffect::kContinue) return effect;
     } else if (code != 0) {
       PrintMessage(game, code);

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "database/text.h"
+#include "engine/opcodes.h"
 #include "language/action_encoding.h"
 #include "language/condition_tree.h"
 #include "language/lexer.h"
@@ -565,7 +566,10 @@ class Compiler {
         kind != ArgKind::kRoomText)
       return ref.number;
     const bool typed_word = ref.kind == R::kNoun || ref.kind == R::kNoun2 || ref.kind == R::kWith;
-    const long long typed = ref.kind == R::kNoun ? 998 : ref.kind == R::kNoun2 ? 999 : 997;
+    const NounArgument typed_argument = ref.kind == R::kNoun    ? NounArgument::kNoun
+                                        : ref.kind == R::kNoun2 ? NounArgument::kNoun2
+                                                                : NounArgument::kWith;
+    const long long typed = ValueOf(typed_argument);
     switch (kind) {
       case ArgKind::kItem:
         if (typed_word) return typed;
@@ -977,7 +981,7 @@ class Compiler {
       return true;
     }
     const CommandForm& form = *command.form;
-    if (form.code == 52) uses_take_ = true;
+    if (form.code == CodeOf(Opcode::kTake)) uses_take_ = true;
     out.push_back(form.code);
     if (form.selector >= 0) out.push_back(form.selector);
     bool ok = true;
@@ -986,7 +990,9 @@ class Compiler {
                                       form.kinds[static_cast<std::size_t>(i)], "an argument");
       if (value) out.push_back(*value);
       ok = ok && value.has_value();
-      if (value && (form.code == 90 || (form.code == 110 && form.selector == 5)))
+      if (value && (form.code == CodeOf(Opcode::kShowPicture) ||
+                    (form.code == CodeOf(Opcode::kFunction) &&
+                     form.selector == ValueOf(FunctionSelector::kDrawSpecial))))
         AddPicture('S', *value, "", command.where);
     }
     if (form.selector >= 0 && form.arity == 0) out.push_back(0);

@@ -7,11 +7,12 @@
 #include <span>
 
 #include "engine/action_format.h"
+#include "engine/opcodes.h"
 #include "language/action_encoding.h"
 #include "language/compiler.h"
 #include "language/condition_tree.h"
-#include "language/vocabulary.h"
 #include "language/state_compare.h"
+#include "language/vocabulary.h"
 
 namespace korv::authoring {
 
@@ -288,7 +289,7 @@ class Decompiler {
     ForEachEntry([&](const EntryFields& e) {
       for (std::size_t i = 0; i < e.commands.size(); ++i) {
         const int code = e.commands[i];
-        if (code == 58 && i + 1 < e.commands.size())
+        if (code == CodeOf(Opcode::kSet) && i + 1 < e.commands.size())
           setters[e.commands[i + 1]].insert({e.verb, e.noun});
         const int count = action_format::IsCommand(code) ? action_format::ArgumentCount(code) : 0;
         i += static_cast<std::size_t>(std::max(count, 0));
@@ -604,9 +605,8 @@ class Decompiler {
   // Arguments.
   std::optional<std::string> Arg(ArgKind kind, int value) {
     const auto typed = [value]() -> std::optional<std::string> {
-      if (value == 998) return "noun";
-      if (value == 999) return "noun2";
-      if (value == 997) return "with";
+      for (const NounArgumentInfo& info : kNounArguments)
+        if (value == ValueOf(info.argument)) return std::string(info.name);
       return std::nullopt;
     };
     switch (kind) {
@@ -808,8 +808,8 @@ class Decompiler {
         if (i + static_cast<std::size_t>(count) >= numbers.size()) return std::nullopt;
         const std::span<const int> args(numbers.data() + i + 1, static_cast<std::size_t>(count));
         const CommandForm* form = CommandFormFor(code);
-        if (code == 110) {
-          const CommandForm* named = CommandFormFor(110, args[0]);
+        if (code == CodeOf(Opcode::kFunction)) {
+          const CommandForm* named = CommandFormFor(code, args[0]);
           if (named && (named->arity == 1 || args[1] == 0)) {
             form = named;
           }

@@ -2,103 +2,135 @@
 
 #include <algorithm>
 
+#include "engine/opcodes.h"
+
 namespace korv::authoring {
 
 namespace {
 
 using K = ArgKind;
 
+// A command's form: its name, its code and the number of its arguments are
+// the opcode table's; the source language adds how they are written.
+constexpr CommandForm Command(Opcode op, std::string_view pattern, std::array<ArgKind, 3> kinds) {
+  return {NameOf(op), CodeOf(op), -1, pattern, kinds, ArgumentCountOf(op)};
+}
+// A named sub-function of the multi-purpose command, stored as its selector
+// and one value (0 when the source writes no argument).
+constexpr CommandForm Selector(FunctionSelector selector, std::string_view pattern,
+                               std::array<ArgKind, 3> kinds, int arity) {
+  return {NameOf(selector), CodeOf(Opcode::kFunction), ValueOf(selector), pattern, kinds, arity};
+}
+
 // clang-format off
 constexpr CommandForm kCommands[] = {
     {"nothing", 0, -1, "", {}, 0},
-    {"take", 52, -1, "$1", {K::kItem}, 1},
-    {"drop", 53, -1, "$1", {K::kItem}, 1},
-    {"goto", 54, -1, "$1", {K::kRoom}, 1},
-    {"instead", 55, -1, "$1 $2", {K::kVerb, K::kNounWord}, 2},
-    {"darken", 56, -1, "", {}, 0},
-    {"lighten", 57, -1, "", {}, 0},
-    {"set", 58, -1, "$1", {K::kFlag}, 1},
-    {"remove", 59, -1, "$1", {K::kItem}, 1},
-    {"clear", 60, -1, "$1", {K::kFlag}, 1},
-    {"die", 61, -1, "", {}, 0},
-    {"move", 62, -1, "$1 to $2", {K::kItem, K::kLocation}, 2},
-    {"game_over", 63, -1, "", {}, 0},
-    {"store_word", 64, -1, "$1 in $2", {K::kWord, K::kCounter}, 2},
-    {"multiply", 65, -1, "$2 by $1", {K::kCounter, K::kCounter}, 2},
-    {"inventory", 66, -1, "", {}, 0},
-    {"set_flag0", 67, -1, "", {}, 0},
-    {"clear_flag0", 68, -1, "", {}, 0},
-    {"discontinue", 69, -1, "", {}, 0},
-    {"clear_screen", 70, -1, "", {}, 0},
-    {"save", 71, -1, "", {}, 0},
-    {"exchange", 72, -1, "$1 and $2", {K::kItem, K::kItem}, 2},
-    {"continue", 73, -1, "", {}, 0},
-    {"give", 74, -1, "$1", {K::kItem}, 1},
-    {"put", 75, -1, "$1 with $2", {K::kItem, K::kItem}, 2},
-    {"describe", 76, -1, "", {}, 0},
-    {"count_down", 77, -1, "", {}, 0},
-    {"print_current", 78, -1, "", {}, 0},
-    {"set_current", 79, -1, "$1", {K::kValue}, 1},
-    {"store_location", 80, -1, "$1 in $2", {K::kItem, K::kCounter}, 2},
-    {"swap_current", 81, -1, "$1", {K::kCounter}, 1},
-    {"add_current", 82, -1, "$1", {K::kValue}, 1},
-    {"subtract_current", 83, -1, "$1", {K::kValue}, 1},
-    {"print_noun", 84, -1, "", {}, 0},
-    {"print_name", 85, -1, "$1", {K::kItem}, 1},
-    {"print_item_noun", 86, -1, "$1", {K::kItem}, 1},
-    {"idle87", 87, -1, "", {}, 0},
-    {"pause", 88, -1, "", {}, 0},
-    {"draw_room", 89, -1, "", {}, 0},
-    {"show_picture", 90, -1, "$1", {K::kPicture}, 1},
-    {"divide", 91, -1, "$2 by $1 remainder $3", {K::kCounter, K::kCounter, K::kCounter}, 3},
-    {"stop", 92, -1, "", {}, 0},
-    {"pause_for", 93, -1, "$1", {K::kCounter}, 1},
-    {"read_cell", 94, -1, "$1 room $2 column $3", {K::kCounter, K::kCounter, K::kCounter}, 3},
-    {"write_cell", 95, -1, "room $1 column $2 from $3", {K::kCounter, K::kCounter, K::kCounter}, 3},
-    {"idle96", 96, -1, "", {}, 0},
-    {"swap", 97, -1, "$1 and $2", {K::kCounter, K::kCounter}, 2},
-    {"copy", 98, -1, "$1 to $2", {K::kCounter, K::kCounter}, 2},
-    {"let", 99, -1, "$2 = $1", {K::kValue, K::kCounter}, 2},
-    {"add", 100, -1, "$1 to $2", {K::kValue, K::kCounter}, 2},
-    {"subtract", 101, -1, "$1 from $2", {K::kValue, K::kCounter}, 2},
-    {"print", 102, -1, "$1", {K::kCounter}, 1},
-    {"absolute", 103, -1, "$1", {K::kCounter}, 1},
-    {"negate", 104, -1, "$1", {K::kCounter}, 1},
-    {"bit_and", 105, -1, "$1 into $2", {K::kCounter, K::kCounter}, 2},
-    {"bit_or", 106, -1, "$1 into $2", {K::kCounter, K::kCounter}, 2},
-    {"bit_xor", 107, -1, "$1 into $2", {K::kCounter, K::kCounter}, 2},
-    {"random", 108, -1, "$1", {K::kCounter}, 1},
-    {"reset", 109, -1, "$1", {K::kCounter}, 1},
-    {"function", 110, -1, "$1 $2", {K::kValue, K::kValue}, 2},
-    {"restore", 110, 1, "", {}, 0},
-    {"store_special", 110, 2, "$1", {K::kCounter}, 1},
-    {"clear_store", 110, 3, "", {}, 0},
-    {"recall", 110, 4, "$1", {K::kCounter}, 1},
-    {"draw_special", 110, 5, "$1", {K::kPicture}, 1},
-    {"wait_key", 110, 6, "", {}, 0},
-    {"draw_overlay_of", 110, 7, "$1", {K::kCounter}, 1},
-    {"draw_room_of", 110, 8, "$1", {K::kCounter}, 1},
-    {"swap_attributes", 110, 9, "$1", {K::kItem}, 1},
-    {"store_overlay_of", 110, 10, "$1", {K::kCounter}, 1},
-    {"store_room_of", 110, 11, "$1", {K::kCounter}, 1},
-    {"restart", 111, -1, "", {}, 0},
-    {"loop", 112, -1, "", {}, 0},
-    {"loop_end", 113, -1, "", {}, 0},
-    {"drop_loop", 114, -1, "", {}, 0},
-    {"break", 115, -1, "", {}, 0},
-    {"keep_looking", 116, -1, "", {}, 0},
-    {"understood", 117, -1, "", {}, 0},
-    {"done", 118, -1, "", {}, 0},
-    {"prompt_name", 119, -1, "$1", {K::kMessageCode}, 1},
-    {"idle120", 120, -1, "", {}, 0},
-    {"resume_command", 121, -1, "", {}, 0},
-    {"print_a", 122, -1, "$1", {K::kItem}, 1},
-    {"add_counter", 123, -1, "$1 to $2", {K::kCounter, K::kCounter}, 2},
-    {"clear_loops", 124, -1, "", {}, 0},
-    {"copy_flag", 125, -1, "$1 to $2", {K::kFlag, K::kFlag}, 2},
-    {"fetch", 126, -1, "$1 through $2", {K::kCounter, K::kCounter}, 2},
-    {"stow", 127, -1, "$1 through $2", {K::kCounter, K::kCounter}, 2},
+    Command(Opcode::kTake, "$1", {K::kItem}),
+    Command(Opcode::kDrop, "$1", {K::kItem}),
+    Command(Opcode::kGoto, "$1", {K::kRoom}),
+    Command(Opcode::kInstead, "$1 $2", {K::kVerb, K::kNounWord}),
+    Command(Opcode::kDarken, "", {}),
+    Command(Opcode::kLighten, "", {}),
+    Command(Opcode::kSet, "$1", {K::kFlag}),
+    Command(Opcode::kRemove, "$1", {K::kItem}),
+    Command(Opcode::kClear, "$1", {K::kFlag}),
+    Command(Opcode::kDie, "", {}),
+    Command(Opcode::kMove, "$1 to $2", {K::kItem, K::kLocation}),
+    Command(Opcode::kGameOver, "", {}),
+    Command(Opcode::kStoreWord, "$1 in $2", {K::kWord, K::kCounter}),
+    Command(Opcode::kMultiply, "$2 by $1", {K::kCounter, K::kCounter}),
+    Command(Opcode::kInventory, "", {}),
+    Command(Opcode::kSetFlag0, "", {}),
+    Command(Opcode::kClearFlag0, "", {}),
+    Command(Opcode::kDiscontinue, "", {}),
+    Command(Opcode::kClearScreen, "", {}),
+    Command(Opcode::kSave, "", {}),
+    Command(Opcode::kExchange, "$1 and $2", {K::kItem, K::kItem}),
+    Command(Opcode::kContinue, "", {}),
+    Command(Opcode::kGive, "$1", {K::kItem}),
+    Command(Opcode::kPut, "$1 with $2", {K::kItem, K::kItem}),
+    Command(Opcode::kDescribe, "", {}),
+    Command(Opcode::kCountDown, "", {}),
+    Command(Opcode::kPrintCurrent, "", {}),
+    Command(Opcode::kSetCurrent, "$1", {K::kValue}),
+    Command(Opcode::kStoreLocation, "$1 in $2", {K::kItem, K::kCounter}),
+    Command(Opcode::kSwapCurrent, "$1", {K::kCounter}),
+    Command(Opcode::kAddCurrent, "$1", {K::kValue}),
+    Command(Opcode::kSubtractCurrent, "$1", {K::kValue}),
+    Command(Opcode::kPrintNoun, "", {}),
+    Command(Opcode::kPrintName, "$1", {K::kItem}),
+    Command(Opcode::kPrintItemNoun, "$1", {K::kItem}),
+    Command(Opcode::kIdle87, "", {}),
+    Command(Opcode::kPause, "", {}),
+    Command(Opcode::kDrawRoom, "", {}),
+    Command(Opcode::kShowPicture, "$1", {K::kPicture}),
+    Command(Opcode::kDivide, "$2 by $1 remainder $3", {K::kCounter, K::kCounter, K::kCounter}),
+    Command(Opcode::kStop, "", {}),
+    Command(Opcode::kPauseFor, "$1", {K::kCounter}),
+    Command(Opcode::kReadCell, "$1 room $2 column $3", {K::kCounter, K::kCounter, K::kCounter}),
+    Command(Opcode::kWriteCell, "room $1 column $2 from $3", {K::kCounter, K::kCounter, K::kCounter}),
+    Command(Opcode::kIdle96, "", {}),
+    Command(Opcode::kSwap, "$1 and $2", {K::kCounter, K::kCounter}),
+    Command(Opcode::kCopy, "$1 to $2", {K::kCounter, K::kCounter}),
+    Command(Opcode::kLet, "$2 = $1", {K::kValue, K::kCounter}),
+    Command(Opcode::kAdd, "$1 to $2", {K::kValue, K::kCounter}),
+    Command(Opcode::kSubtract, "$1 from $2", {K::kValue, K::kCounter}),
+    Command(Opcode::kPrint, "$1", {K::kCounter}),
+    Command(Opcode::kAbsolute, "$1", {K::kCounter}),
+    Command(Opcode::kNegate, "$1", {K::kCounter}),
+    Command(Opcode::kBitAnd, "$1 into $2", {K::kCounter, K::kCounter}),
+    Command(Opcode::kBitOr, "$1 into $2", {K::kCounter, K::kCounter}),
+    Command(Opcode::kBitXor, "$1 into $2", {K::kCounter, K::kCounter}),
+    Command(Opcode::kRandom, "$1", {K::kCounter}),
+    Command(Opcode::kReset, "$1", {K::kCounter}),
+    Command(Opcode::kFunction, "$1 $2", {K::kValue, K::kValue}),
+    Selector(FunctionSelector::kRestore, "", {}, 0),
+    Selector(FunctionSelector::kStoreSpecial, "$1", {K::kCounter}, 1),
+    Selector(FunctionSelector::kClearStore, "", {}, 0),
+    Selector(FunctionSelector::kRecall, "$1", {K::kCounter}, 1),
+    Selector(FunctionSelector::kDrawSpecial, "$1", {K::kPicture}, 1),
+    Selector(FunctionSelector::kWaitKey, "", {}, 0),
+    Selector(FunctionSelector::kDrawOverlayOf, "$1", {K::kCounter}, 1),
+    Selector(FunctionSelector::kDrawRoomOf, "$1", {K::kCounter}, 1),
+    Selector(FunctionSelector::kSwapAttributes, "$1", {K::kItem}, 1),
+    Selector(FunctionSelector::kStoreOverlayOf, "$1", {K::kCounter}, 1),
+    Selector(FunctionSelector::kStoreRoomOf, "$1", {K::kCounter}, 1),
+    Command(Opcode::kRestart, "", {}),
+    Command(Opcode::kLoop, "", {}),
+    Command(Opcode::kLoopEnd, "", {}),
+    Command(Opcode::kDropLoop, "", {}),
+    Command(Opcode::kBreak, "", {}),
+    Command(Opcode::kKeepLooking, "", {}),
+    Command(Opcode::kUnderstood, "", {}),
+    Command(Opcode::kDone, "", {}),
+    Command(Opcode::kPromptName, "$1", {K::kMessageCode}),
+    Command(Opcode::kIdle120, "", {}),
+    Command(Opcode::kResumeCommand, "", {}),
+    Command(Opcode::kPrintA, "$1", {K::kItem}),
+    Command(Opcode::kAddCounter, "$1 to $2", {K::kCounter, K::kCounter}),
+    Command(Opcode::kClearLoops, "", {}),
+    Command(Opcode::kCopyFlag, "$1 to $2", {K::kFlag, K::kFlag}),
+    Command(Opcode::kFetch, "$1 through $2", {K::kCounter, K::kCounter}),
+    Command(Opcode::kStow, "$1 through $2", {K::kCounter, K::kCounter}),
 };
+
+// Every command of the opcode table, and every named sub-function of the
+// multi-purpose command, has exactly one form of its own, so the compiler
+// can write it and the decompiler name it.
+constexpr int FormsOf(int code, int selector) {
+  int forms = 0;
+  for (const CommandForm& form : kCommands)
+    if (form.code == code && form.selector == selector) ++forms;
+  return forms;
+}
+constexpr bool EveryCommandHasOneForm() {
+  for (Opcode op : kOpcodes)
+    if (FormsOf(CodeOf(op), -1) != 1) return false;
+  for (FunctionSelector selector : kFunctionSelectors)
+    if (FormsOf(CodeOf(Opcode::kFunction), ValueOf(selector)) != 1) return false;
+  return true;
+}
+static_assert(EveryCommandHasOneForm(), "a command of the opcode table lacks its source form");
 
 // The comparisons of counters (codes 15 to 21) are written with signs
 // between their arguments and are not in this table.

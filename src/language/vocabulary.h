@@ -33,15 +33,17 @@ enum class ArgKind {
 
 // A command of the action table written as a name followed by a template:
 // "$1" to "$3" stand for the arguments in the order they are stored, any
-// other element is a word or sign that must be written there. Commands of
-// the multi-purpose code 110 carry their selector and store it first.
+// other element is a word or sign that must be written there. The names of
+// the multi-purpose command's sub-functions (engine/opcodes.h) carry their
+// selector and store it first. The names, codes and argument counts of the
+// commands come from the opcode table.
 struct CommandForm {
   std::string_view name;
   int code = 0;
-  int selector = -1;  // 110 only: the sub-function this name stands for
+  int selector = -1;  // kFunction only: the sub-function this name stands for
   std::string_view pattern;
   std::array<ArgKind, 3> kinds{};
-  int arity = 0;  // arguments written in the source (110: without the selector)
+  int arity = 0;  // arguments written in the source (kFunction: without the selector)
 };
 
 // A condition written as a name followed by a template, as for commands.
@@ -55,8 +57,8 @@ struct ConditionForm {
 
 std::span<const CommandForm> CommandForms();
 std::span<const ConditionForm> ConditionForms();
-// The form of a command code, or of code 110 with a selector; nullptr when
-// the source has no name for it.
+// The form of a command code, or of the multi-purpose command with a
+// selector; nullptr when the source has no name for it.
 const CommandForm* CommandFormFor(int code, int selector = -1);
 const CommandForm* CommandFormNamed(std::string_view name);
 const ConditionForm* ConditionFormFor(int code);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/access.h"
+#include "engine/opcodes.h"
 #include "game/game.h"
 #include "output/number_text.h"
 #include "output/room_description.h"
@@ -33,10 +34,11 @@ const OverlayEntry* OverlayFromCounter(Game& game, Int16 counter_slot) {
   return &game.state.OverlayTable[static_cast<std::size_t>(entry)];
 }
 
-// Loads the overlay (selectors 7 and 10) or room picture (8 and 11) that
-// the counter names; false when the entry or room lies outside its table.
-bool LoadPictureFromCounter(Game& game, int selector, Int16 counter_slot) {
-  if (selector == 7 || selector == 10) {
+// Loads the overlay or room picture that the counter names; false when the
+// entry or room lies outside its table.
+bool LoadPictureFromCounter(Game& game, FunctionSelector selector, Int16 counter_slot) {
+  if (selector == FunctionSelector::kDrawOverlayOf ||
+      selector == FunctionSelector::kStoreOverlayOf) {
     const OverlayEntry* overlay = OverlayFromCounter(game, counter_slot);
     if (!overlay) return false;
     LoadPicture(game, PictureName('B', overlay->picture));
@@ -183,27 +185,27 @@ void TogglePictures(Game& game) {
   }
 }
 
-void RunPictureSelector(Game& game, int selector, Int16 value) {
+void RunPictureSelector(Game& game, FunctionSelector selector, Int16 value) {
   switch (selector) {
-    case 2:
+    case FunctionSelector::kStoreSpecial:
       LoadPicture(game, PictureName('S', ReadCounter(game, value)));
       StorePicture(game);
       break;
-    case 3:
+    case FunctionSelector::kClearStore:
       ClearPictureStore(game);
       break;
-    case 4:
+    case FunctionSelector::kRecall:
       RecallPicture(game, ReadCounter(game, value));
       break;
-    case 5:
+    case FunctionSelector::kDrawSpecial:
       ShowSpecialPicture(game, value);
       break;
-    case 7:
-    case 8:
+    case FunctionSelector::kDrawOverlayOf:
+    case FunctionSelector::kDrawRoomOf:
       if (LoadPictureFromCounter(game, selector, value)) ShowPicture(game);
       break;
-    case 10:
-    case 11:
+    case FunctionSelector::kStoreOverlayOf:
+    case FunctionSelector::kStoreRoomOf:
       if (LoadPictureFromCounter(game, selector, value)) StorePicture(game);
       break;
     default:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "database/int16.h"
+#include "engine/opcodes.h"
 
 namespace korv {
 
@@ -37,7 +38,8 @@ void RecallPicture(Game& game, int stored_number);
 void ClearPictureStore(Game& game);
 // The "Z" switch: pictures off or on.
 void TogglePictures(Game& game);
-// The picture sub-functions of command 110 (selectors 2, 3, 4, 5, 7, 8, 10, 11).
-void RunPictureSelector(Game& game, int selector, Int16 value);
+// The picture sub-functions of the multi-purpose command: storing, recalling
+// and drawing special, overlay and room pictures.
+void RunPictureSelector(Game& game, FunctionSelector selector, Int16 value);
 
 }  // namespace korv

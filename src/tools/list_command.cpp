@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "engine/opcodes.h"
 #include "language/vocabulary.h"
 #include "output/number_text.h"
 #include "tools/game_tools.h"
@@ -67,8 +68,9 @@ std::string CommandText(const GameState& state, const af::DecodedCommand& c) {
     return text;
   }
   std::string text = "ACT:" + NumberTextOf(c.code) + "  ";
-  const CommandForm* form =
-      c.code == 110 && !c.arguments.empty() ? CommandFormFor(110, c.arguments[0]) : nullptr;
+  const CommandForm* form = c.code == CodeOf(Opcode::kFunction) && !c.arguments.empty()
+                                ? CommandFormFor(c.code, c.arguments[0])
+                                : nullptr;
   if (!form) form = CommandFormFor(c.code);
   text += form ? std::string(form->name) : "op";
   for (int argument : c.arguments) text += " " + std::to_string(argument);

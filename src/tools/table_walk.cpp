@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/opcodes.h"
 #include "language/vocabulary.h"
 
 namespace korv::authoring {
@@ -10,14 +11,6 @@ namespace af = action_format;
 
 namespace {
 
-constexpr int kTakeCode = 52;
-constexpr int kDropCode = 53;
-constexpr int kGotoCode = 54;
-constexpr int kSetCode = 58;
-constexpr int kClearCode = 60;
-constexpr int kCopyFlagCode = 125;
-constexpr int kFunctionCode = 110;
-constexpr int kShowPictureCode = 90;
 constexpr int kFlagTestCode = 8;
 constexpr int kFlagUnsetCode = 9;
 constexpr int kFirstRoomTextCode = 76;
@@ -92,25 +85,25 @@ class Walker {
     }
     const std::vector<int>& a = c.arguments;
     if (a.size() != static_cast<std::size_t>(af::ArgumentCount(c.code))) return;
-    switch (c.code) {
-      case kTakeCode:
+    switch (OpcodeOf(c.code)) {
+      case Opcode::kTake:
         uses_.takes[a[0]].insert(number_);
         break;
-      case kDropCode:
+      case Opcode::kDrop:
         uses_.drops[a[0]].insert(number_);
         break;
-      case kGotoCode:
+      case Opcode::kGoto:
         uses_.gotos[a[0]].insert(number_);
         break;
-      case kSetCode:
-      case kClearCode:
+      case Opcode::kSet:
+      case Opcode::kClear:
         uses_.flags_set[a[0]].insert(number_);
         return;
-      case kCopyFlagCode:
+      case Opcode::kCopyFlag:
         uses_.flags_tested[a[0]].insert(number_);
         uses_.flags_set[a[1]].insert(number_);
         return;
-      case kShowPictureCode:
+      case Opcode::kShowPicture:
         uses_.specials[a[0]].insert(number_);
         return;
       default:
@@ -118,12 +111,13 @@ class Walker {
     }
     const CommandForm* form = CommandFormFor(c.code);
     std::span<const int> values(a);
-    if (c.code == kFunctionCode) {
-      const CommandForm* named = CommandFormFor(kFunctionCode, a[0]);
+    if (c.code == CodeOf(Opcode::kFunction)) {
+      const CommandForm* named = CommandFormFor(c.code, a[0]);
       if (!named) return;
       form = named;
       values = values.subspan(1);
-      if (form->name == "draw_special") uses_.specials[values[0]].insert(number_);
+      if (form->selector == ValueOf(FunctionSelector::kDrawSpecial))
+        uses_.specials[values[0]].insert(number_);
     }
     if (!form) return;
     for (int i = 0; i < form->arity && static_cast<std::size_t>(i) < values.size(); ++i)

@@ -13,6 +13,7 @@
 
 #include "database/game_state.h"
 #include "engine/action_format.h"
+#include "engine/opcodes.h"
 
 namespace korv::authoring {
 
@@ -27,9 +28,9 @@ struct WalkedEntry {
 };
 
 // The item numbers that stand for the command's nouns.
-constexpr int kWithItem = 997;
-constexpr int kNounItem = 998;
-constexpr int kNoun2Item = 999;
+constexpr int kWithItem = ValueOf(NounArgument::kWith);
+constexpr int kNounItem = ValueOf(NounArgument::kNoun);
+constexpr int kNoun2Item = ValueOf(NounArgument::kNoun2);
 
 struct TableUses {
   std::vector<WalkedEntry> entries;

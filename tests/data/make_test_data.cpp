@@ -33,8 +33,9 @@ AdventureBuilder SmallAdventure() {
   BuiltRoom tower{{0, 0, 0, 2, 0, 0}, 81, 0};
   b.rooms = {BuiltRoom{}, hall, cellar, tower};
   b.items = {{"nothing", 0, 0, 0}, {"a brass lamp", 1, 1, 0}, {"a key", 3, 0, 0}};
-  b.actions = testing::EncodeTable(
-      {{1, 0, {}, {{0}}, {1}}, {2, 1, {}, {{0}}, {74, 1, 2}}, {3, 0, {}, {{0}}, {63}}});
+  b.actions = testing::EncodeTable({{1, 0, {}, {{0}}, {1}},
+                                    {2, 1, {}, {{0}}, {opcode::kGive, 1, 2}},
+                                    {3, 0, {}, {{0}}, {opcode::kGameOver}}});
   return b;
 }
 

@@ -10,9 +10,13 @@
 
 #include "database/loader.h"
 #include "hosts/memory/memory_file_system.h"
+#include "support/action_table.h"
 
 namespace korv::action_format {
 namespace {
+
+namespace opcode = testing::opcode;
+namespace argument = testing::argument;
 
 std::vector<Int16> Encoded(const Entry& entry) {
   std::vector<Int16> out;
@@ -51,11 +55,16 @@ TEST(ActionFormat, EveryCommandHasItsArgumentCountAndFamily) {
     int arguments;
     CommandFamily family;
   };
-  const Case cases[] = {{52, 1, CommandFamily::kItem},     {55, 2, CommandFamily::kFlow},
-                        {58, 1, CommandFamily::kCounter},  {63, 0, CommandFamily::kOutput},
-                        {91, 3, CommandFamily::kCounter},  {95, 3, CommandFamily::kItem},
-                        {110, 2, CommandFamily::kOutput},  {113, 0, CommandFamily::kFlow},
-                        {127, 2, CommandFamily::kCounter}, {124, 0, CommandFamily::kFlow}};
+  const Case cases[] = {{opcode::kTake, 1, CommandFamily::kItem},
+                        {opcode::kInstead, 2, CommandFamily::kFlow},
+                        {opcode::kSet, 1, CommandFamily::kCounter},
+                        {opcode::kGameOver, 0, CommandFamily::kOutput},
+                        {opcode::kDivide, 3, CommandFamily::kCounter},
+                        {opcode::kWriteCell, 3, CommandFamily::kItem},
+                        {opcode::kFunction, 2, CommandFamily::kOutput},
+                        {opcode::kLoopEnd, 0, CommandFamily::kFlow},
+                        {opcode::kStow, 2, CommandFamily::kCounter},
+                        {opcode::kClearLoops, 0, CommandFamily::kFlow}};
   for (const Case& c : cases) {
     EXPECT_EQ(ArgumentCount(c.code), c.arguments) << c.code;
     EXPECT_EQ(FamilyOf(c.code), c.family) << c.code;
@@ -75,8 +84,8 @@ TEST(ActionFormat, DecodesWhatItEncodedWithThePositionsOfEachPart) {
   const Entry entry{300,
                     7,
                     {Preposition(2), Particle(4, 200), AdverbItem(1)},
-                    {{3, 5}, {28, 998, 999}, {31, 7}},
-                    {58, 5, 128, 110, 2, 300}};
+                    {{3, 5}, {28, argument::kNoun, argument::kNoun2}, {31, 7}},
+                    {opcode::kSet, 5, 128, opcode::kFunction, 2, 300}};
   std::vector<Int16> table = {9, 9};  // the entry does not start at 0
   ASSERT_TRUE(EncodeEntry(entry, table));
   const Result<DecodedEntry> decoded = DecodeEntry(table, 2);
@@ -129,7 +138,9 @@ Entry RandomEntry(std::mt19937& random) {
   for (;;) {
     std::vector<int> command;
     const int kind = pick(0, 3);
-    const int code = kind == 0 ? pick(0, 51) : kind == 1 ? pick(128, 376) : pick(52, 127);
+    const int code = kind == 0   ? pick(0, 51)
+                     : kind == 1 ? pick(128, 376)
+                                 : pick(kFirstCommand, kLastCommand);
     command.push_back(code);
     for (int i = 0; i < (IsCommand(code) ? ArgumentCount(code) : 0); ++i)
       command.push_back(number());
@@ -205,7 +216,7 @@ TEST(ActionFormat, EncoderRefusesWhatTheEncodingCannotHold) {
       {"match list of 16", {1, 0, std::vector<MatchItem>(16, Preposition(0)), {{0}}, {0}}},
       {"command list of 17", {1, 0, {}, {{0}}, std::vector<int>(17, 0)}},
       {"empty command list", {1, 0, {}, {{0}}, {}}},
-      {"command value", {1, 0, {}, {{0}}, {58, -2}}},
+      {"command value", {1, 0, {}, {{0}}, {opcode::kSet, -2}}},
   };
   for (const Case& c : cases) {
     std::vector<Int16> out = {7};
@@ -220,8 +231,8 @@ TEST(ActionFormat, EncoderRefusesWhatTheEncodingCannotHold) {
 
 TEST(ActionFormat, ChecksFindEncodableEntriesThatDoNotRunAsWritten) {
   const std::pair<const char*, Entry> cases[] = {
-      {"a command without its argument", {1, 0, {}, {{0}}, {58}}},
-      {"two of three arguments", {1, 0, {}, {{0}}, {91, 1, 2}}},
+      {"a command without its argument", {1, 0, {}, {{0}}, {opcode::kSet}}},
+      {"two of three arguments", {1, 0, {}, {{0}}, {opcode::kDivide, 1, 2}}},
       {"a two-word condition with one", {1, 0, {}, {{5, 1}}, {0}}},
       {"a one-word condition with two", {1, 0, {}, {{8, 1, 2}}, {0}}},
       {"an automatic entry with a match list", {0, 100, {Preposition(0)}, {{0}}, {0}}},
@@ -254,7 +265,7 @@ TEST(ActionFormat, DecoderSaysWhatDoesNotFitAndWhere) {
   two_word.insert(two_word.end(), first_marked.begin(), first_marked.end());
   two_word.push_back(0);
   std::vector<Int16> crossing = Encoded({1, 0, {}, {{0}}, {0}});
-  crossing.back() = 58;  // a command whose argument lies past the list
+  crossing.back() = opcode::kSet;  // a command whose argument lies past the list
   const Case cases[] = {
       {"cut off", cut, "runs past the table's last element"},
       {"particle", particle, "second noun of the particle at element 3"},

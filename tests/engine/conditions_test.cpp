@@ -136,20 +136,20 @@ TEST(Conditions, ArgumentCodesReadTheCommand) {
   s.SetCounter(counter::kNounItem, 2);
   s.SetCounter(counter::kNoun2Item, 3);
   s.SetCounter(counter::kWithItem, 4);
-  EXPECT_TRUE(bench.Holds({{1, 998}}));      // NounItem 2 is carried
-  EXPECT_TRUE(bench.Holds({{2, 999}}));      // Noun2Item 3 is in the room
-  EXPECT_TRUE(bench.Holds({{26, 997, 5}}));  // WithItem 4 is in room 5
-  EXPECT_FALSE(bench.Holds({{4, 998}}));     // the raw reading: room 998
-  s.SetCounter(counter::kPlayerRoom, 998);
-  EXPECT_TRUE(bench.Holds({{4, 998}}));
+  EXPECT_TRUE(bench.Holds({{1, argument::kNoun}}));      // NounItem 2 is carried
+  EXPECT_TRUE(bench.Holds({{2, argument::kNoun2}}));     // Noun2Item 3 is in the room
+  EXPECT_TRUE(bench.Holds({{26, argument::kWith, 5}}));  // WithItem 4 is in room 5
+  EXPECT_FALSE(bench.Holds({{4, argument::kNoun}}));     // the raw reading: room 998
+  s.SetCounter(counter::kPlayerRoom, argument::kNoun);
+  EXPECT_TRUE(bench.Holds({{4, argument::kNoun}}));
   c.Noun = 6;
   c.Noun2 = 6;
-  EXPECT_TRUE(bench.Holds({{28, 998, 999}}));
+  EXPECT_TRUE(bench.Holds({{28, argument::kNoun, argument::kNoun2}}));
   c.Noun2 = 7;
-  EXPECT_FALSE(bench.Holds({{28, 998, 999}}));
+  EXPECT_FALSE(bench.Holds({{28, argument::kNoun, argument::kNoun2}}));
   c.Withlist[2] = 6;
   s.SetCounter(counter::kWithPosition, 2);
-  EXPECT_TRUE(bench.Holds({{28, 998, 997}}));
+  EXPECT_TRUE(bench.Holds({{28, argument::kNoun, argument::kWith}}));
   EXPECT_TRUE(bench.host.system.reports.empty());
 }
 

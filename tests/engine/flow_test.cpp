@@ -31,21 +31,29 @@ TEST(Flow, ContinuationChains) {
     const char* screen;
   };
   const Case cases[] = {
-      {"73 runs the continuations up to the next entry with a verb",
-       {Answer({73, 1}), Continuation({2}), Continuation({3}), Answer({4})},
+      {"continue runs the continuations up to the next entry with a verb",
+       {Answer({opcode::kContinue, 1}), Continuation({2}), Continuation({3}), Answer({4})},
        "m1 m2 m3"},
-      {"without 73 the first entry ends the scan",
+      {"without continue the first entry ends the scan",
        {Answer({1}), Continuation({2}), Answer({4})},
        "m1"},
-      {"69 ends the chain", {Answer({73, 1}), Continuation({69, 2}), Continuation({3})}, "m1 m2"},
-      {"112 begins a chain too", {Answer({112, 1}), Continuation({2}), Answer({4})}, "m1 m2"},
+      {"discontinue ends the chain",
+       {Answer({opcode::kContinue, 1}), Continuation({opcode::kDiscontinue, 2}), Continuation({3})},
+       "m1 m2"},
+      {"loop begins a chain too",
+       {Answer({opcode::kLoop, 1}), Continuation({2}), Answer({4})},
+       "m1 m2"},
       {"a failing continuation is passed over",
-       {Answer({73, 1}), Continuation({2}, {kFails}), Continuation({3})},
+       {Answer({opcode::kContinue, 1}), Continuation({2}, {kFails}), Continuation({3})},
        "m1 m3"},
       {"keep going passes over the entry ending the chain",
-       {Answer({116, 73, 1}), Continuation({2}), Answer({3}), Answer({4})},
+       {Answer({opcode::kKeepLooking, opcode::kContinue, 1}), Continuation({2}), Answer({3}),
+        Answer({4})},
        "m1 m2 m4"},
-      {"92 stops after keep going", {Answer({116, 92, 117, 118, 1}), Answer({2})}, "m1"},
+      {"stop stops after keep going",
+       {Answer({opcode::kKeepLooking, opcode::kStop, opcode::kUnderstood, opcode::kDone, 1}),
+        Answer({2})},
+       "m1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,7 +66,7 @@ TEST(Flow, ContinuationChains) {
 TEST(Flow, ContinuationWithAChanceInACommandScan) {
   for (const auto& [fraction, screen] : {std::pair{0.60, "m1 m3"}, std::pair{0.49, "m1 m2 m3"}}) {
     ScanBench bench;
-    bench.Load({Answer({73, 1}), {0, 50, {}, {{0}}, {2}}, Continuation({3})});
+    bench.Load({Answer({opcode::kContinue, 1}), {0, 50, {}, {{0}}, {2}}, Continuation({3})});
     bench.host.random.fractions = {fraction};
     EXPECT_EQ(RunCommandScan(bench), screen);
     EXPECT_TRUE(bench.host.random.fractions.empty());
@@ -72,11 +80,17 @@ TEST(Flow, KeepGoingAndTheFailureAnswers) {
     std::string screen;
   };
   const Case cases[] = {
-      {"116 with no later entry", {116, 1}, "m1 " + kNotUnderstood},
-      {"117 after 116: understood but not done", {116, 117, 1}, "m1 " + kCannotDo},
-      {"118 after 116 alone is still not understood", {116, 118, 1}, "m1 " + kNotUnderstood},
-      {"117 and 118 after 116", {116, 117, 118, 1}, "m1"},
-      {"117 alone changes nothing", {117, 1}, "m1"},
+      {"keep_looking with no later entry", {opcode::kKeepLooking, 1}, "m1 " + kNotUnderstood},
+      {"understood after keep_looking: understood but not done",
+       {opcode::kKeepLooking, opcode::kUnderstood, 1},
+       "m1 " + kCannotDo},
+      {"done after keep_looking alone is still not understood",
+       {opcode::kKeepLooking, opcode::kDone, 1},
+       "m1 " + kNotUnderstood},
+      {"understood and done after keep_looking",
+       {opcode::kKeepLooking, opcode::kUnderstood, opcode::kDone, 1},
+       "m1"},
+      {"understood alone changes nothing", {opcode::kUnderstood, 1}, "m1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,7 +99,7 @@ TEST(Flow, KeepGoingAndTheFailureAnswers) {
     EXPECT_EQ(RunCommandScan(bench), c.screen);
   }
   ScanBench later;
-  later.Load({Answer({116, 1}), {kVerb + 1, 0, {}, {{0}}, {5}}, Answer({2})});
+  later.Load({Answer({opcode::kKeepLooking, 1}), {kVerb + 1, 0, {}, {{0}}, {5}}, Answer({2})});
   EXPECT_EQ(RunCommandScan(later), "m1 m2");
 }
 
@@ -93,15 +107,17 @@ TEST(Flow, RestartBeginsAtTheTablesFirstEntry) {
   // The first pass fails the first answer, which sets ConditionsFailedFlag;
   // after the restart it holds. The automatic entry never matches.
   ScanBench bench;
-  bench.Load(
-      {{0, 100, {}, {{0}}, {5}}, Answer({2}, {kAfterFailure}), Answer({1, 111, 6}), Answer({4})});
+  bench.Load({{0, 100, {}, {{0}}, {5}},
+              Answer({2}, {kAfterFailure}),
+              Answer({1, opcode::kRestart, 6}),
+              Answer({4})});
   EXPECT_EQ(RunCommandScan(bench), "m1 m2");
   EXPECT_TRUE(bench.host.random.fractions.empty());
 }
 
 TEST(Flow, SubstitutionInAnAutomaticScanMakesItACommandScan) {
   ScanBench bench;
-  bench.Load({{0, 100, {}, {{0}}, {55, kVerb, 7, 1}},
+  bench.Load({{0, 100, {}, {{0}}, {opcode::kInstead, kVerb, 7, 1}},
               {0, 100, {}, {{0}}, {5}},  // no longer an automatic entry
               {kVerb, 8, {}, {{0}}, {6}},
               {kVerb, 7, {}, {{0}}, {2}},
@@ -127,14 +143,14 @@ TEST(Flow, SubstitutionInAnAutomaticScanMakesItACommandScan) {
 TEST(Flow, SubstitutionLooksOnlyAfterTheEntry) {
   ScanBench bench;
   bench.Load({{kVerb + 1, 0, {}, {{0}}, {5}},
-              Answer({55, kVerb + 1, 0, 1}),
+              Answer({opcode::kInstead, kVerb + 1, 0, 1}),
               {kVerb + 1, 0, {}, {{0}}, {2}}});
   EXPECT_EQ(RunCommandScan(bench), "m1 m2");
 }
 
 TEST(Flow, RestoringTheRememberedCommand) {
   ScanBench bench;
-  bench.Load({{kVerb + 1, 0, {}, {{0}}, {121, 1}},
+  bench.Load({{kVerb + 1, 0, {}, {{0}}, {opcode::kResumeCommand, 1}},
               {kVerb + 1, 0, {}, {{0}}, {5}},
               {kVerb, 7, {}, {{0}}, {2}}});
   bench.Command(kVerb, 7);
@@ -153,15 +169,15 @@ TEST(Flow, RestoringTheRememberedCommand) {
 TEST(Flow, LoopEndWithoutALoopStart) {
   ScanBench bench;
   bench.game.parser.PrinterEcho = true;
-  // Entry 5 runs 113 with no loop open; the mark it leaves makes the next
+  // Entry 5 ends a loop with no loop open; the mark it leaves makes the next
   // entry a loop start, which the break of the continuation then drops.
   bench.Load({{9, 0, {}, {{0}}, {0}},
               {9, 0, {}, {{0}}, {0}},
               {9, 0, {}, {{0}}, {0}},
               {9, 0, {}, {{0}}, {0}},
               {9, 0, {}, {{0}}, {0}},
-              Answer({113, 73, 1}),
-              Continuation({2, 115, 113})});
+              Answer({opcode::kLoopEnd, opcode::kContinue, 1}),
+              Continuation({2, opcode::kBreak, opcode::kLoopEnd})});
   EXPECT_EQ(RunCommandScan(bench), "*** ERR *** NO 112 TO MATCH 113. CMD: 5\nm1 m2");
   EXPECT_EQ(bench.host.printer.text, "m1 m2 ");  // not through the text writer
   EXPECT_TRUE(bench.host.system.reports.empty());
@@ -171,22 +187,24 @@ TEST(Flow, LoopBodyRunsUntilItBreaks) {
   // The body's first entry fails on the first round (setting
   // ConditionsFailedFlag) and breaks the loop on the second.
   ScanBench bench;
-  bench.Load({Answer({112, 1}), Continuation({115}, {kAfterFailure}), Continuation({2, 113}),
-              Answer({4})});
+  bench.Load({Answer({opcode::kLoop, 1}), Continuation({opcode::kBreak}, {kAfterFailure}),
+              Continuation({2, opcode::kLoopEnd}), Answer({4})});
   EXPECT_EQ(RunCommandScan(bench), "m1 m2 m2");
   EXPECT_EQ(bench.game.scan.loop_depth, 0);
 
   ScanBench once;
-  once.Load({Answer({112, 115, 1}), Continuation({2, 113}), Continuation({3})});
+  once.Load({Answer({opcode::kLoop, opcode::kBreak, 1}), Continuation({2, opcode::kLoopEnd}),
+             Continuation({3})});
   EXPECT_EQ(RunCommandScan(once), "m1 m2 m3");
 }
 
 TEST(Flow, NestedLoops) {
   ScanBench bench;
-  bench.Load({Answer({112, 1}), Continuation({112, 2}),  // outer loop start
-              Continuation({3, 115, 113}),               // inner loop: one round
-              Continuation({115}, {kAfterFailure}),      // the outer loop's break, second round
-              Continuation({4, 113}), Answer({5})});
+  bench.Load(
+      {Answer({opcode::kLoop, 1}), Continuation({opcode::kLoop, 2}),  // outer loop start
+       Continuation({3, opcode::kBreak, opcode::kLoopEnd}),           // inner loop: one round
+       Continuation({opcode::kBreak}, {kAfterFailure}),  // the outer loop's break, second round
+       Continuation({4, opcode::kLoopEnd}), Answer({5})});
   EXPECT_EQ(RunCommandScan(bench), "m1 m2 m3 m4 m2 m3 m4");
   EXPECT_EQ(bench.game.scan.loop_depth, 0);
   EXPECT_TRUE(bench.host.system.reports.empty());
@@ -194,8 +212,8 @@ TEST(Flow, NestedLoops) {
 
 TEST(Flow, DroppingLoopStarts) {
   ScanBench bench;
-  bench.Load(
-      {Answer({112, 1}), Continuation({112, 2}), Continuation({3, 114}), Continuation({124, 6})});
+  bench.Load({Answer({opcode::kLoop, 1}), Continuation({opcode::kLoop, 2}),
+              Continuation({3, opcode::kDropLoop}), Continuation({opcode::kClearLoops, 6})});
   EXPECT_EQ(RunCommandScan(bench), "m1 m2 m3 m6");
   EXPECT_EQ(bench.game.scan.loop_depth, 0);
   EXPECT_FALSE(bench.game.scan.LoopMarkPending);
@@ -203,7 +221,7 @@ TEST(Flow, DroppingLoopStarts) {
 
   // Nothing to drop: the stack stays empty.
   ScanBench empty;
-  empty.Load({Answer({114, 115, 113, 1})});
+  empty.Load({Answer({opcode::kDropLoop, opcode::kBreak, opcode::kLoopEnd, 1})});
   EXPECT_EQ(RunCommandScan(empty), "m1");
   EXPECT_EQ(empty.game.scan.loop_depth, 0);
   ASSERT_EQ(empty.host.system.reports.size(), 1u);
@@ -211,8 +229,9 @@ TEST(Flow, DroppingLoopStarts) {
 }
 
 TEST(Flow, LoopStartsBeyondTheSystemsElevenAreReportedAndBeyondTheBoundRefused) {
-  std::vector<Int16> table = testing::EncodeTable({Answer({112})});
-  for (int i = 0; i <= kLoopStackBound; ++i) testing::AppendEntry(table, Continuation({112}));
+  std::vector<Int16> table = testing::EncodeTable({Answer({opcode::kLoop})});
+  for (int i = 0; i <= kLoopStackBound; ++i)
+    testing::AppendEntry(table, Continuation({opcode::kLoop}));
   ScanBench bench;
   bench.LoadElements(table);
   RunCommandScan(bench);

@@ -2,11 +2,15 @@
 
 #include "engine/commands.h"
 #include "game/program_exit.h"
+#include "support/action_table.h"
 #include "support/small_world.h"
 #include "support/test_host.h"
 
 namespace korv {
 namespace {
+
+namespace argument = testing::argument;
+namespace selector = testing::selector;
 
 using testing::ReadEveryArgument;
 using testing::SetUpSmallWorld;
@@ -33,8 +37,8 @@ class OutputCommands : public ::testing::Test {
     host.SetWidth(80);
     SetUpSmallWorld(game);
   }
-  CommandEffect Run(int code, std::initializer_list<int> arguments) {
-    return testing::RunCommand(game, RunOutputCommand, code, arguments);
+  CommandEffect Run(Opcode op, std::initializer_list<int> arguments) {
+    return testing::RunCommand(game, RunOutputCommand, op, arguments);
   }
 
   TestHost host;
@@ -44,42 +48,42 @@ class OutputCommands : public ::testing::Test {
 
 TEST_F(OutputCommands, PrintTheTypedNounTheItemNameAndTheItemNoun) {
   game.parser.command.Noun = 1;  // typed as LANTERN: the entry is ,LAMP,LANTERN,
-  Run(84, {});
-  Run(85, {1});
-  Run(86, {4});
-  Run(122, {3});
+  Run(Opcode::kPrintNoun, {});
+  Run(Opcode::kPrintName, {1});
+  Run(Opcode::kPrintItemNoun, {4});
+  Run(Opcode::kPrintA, {3});
   EXPECT_EQ(host.Row(1), "LAMP lamp SWORD an apple");
   EXPECT_TRUE(ReadEveryArgument(game));
 }
 
 TEST_F(OutputCommands, NameLedByABlankPrintsTheBlankAsAWordOrLosesIt) {
-  Run(85, {4});
+  Run(Opcode::kPrintName, {4});
   EXPECT_EQ(host.Row(1), " Excalibur");
   host.console.Clear();
-  Run(122, {4});
+  Run(Opcode::kPrintA, {4});
   EXPECT_EQ(host.Row(1), "Excalibur");
 }
 
 TEST_F(OutputCommands, ItemNamesOfTheNounItems) {
   state.SetCounter(counter::kNounItem, 2);
-  Run(122, {998});
+  Run(Opcode::kPrintA, {argument::kNoun});
   EXPECT_EQ(host.Row(1), "a key");
 }
 
 TEST_F(OutputCommands, SetThePromptName) {
-  Run(119, {130});
+  Run(Opcode::kPromptName, {130});
   EXPECT_EQ(state.PromptNameRef, 130);
-  Run(119, {0});
+  Run(Opcode::kPromptName, {0});
   EXPECT_EQ(state.PromptNameRef, 0);
 }
 
 TEST_F(OutputCommands, CommandsThatDoNothing) {
   const GameState before = state;
-  for (int code : {87, 96, 120}) {
-    EXPECT_EQ(Run(code, {}), CommandEffect::kContinue);
+  for (Opcode op : {Opcode::kIdle87, Opcode::kIdle96, Opcode::kIdle120}) {
+    EXPECT_EQ(Run(op, {}), CommandEffect::kContinue);
     EXPECT_TRUE(ReadEveryArgument(game));
   }
-  Run(110, {12, 5});
+  Run(Opcode::kFunction, {12, 5});
   EXPECT_TRUE(ReadEveryArgument(game));
   EXPECT_EQ(state.Counters, before.Counters);
   EXPECT_EQ(host.Screen(), "");
@@ -87,26 +91,26 @@ TEST_F(OutputCommands, CommandsThatDoNothing) {
 
 TEST_F(OutputCommands, ExchangeAnItemsAttributesWithCounter63) {
   state.SetCounter(counter::kAttributeExchange, 0x41);
-  Run(110, {9, 1});
+  Run(Opcode::kFunction, {selector::kSwapAttributes, 1});
   EXPECT_EQ(state.ItemAttributes[1], 0x41);
   EXPECT_EQ(state.Counter(counter::kAttributeExchange), kLightBit);
-  Run(110, {9, 1});
+  Run(Opcode::kFunction, {selector::kSwapAttributes, 1});
   EXPECT_EQ(state.ItemAttributes[1], kLightBit);
   EXPECT_EQ(state.Counter(counter::kAttributeExchange), 0x41);
-  // The value is read as an item: 998 is the noun's item.
+  // The value is read as an item: the noun argument is the noun's item.
   state.SetCounter(counter::kNounItem, 2);
-  Run(110, {9, 998});
+  Run(Opcode::kFunction, {selector::kSwapAttributes, argument::kNoun});
   EXPECT_EQ(state.ItemAttributes[2], 0x41);
 }
 
 TEST_F(OutputCommands, WaitForAKey) {
-  Run(110, {6, 0});
+  Run(Opcode::kFunction, {selector::kWaitKey, 0});
   EXPECT_EQ(host.Row(1), "<Hit any key>");
   EXPECT_EQ(host.console.key_waits, 1);
 }
 
 TEST_F(OutputCommands, SpecialPictureMarksTheRoomPictureAndWaits) {
-  Run(90, {7});
+  Run(Opcode::kShowPicture, {7});
   EXPECT_TRUE(state.FlagSet(flag::kRedrawPicture));
   EXPECT_EQ(host.Row(1), "<Hit any key>");
   EXPECT_EQ(host.console.key_waits, 1);
@@ -116,7 +120,7 @@ TEST_F(OutputCommands, SpecialPictureMarksTheRoomPictureAndWaits) {
 TEST_F(OutputCommands, ClearTheScreen) {
   host.console.SetCursor(10, 5);
   host.console.Write('x');
-  Run(70, {});
+  Run(Opcode::kClearScreen, {});
   EXPECT_EQ(host.Screen(), "");
   EXPECT_EQ(host.console.Row(), 1);
 }
@@ -124,8 +128,8 @@ TEST_F(OutputCommands, ClearTheScreen) {
 class Pauses : public ::testing::Test {
  protected:
   Pauses() { SetUpSmallWorld(game); }
-  CommandEffect Run(int code, std::initializer_list<int> arguments) {
-    return testing::RunCommand(game, RunOutputCommand, code, arguments);
+  CommandEffect Run(Opcode op, std::initializer_list<int> arguments) {
+    return testing::RunCommand(game, RunOutputCommand, op, arguments);
   }
   int TotalMs() const {
     int total = 0;
@@ -141,31 +145,31 @@ class Pauses : public ::testing::Test {
 };
 
 TEST_F(Pauses, LongPauseSleepsTwoSecondsInSlices) {
-  Run(88, {});
+  Run(Opcode::kPause, {});
   EXPECT_EQ(TotalMs(), 2000);
   for (int ms : system.sleeps_ms) EXPECT_LE(ms, 100);
 }
 
 TEST_F(Pauses, CounterPauseLastsItsUnits) {
   game.state.SetCounter(5, 2);
-  Run(93, {5});
+  Run(Opcode::kPauseFor, {5});
   EXPECT_EQ(TotalMs(), 754);  // 2 * 9001 steps of 2000/47766 ms
   EXPECT_TRUE(testing::ReadEveryArgument(game));
 }
 
 TEST_F(Pauses, NoPauseForZeroOrNegativeCounters) {
   game.state.SetCounter(5, 0);
-  Run(93, {5});
+  Run(Opcode::kPauseFor, {5});
   game.state.SetCounter(5, -3);
-  Run(93, {5});
+  Run(Opcode::kPauseFor, {5});
   EXPECT_TRUE(system.sleeps_ms.empty());
 }
 
 TEST_F(Pauses, NoPauseSettingSkipsThem) {
   game.settings.NoPause = true;
   game.state.SetCounter(5, 3);
-  Run(88, {});
-  Run(93, {5});
+  Run(Opcode::kPause, {});
+  Run(Opcode::kPauseFor, {5});
   EXPECT_TRUE(system.sleeps_ms.empty());
 }
 
@@ -173,7 +177,7 @@ TEST_F(Pauses, AnInterruptEndsThePauseAndTheProgram) {
   system.interrupt_after_sleeps = 3;
   game.state.SetCounter(5, 1000);
   try {
-    Run(93, {5});
+    Run(Opcode::kPauseFor, {5});
     FAIL() << "the pause did not end";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 130);

@@ -6,6 +6,7 @@
 
 #include "engine/commands.h"
 #include "engine/scan_fixture.h"
+#include "support/small_world.h"
 
 namespace korv::testing {
 namespace {
@@ -57,12 +58,68 @@ TEST(RunCommands, CommandsReadTheirArguments) {
   // Each command takes its arguments from the list; the list ends exactly on
   // its last element, so the scan goes on normally.
   ScanBench bench;
-  bench.Load({{kVerb, 0, {}, {{0}}, {58, 5, 97, 10, 11, 64, 998, 12, 1}}});
+  bench.Load(
+      {{kVerb,
+        0,
+        {},
+        {{0}},
+        {opcode::kSet, 5, opcode::kSwap, 10, 11, opcode::kStoreWord, argument::kNoun, 12, 1}}});
   bench.Command(kVerb);
   EXPECT_EQ(bench.Scan(), "m1");
-  for (int code = 52; code <= 127; ++code) EXPECT_GE(ArgumentCount(code), 0) << code;
+  for (int code = kFirstOpcode; code <= kLastOpcode; ++code)
+    EXPECT_GE(ArgumentCount(code), 0) << code;
   EXPECT_EQ(ArgumentCount(51), -1);
   EXPECT_EQ(ArgumentCount(128), -1);
+}
+
+// Each family reads exactly the arguments the opcode table gives its
+// commands: the decoder, the checks and the pass-over count by the table, the
+// commands read for themselves. A command run alone on its arguments (all
+// 0) must end on the last of them; reading one too many is reported as a
+// read past the table's end. Game over and save ask the player and are left
+// out; take is given room to carry, or it ends the entry before reading.
+TEST(RunCommands, EveryCommandReadsTheArgumentsTheTableGivesIt) {
+  const auto runner = [](CommandFamily family) -> CommandRunner {
+    switch (family) {
+      case CommandFamily::kItem:
+        return RunItemCommand;
+      case CommandFamily::kCounter:
+        return RunCounterCommand;
+      case CommandFamily::kOutput:
+        return RunOutputCommand;
+      case CommandFamily::kFlow:
+        return RunFlowCommand;
+    }
+    return nullptr;
+  };
+  for (Opcode op : kOpcodes) {
+    if (op == Opcode::kGameOver || op == Opcode::kSave) continue;
+    SCOPED_TRACE(std::string(NameOf(op)));
+    TestHost host;
+    Game& game = *host.game;
+    host.SetWidth(80);
+    SetUpSmallWorld(game);
+    game.settings.NoPause = true;
+    game.state.SetCounter(counter::kCarryLimit, 100);
+    const CommandRunner run = runner(FamilyOf(op));
+    switch (ArgumentCountOf(op)) {
+      case 0:
+        RunCommand(game, run, op, {});
+        break;
+      case 1:
+        RunCommand(game, run, op, {0});
+        break;
+      case 2:
+        RunCommand(game, run, op, {0, 0});
+        break;
+      default:
+        RunCommand(game, run, op, {0, 0, 0});
+        break;
+    }
+    EXPECT_TRUE(ReadEveryArgument(game));
+    for (const std::string& report : host.system.reports)
+      EXPECT_EQ(report.find("past the"), std::string::npos) << report;
+  }
 }
 
 // An entry whose header declares a shorter command list than it holds.
@@ -89,9 +146,9 @@ TEST(RunCommands, AListCrossingItsEndIsFatalAfterTheCommandRuns) {
   }
   EXPECT_EQ(bench.host.Screen(), "m54");
 
-  // The arguments of command 55 cross the end: the command has been carried out.
+  // The arguments of the substitution cross the end: it has been carried out.
   ScanBench substitute;
-  substitute.LoadElements(ShortenedList({{kVerb, 0, {}, {{0}}, {55, 7, 8}}}, 1));
+  substitute.LoadElements(ShortenedList({{kVerb, 0, {}, {{0}}, {opcode::kInstead, 7, 8}}}, 1));
   substitute.Command(kVerb);
   EXPECT_THROW(substitute.Scan(), ProgramExit);
   EXPECT_EQ(substitute.game.parser.command.Verb, 7);

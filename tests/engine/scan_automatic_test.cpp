@@ -55,17 +55,18 @@ TEST(ScanAutomatic, Continuations) {
     const char* screen;
   };
   const Case cases[] = {
-      {"73 runs the continuation",
-       {Automatic(100, {73, 1}), Automatic(0, {2}), Automatic(100, {3})},
+      {"continue runs the continuation",
+       {Automatic(100, {opcode::kContinue, 1}), Automatic(0, {2}), Automatic(100, {3})},
        "m1 m2 m3"},
       {"a continuation after a failing entry is a chance-0 entry",
-       {Automatic(100, {73, 1}, {kFails}), Automatic(0, {2}), Automatic(100, {3})},
+       {Automatic(100, {opcode::kContinue, 1}, {kFails}), Automatic(0, {2}), Automatic(100, {3})},
        "m3"},
       {"an earlier entry left continuation on",
-       {Automatic(100, {73, 1}), Automatic(100, {2}, {kFails}), Automatic(0, {3})},
+       {Automatic(100, {opcode::kContinue, 1}), Automatic(100, {2}, {kFails}), Automatic(0, {3})},
        "m1"},
       {"an entry with a chance ends the chain and is examined",
-       {Automatic(100, {73, 1}), Automatic(0, {2}), Automatic(100, {3}), Automatic(0, {4})},
+       {Automatic(100, {opcode::kContinue, 1}), Automatic(0, {2}), Automatic(100, {3}),
+        Automatic(0, {4})},
        "m1 m2 m3"},
   };
   for (const Case& c : cases) {

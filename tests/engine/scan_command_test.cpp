@@ -47,9 +47,11 @@ TEST(ScanCommand, AFailureDropsTheRestOfTheLine) {
 }
 
 TEST(ScanCommand, StartsAtTheFirstEntryWithAVerb) {
-  // Command 113 with no loop open shows the number of its entry.
+  // A loop end with no loop open shows the number of its entry.
   ScanBench bench;
-  bench.Load({{0, 100, {}, {{0}}, {5}}, {0, 100, {}, {{0}}, {6}}, {kVerb, 0, {}, {{0}}, {113}}});
+  bench.Load({{0, 100, {}, {{0}}, {5}},
+              {0, 100, {}, {{0}}, {6}},
+              {kVerb, 0, {}, {{0}}, {opcode::kLoopEnd}}});
   bench.Command(kVerb);
   EXPECT_EQ(bench.Scan(), "*** ERR *** NO 112 TO MATCH 113. CMD: 2");
   ASSERT_TRUE(bench.game.scan.FirstVerbEntry);

@@ -70,7 +70,7 @@ TEST(ScanMalformed, AnEmptyTable) {
 
 TEST(ScanMalformed, AnEntryEndingExactlyOnTheLastIndexIsWhole) {
   ScanBench bench;
-  bench.Load({{kVerb, 0, {}, {{0}}, {116, 1}}});
+  bench.Load({{kVerb, 0, {}, {{0}}, {opcode::kKeepLooking, 1}}});
   bench.Command(kVerb);
   EXPECT_EQ(bench.Scan(), "m1 " + kNotUnderstood);
   EXPECT_TRUE(bench.host.system.reports.empty());
@@ -96,7 +96,7 @@ TEST(ScanMalformed, RandomTablesNeitherCrashNorHang) {
         ActionScan(bench.game);
       } catch (const ProgramExit& exit) {
         // A malformed command list, an interrupted loop, or a game that
-        // ended (command 63 meeting the end of input).
+        // ended (game over meeting the end of input).
         EXPECT_TRUE(exit.status == 1 || exit.status == 130 || exit.status == 0) << exit.status;
       }
     }
@@ -105,8 +105,8 @@ TEST(ScanMalformed, RandomTablesNeitherCrashNorHang) {
 
 TEST(ScanMalformed, AnEndlessLoopCanBeInterrupted) {
   const std::initializer_list<Entry> endless[] = {
-      {{kVerb, 0, {}, {{0}}, {111}}},
-      {{kVerb, 0, {}, {{0}}, {112}}, {0, 0, {}, {{0}}, {113}}},
+      {{kVerb, 0, {}, {{0}}, {opcode::kRestart}}},
+      {{kVerb, 0, {}, {{0}}, {opcode::kLoop}}, {0, 0, {}, {{0}}, {opcode::kLoopEnd}}},
   };
   for (const auto& table : endless) {
     ScanBench bench;

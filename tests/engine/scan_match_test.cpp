@@ -208,7 +208,8 @@ TEST(ScanMatch, EntriesAcceptedWithoutTheMatchTestReadConditionsAfterTheNoun) {
   const Case cases[] = {
       {"automatic entry", LastEntryWithMatchList({}, 0, 100), 0, false, "m1"},
       {"continuation in a command scan",
-       LastEntryWithMatchList({{kVerb, 0, {}, {{0}}, {73, 2}}}, 0, 0), kVerb, false, "m2 m1"},
+       LastEntryWithMatchList({{kVerb, 0, {}, {{0}}, {opcode::kContinue, 2}}}, 0, 0), kVerb, false,
+       "m2 m1"},
       {"catch-all entry", LastEntryWithMatchList({}, 9, 8), kVerb, true, "m1"},
   };
   for (const Case& c : cases) {

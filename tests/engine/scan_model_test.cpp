@@ -258,7 +258,9 @@ struct Model {
       } else if (code == 28) {
         const int other = second_argument(end_marker);
         if (PastEnd()) return false;
-        const auto word_of = [&](int a) { return a == 998 ? Noun : a == 999 ? Noun2 : a; };
+        const auto word_of = [&](int a) {
+          return a == argument::kNoun ? Noun : a == argument::kNoun2 ? Noun2 : a;
+        };
         result = word_of(argument) == word_of(other);
       } else if (code != 0) {
         unsupported = true;
@@ -304,16 +306,15 @@ struct Model {
 
   enum class ListEnd { kComplete, kRestart, kJump, kMalformed };
 
-  // Messages 1 to 60 and commands 55, 58, 60, 69, 73, 92, 111 to 118, 121
-  // and 124.
+  // Messages 1 to 60, set and clear, and every command of the scan's flow.
   ListEnd Commands() {
     const int end = position + (header & 15) + 1;
     for (;;) {
       const int code = ReadNumber();
-      if (code >= 52 && code <= 127) {
+      if (IsOpcode(code)) {
         if (debug >= 2) Print("ACT:" + Text(code));
         switch (code) {
-          case 55: {
+          case opcode::kInstead: {
             const int verb = ReadNumber();
             const int noun = ReadNumber();
             Verb = verb;
@@ -325,32 +326,32 @@ struct Model {
             ++coverage->replaced_commands;
             break;
           }
-          case 58:
-          case 60: {
+          case opcode::kSet:
+          case opcode::kClear: {
             const int flag = ReadNumber();
             if (flag >= 64)
               unsupported = true;
             else
-              flags[flag] = code == 58 ? -1 : 0;
+              flags[flag] = code == opcode::kSet ? -1 : 0;
             break;
           }
-          case 69:
+          case opcode::kDiscontinue:
             continue_pending = false;
             break;
-          case 73:
+          case opcode::kContinue:
             continue_pending = true;
             break;
-          case 92:
+          case opcode::kStop:
             mode = ScanMode::kStop;
             break;
-          case 111:
+          case opcode::kRestart:
             Unanswer(ScanMode::kRestart);
             break;
-          case 112:
+          case opcode::kLoop:
             continue_pending = true;
             mark_pending = true;
             break;
-          case 113:
+          case opcode::kLoopEnd:
             if (break_pending) {
               break_pending = false;
               if (!loops.empty()) loops.pop_back();
@@ -366,22 +367,22 @@ struct Model {
             loops.pop_back();
             ++coverage->loop_jumps;
             return ListEnd::kJump;
-          case 114:
+          case opcode::kDropLoop:
             if (!loops.empty()) loops.pop_back();
             break;
-          case 115:
+          case opcode::kBreak:
             break_pending = true;
             break;
-          case 116:
+          case opcode::kKeepLooking:
             Unanswer(ScanMode::kKeepGoing);
             break;
-          case 117:
+          case opcode::kUnderstood:
             rejected = false;
             break;
-          case 118:
+          case opcode::kDone:
             done = true;
             break;
-          case 121:
+          case opcode::kResumeCommand:
             Verb = counters[48];
             Noun = counters[49];
             Prep = counters[50];
@@ -390,7 +391,7 @@ struct Model {
             Noun2 = counters[53];
             Unanswer(ScanMode::kKeepGoing);
             break;
-          case 124:
+          case opcode::kClearLoops:
             loops.clear();
             mark_pending = false;
             break;
@@ -746,7 +747,7 @@ class RandomTables {
         if (which == 0)
           c.push_back({20, 5, Below(2)});
         else if (which == 1)
-          c.push_back({28, 998 + Below(2), OneIn(2) ? 999 : Below(3)});
+          c.push_back({28, argument::kNoun + Below(2), OneIn(2) ? argument::kNoun2 : Below(3)});
         else
           c.push_back({22, 46 + Below(8)});
       } else {
@@ -757,7 +758,11 @@ class RandomTables {
   }
 
   std::vector<int> Commands() {
-    static constexpr int kFlow[] = {69, 73, 92, 112, 113, 114, 115, 116, 117, 118, 121, 124, 111};
+    static constexpr int kFlow[] = {
+        opcode::kDiscontinue, opcode::kContinue, opcode::kStop,          opcode::kLoop,
+        opcode::kLoopEnd,     opcode::kDropLoop, opcode::kBreak,         opcode::kKeepLooking,
+        opcode::kUnderstood,  opcode::kDone,     opcode::kResumeCommand, opcode::kClearLoops,
+        opcode::kRestart};
     std::vector<int> c;
     const int n = 1 + Below(4);
     for (int i = 0; i < n; ++i) {
@@ -765,10 +770,10 @@ class RandomTables {
       if (kind < 4) {
         c.push_back(1 + Below(30));
       } else if (kind < 5) {
-        c.push_back(OneIn(2) ? 58 : 60);
+        c.push_back(OneIn(2) ? opcode::kSet : opcode::kClear);
         c.push_back(OneIn(8) ? flag::kCatchAll : 1 + Below(4));
       } else if (kind < 6) {
-        c.push_back(55);
+        c.push_back(opcode::kInstead);
         c.push_back(OneIn(8) ? 200 : Below(4));  // 200: a verb no entry has
         c.push_back(Below(3));
       } else {

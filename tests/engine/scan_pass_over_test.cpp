@@ -19,7 +19,7 @@ std::vector<Entry> PassedOver() {
        200,
        {Preposition(2), Particle(4, 200), AdverbItem(3)},
        {{20, 5, 300}, {8, 1}},
-       {128, 58, 42}},
+       {128, opcode::kSet, 42}},
       {0, 50, {}, {{0}}, {1}},
       {kVerb, 7, {Particle(0, 0)}, {{3, 1}, {9, 2}}, {2}},
       {kVerb, 0, {}, {{9, 7}}, {3}},  // flag 7 is set: the conditions fail

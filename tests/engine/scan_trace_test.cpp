@@ -26,7 +26,7 @@ TEST(ScanTrace, TracesAtEachDebugLevel) {
       {"commands are traced, messages not",
        2,
        {{0}},
-       {58, 5, 1},
+       {opcode::kSet, 5, 1},
        "CMD: 0 -1 P LGL: 0 =-1  DID ACT: 58 m1"},
       {"a failing condition", 2, {{9, 7}}, {1}, "CMD: 0 -1 P LGL: 9 " + kCannotDo},
       {"control words and the deferred value",
@@ -39,8 +39,8 @@ TEST(ScanTrace, TracesAtEachDebugLevel) {
        {{31, 1}, {9, 7}, {8, 7}},
        {1},
        "CMD: 0 -1 P LGL: 31 LGL: 9 = 0 LGL: 8 =-1 =-1  DID m1"},
-      {"level 4 leaves out the entry", 4, {{8, 7}}, {58, 5}, "P LGL: 8 =-1  DID ACT: 58"},
-      {"level 0 traces nothing", 0, {{8, 7}}, {58, 5, 1}, "m1"},
+      {"level 4 leaves out the entry", 4, {{8, 7}}, {opcode::kSet, 5}, "P LGL: 8 =-1  DID ACT: 58"},
+      {"level 0 traces nothing", 0, {{8, 7}}, {opcode::kSet, 5, 1}, "m1"},
   };
   for (const TraceCase& c : cases) {
     SCOPED_TRACE(c.name);

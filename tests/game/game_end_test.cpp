@@ -13,6 +13,7 @@
 namespace korv {
 namespace {
 
+namespace opcode = testing::opcode;
 using testing::AdventureBuilder;
 using testing::SetUpSmallWorld;
 using testing::TestHost;
@@ -42,7 +43,7 @@ TEST_F(GameEnd, DeathInTheDarkDescribesTheDeathRoom) {
 
 TEST_F(GameEnd, DeathRoomIsWhateverTheCounterSays) {
   state.SetCounter(counter::kDeathRoom, 3);
-  testing::RunCommand(game, RunItemCommand, 61, {});
+  testing::RunCommand(game, RunItemCommand, Opcode::kDie, {});
   EXPECT_EQ(state.PlayerRoom(), 3);
   EXPECT_EQ(host.Row(3), "I'm in a meadow, and I see here an apple.");
 }
@@ -76,7 +77,7 @@ TEST_F(GameEnd, AnyOtherAnswerPlaysAgain) {
     TestHost fresh;
     fresh.SetWidth(80);
     fresh.Type({answer});
-    EXPECT_EQ(testing::RunCommand(*fresh.game, RunOutputCommand, 63, {}),
+    EXPECT_EQ(testing::RunCommand(*fresh.game, RunOutputCommand, Opcode::kGameOver, {}),
               CommandEffect::kGameRestarted)
         << answer;
     // The question follows the blank that ends the message; leading blanks
@@ -98,8 +99,14 @@ TEST(PlayAgain, StartsAfreshFromTheDatabase) {
   adventure.items = {{"nothing", 0, 0, 0}, {"lamp", 1, 0, 0}};
   // DO: name the player OTHER, darkness, flag 20, counter 20 = 7, carry the
   // lamp, save. END: the game is over.
-  adventure.actions = testing::EncodeTable(
-      {{1, 0, {}, {{0}}, {119, 1, 56, 58, 20, 99, 7, 20, 74, 1, 71}}, {2, 0, {}, {{0}}, {63}}});
+  adventure.actions =
+      testing::EncodeTable({{1,
+                             0,
+                             {},
+                             {{0}},
+                             {opcode::kPromptName, 1, opcode::kDarken, opcode::kSet, 20,
+                              opcode::kLet, 7, 20, opcode::kGive, 1, opcode::kSave}},
+                            {2, 0, {}, {{0}}, {opcode::kGameOver}}});
 
   TestHost host;
   host.files.AddFile("KRV01.DAT", adventure.Text());

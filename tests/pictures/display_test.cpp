@@ -1,6 +1,7 @@
 // Picture display control: room pictures with overlays, special pictures,
 // darkness, the picture store, the "Z" switch and the picture sub-functions
-// of command 110, checked on the video memory and on the files read.
+// of the multi-purpose command, checked on the video memory and on the files
+// read.
 
 #include "pictures/display.h"
 
@@ -152,7 +153,7 @@ TEST_F(PictureDisplayTest, NothingIsReadOrDrawnWithoutPictures) {
   const VideoMemory before = Video();
   DrawRoomPicture(game);
   ShowSpecialPicture(game, 1);
-  RunPictureSelector(game, 5, 1);
+  RunPictureSelector(game, FunctionSelector::kDrawSpecial, 1);
   EXPECT_EQ(files.lookups, 0);
   EXPECT_EQ(Video(), before);
   EXPECT_TRUE(game.state.FlagSet(flag::kRedrawPicture));
@@ -238,7 +239,8 @@ TEST_F(PictureDisplayTest, StorePrintsTheFillInDebugMode) {
 
 TEST_F(PictureDisplayTest, RecallShowsTheStoredPictureAndForcesANewRead) {
   game.state.SetCounter(5, 1);
-  RunPictureSelector(game, 2, 5);  // load S001 and store it, not shown
+  RunPictureSelector(game, FunctionSelector::kStoreSpecial,
+                     5);  // load S001 and store it, not shown
   ExpectArea(0);
   ShowSpecialPicture(game, 1);
   EXPECT_EQ(files.opens, 1);
@@ -247,7 +249,7 @@ TEST_F(PictureDisplayTest, RecallShowsTheStoredPictureAndForcesANewRead) {
   ExpectArea(Fill(3));
 
   game.state.SetCounter(6, 0);
-  RunPictureSelector(game, 4, 6);  // recall stored picture 0
+  RunPictureSelector(game, FunctionSelector::kRecall, 6);  // recall stored picture 0
   ExpectArea(Fill(2));
   EXPECT_EQ(host.console.Background(), 14);
   EXPECT_EQ(game.pictures.LastPictureName, "");
@@ -255,7 +257,7 @@ TEST_F(PictureDisplayTest, RecallShowsTheStoredPictureAndForcesANewRead) {
   EXPECT_EQ(files.opens, 3) << "R003 is read again after the recall";
 
   game.state.SetCounter(6, 1);
-  RunPictureSelector(game, 4, 6);  // never stored
+  RunPictureSelector(game, FunctionSelector::kRecall, 6);  // never stored
   ExpectArea(Fill(3));
   EXPECT_EQ(game.pictures.LastPictureName, "R003");
   EXPECT_EQ(host.system.reports.size(), 1u);
@@ -263,25 +265,25 @@ TEST_F(PictureDisplayTest, RecallShowsTheStoredPictureAndForcesANewRead) {
 
 TEST_F(PictureDisplayTest, SelectorsTakeTheirNumbersFromTheCounterOrTheValue) {
   struct Case {
-    int selector;
+    FunctionSelector selector;
     Int16 counter_value;  // in counter 9, the value argument
     std::uint8_t area;    // at line 2, column 12 afterwards
     int stored;
   };
   const std::vector<Case> cases = {
-      {8, 4, Fill(3), 0},  // room 3
-      {8, 0, 0, 0},        // room -1
-      {8, 7, 0, 0},        // room 6, past HighestRoom
-      {11, 4, 0, 1},       // room 3, stored
-      {7, 1, Fill(2), 0},  // overlay entry 0: B001
-      {7, 0, 0, 0},        // entry -1
-      {7, 5, 0, 0},        // entry 4, past HighestOverlay
-      {10, 2, 0, 1},       // entry 1: B002, stored
-      {2, 1, 0, 1},        // S001, stored
-      {5, 9, 0, 0},        // S009 (the value itself): no such file
+      {FunctionSelector::kDrawRoomOf, 4, Fill(3), 0},     // room 3
+      {FunctionSelector::kDrawRoomOf, 0, 0, 0},           // room -1
+      {FunctionSelector::kDrawRoomOf, 7, 0, 0},           // room 6, past HighestRoom
+      {FunctionSelector::kStoreRoomOf, 4, 0, 1},          // room 3, stored
+      {FunctionSelector::kDrawOverlayOf, 1, Fill(2), 0},  // overlay entry 0: B001
+      {FunctionSelector::kDrawOverlayOf, 0, 0, 0},        // entry -1
+      {FunctionSelector::kDrawOverlayOf, 5, 0, 0},        // entry 4, past HighestOverlay
+      {FunctionSelector::kStoreOverlayOf, 2, 0, 1},       // entry 1: B002, stored
+      {FunctionSelector::kStoreSpecial, 1, 0, 1},         // S001, stored
+      {FunctionSelector::kDrawSpecial, 9, 0, 0},          // S009 (the value itself): no such file
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.selector * 100 + c.counter_value);
+    SCOPED_TRACE(std::string(NameOf(c.selector)) + " " + std::to_string(c.counter_value));
     Video().fill(0);
     ClearPictureStore(game);
     game.pictures.LastPictureName.clear();
@@ -291,9 +293,9 @@ TEST_F(PictureDisplayTest, SelectorsTakeTheirNumbersFromTheCounterOrTheValue) {
     EXPECT_EQ(game.pictures.StoreCount, c.stored);
   }
   game.state.SetCounter(9, 0);
-  RunPictureSelector(game, 5, 1);
-  EXPECT_EQ(At(2, 12), Fill(2)) << "selector 5 shows S001 for the value 1";
-  RunPictureSelector(game, 3, 0);
+  RunPictureSelector(game, FunctionSelector::kDrawSpecial, 1);
+  EXPECT_EQ(At(2, 12), Fill(2)) << "draw_special shows S001 for the value 1";
+  RunPictureSelector(game, FunctionSelector::kClearStore, 0);
   EXPECT_EQ(game.pictures.StoreCount, 0);
 }
 

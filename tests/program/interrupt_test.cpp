@@ -18,6 +18,7 @@
 namespace korv {
 namespace {
 
+namespace opcode = testing::opcode;
 using testing::AdventureBuilder;
 using testing::ChildProcess;
 using testing::ScratchDirectory;
@@ -88,7 +89,7 @@ TEST(Interrupt, EndlessAutomaticLoopEndsWithStatus130) {
     AdventureBuilder b;
     b.messages = {"LOOPER", "round and round"};
     std::vector<Int16> actions;
-    testing::AppendEntry(actions, action_format::Entry{0, 100, {}, {{0, 0}}, {112}});
+    testing::AppendEntry(actions, action_format::Entry{0, 100, {}, {{0, 0}}, {opcode::kLoop}});
     testing::AppendEntry(actions, action_format::Entry{0, 0, {}, {{0, 0}}, c.body});
     b.actions = actions;
     const std::string dir = ScratchDirectory(c.name);

@@ -18,6 +18,8 @@
 namespace korv {
 namespace {
 
+namespace opcode = testing::opcode;
+namespace selector = testing::selector;
 using testing::AdventureBuilder;
 using testing::ReadFileText;
 using testing::RunKorvProgram;
@@ -73,8 +75,9 @@ AdventureBuilder NewsAdventure() {
   AdventureBuilder b;
   b.verbs = {",", ",SAVE,", ",RESTORE,"};
   b.messages = {"PLAYER"};
-  std::vector<action_format::Entry> entries = {{1, 0, {}, {{0, 0}}, {71}},
-                                               {2, 0, {}, {{0, 0}}, {110, 1, 0}}};
+  std::vector<action_format::Entry> entries = {
+      {1, 0, {}, {{0, 0}}, {opcode::kSave}},
+      {2, 0, {}, {{0, 0}}, {opcode::kFunction, selector::kRestore, 0}}};
   for (int m = 1; m <= kMessages; ++m) {
     b.verbs.push_back(",W" + std::to_string(m) + ",");
     std::string text;

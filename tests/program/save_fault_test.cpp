@@ -21,6 +21,7 @@
 namespace korv {
 namespace {
 
+namespace opcode = testing::opcode;
 using testing::AdventureBuilder;
 using testing::ChildProcess;
 using testing::ReadFileText;
@@ -39,7 +40,8 @@ AdventureBuilder SavingAdventure() {
   b.messages = {"KEEPER", "*a vault"};
   for (int i = 1; i < 60; ++i) b.items.push_back({"coin", static_cast<Int16>(i % 7), 0, 0});
   for (int r = 1; r < 60; ++r) b.rooms.push_back({{1, 2, 3, 4, 5, 6}, 77, 0});
-  b.actions = testing::EncodeTable({{kSaveVerb, 0, {}, {{0, 0}}, {100, 1, kSaveCounter, 71}}});
+  b.actions = testing::EncodeTable(
+      {{kSaveVerb, 0, {}, {{0, 0}}, {opcode::kAdd, 1, kSaveCounter, opcode::kSave}}});
   return b;
 }
 

@@ -13,14 +13,15 @@
 #include <thread>
 
 #include "game/program_exit.h"
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
-#include "support/action_table.h"
 
 namespace korv {
 namespace {
 
+namespace opcode = testing::opcode;
 using testing::AdventureBuilder;
 using testing::ChildProcess;
 using testing::ReadFileText;
@@ -35,7 +36,7 @@ AdventureBuilder SavingAdventure() {
   b.verbs = {",", ",SAVE,"};
   b.messages = {"KEEPER", "*a vault"};
   for (int i = 1; i < 60; ++i) b.items.push_back({"coin", static_cast<Int16>(i % 7), 0, 0});
-  b.actions = testing::EncodeTable({{1, 0, {}, {{0, 0}}, {71}}});
+  b.actions = testing::EncodeTable({{1, 0, {}, {{0, 0}}, {opcode::kSave}}});
   return b;
 }
 

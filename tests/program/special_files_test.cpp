@@ -8,14 +8,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
-#include "support/action_table.h"
 
 namespace korv {
 namespace {
 
+namespace opcode = testing::opcode;
+namespace selector = testing::selector;
 using testing::ChildProcess;
 using testing::ReadFileText;
 
@@ -25,7 +27,8 @@ TEST(SpecialFiles, AFifoInAGameFilesPlaceIsTheFilesOrdinaryFailure) {
   testing::AdventureBuilder adventure;
   adventure.verbs = {",", ",SAVE,", ",RESTORE,"};
   adventure.actions =
-      testing::EncodeTable({{1, 0, {}, {{0, 0}}, {71}}, {2, 0, {}, {{0, 0}}, {110, 1, 0}}});
+      testing::EncodeTable({{1, 0, {}, {{0, 0}}, {opcode::kSave}},
+                            {2, 0, {}, {{0, 0}}, {opcode::kFunction, selector::kRestore, 0}}});
   struct Case {
     const char* name;
     const char* fifo;

@@ -53,14 +53,14 @@ void SetUpSmallWorld(Game& game) {
   game.output.TooMuchToCarryText = "I've too much to carry. Try -TAKE INVENTORY-";
 }
 
-CommandEffect RunCommand(Game& game, CommandFamily family, int code,
+CommandEffect RunCommand(Game& game, CommandRunner family, Opcode op,
                          std::initializer_list<int> arguments) {
   std::vector<Int16> numbers;
   for (int value : arguments) action_format::AppendNumber(numbers, value);
   for (std::size_t i = 0; i < numbers.size(); ++i) game.state.ActionTable[i] = numbers[i];
   game.state.HighestAction = static_cast<Int16>(static_cast<int>(numbers.size()) - 1);
   game.scan.position = -1;
-  return family(game, code);
+  return family(game, op);
 }
 
 }  // namespace korv::testing

@@ -20,10 +20,11 @@ namespace korv::testing {
 // limit is 4.
 void SetUpSmallWorld(Game& game);
 
-using CommandFamily = CommandEffect (*)(Game&, int);
+// A family's runner: RunItemCommand, RunCounterCommand, ...
+using CommandRunner = CommandEffect (*)(Game&, Opcode);
 
 // Runs the command with the given argument values, each written as a Number.
-CommandEffect RunCommand(Game& game, CommandFamily family, int code,
+CommandEffect RunCommand(Game& game, CommandRunner family, Opcode op,
                          std::initializer_list<int> arguments);
 // True when the last command read exactly the arguments it was given.
 inline bool ReadEveryArgument(const Game& game) {

@@ -25,6 +25,7 @@ std::unique_ptr<FileSystem> OpenDirectory(const std::string& directory) {
 namespace {
 
 namespace fs = std::filesystem;
+namespace opcode = korv::testing::opcode;
 const std::string kSource = KORV_SOURCE_DIR;
 
 std::vector<std::uint8_t> Bytes(const fs::path& path) {
@@ -157,7 +158,7 @@ TEST(DecompileTool, KeepsTheSecondConditionWordsCode) {
   action_format::Condition counter_equals{20, 3, 7};
   counter_equals.second_code = 19;
   testing::AppendEntry(table, {0, 100, {}, {counter_equals}, {0}});
-  testing::AppendEntry(table, {1, 0, {}, {{20, 3, 7}}, {76}});
+  testing::AppendEntry(table, {1, 0, {}, {{20, 3, 7}}, {opcode::kDescribe}});
   ASSERT_TRUE(SetTable(state->ActionTable, state->HighestAction, table));
   state->VerbTable[1] = ",LOOK,";
   state->HighestVerb = 1;
@@ -188,7 +189,7 @@ TEST(ListTool, EntriesCarryTheTracesNumbersAndElementPositions) {
   // A malformed entry is shown with its elements, the rest goes on.
   auto state = std::make_unique<GameState>(*compiled.state);
   std::vector<Int16> table;
-  testing::AppendEntry(table, {0, 100, {}, {{0, 0}}, {58, 0}});
+  testing::AppendEntry(table, {0, 100, {}, {{0, 0}}, {opcode::kSet, 0}});
   table.insert(table.end(), {0, 1, 0, 0x80, 0, 58});  // set without its flag
   ASSERT_TRUE(SetTable(state->ActionTable, state->HighestAction, table));
   const std::string listing = ListTable(*state);
