@@ -191,7 +191,8 @@ class Compiler {
       if (decl.kind == DeclKind::kRaw) return;  // raw elements may move the player
       if (decl.kind != DeclKind::kEntry) continue;
       for (const Command& command : decl.entry.commands) {
-        if (command.code == 54 || (command.form && command.form->code == 54)) return;
+        const int goto_code = CodeOf(Opcode::kGoto);
+        if (command.code == goto_code || (command.form && command.form->code == goto_code)) return;
         for (const Ref& arg : command.args)
           if (arg.kind == Ref::Kind::kName && arg.name == "player_room") return;
       }
