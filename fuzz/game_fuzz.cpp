@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "fuzz_host.h"
-#include "game/game.h"
 #include "game/startup.h"
+#include "state/game.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "comforts/resume_file.h"
-#include "game/game.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -11,12 +11,12 @@
 #include "engine/arguments.h"
 #include "engine/conditions.h"
 #include "engine/run_commands.h"
-#include "game/game.h"
 #include "game/input.h"
-#include "game/program_exit.h"
 #include "game/turn_loop.h"
 #include "output/number_text.h"
 #include "output/writer.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 

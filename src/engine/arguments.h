@@ -8,7 +8,7 @@
 #include "database/game_state.h"
 #include "database/int16.h"
 #include "engine/action_format.h"
-#include "game/game.h"
+#include "state/game.h"
 
 namespace korv {
 

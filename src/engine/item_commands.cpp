@@ -5,11 +5,11 @@
 #include "engine/access.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
-#include "game/game.h"
 #include "game/game_end.h"
 #include "output/room_description.h"
 #include "output/writer.h"
 #include "pictures/display.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -7,14 +7,14 @@
 #include "engine/access.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
-#include "game/game.h"
 #include "game/game_end.h"
-#include "game/program_exit.h"
 #include "game/save.h"
 #include "output/room_description.h"
 #include "output/writer.h"
 #include "parser/parser.h"
 #include "pictures/display.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 

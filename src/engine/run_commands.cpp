@@ -7,10 +7,10 @@
 #include "engine/action_format.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
-#include "game/game.h"
-#include "game/program_exit.h"
 #include "output/number_text.h"
 #include "output/writer.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "base/byte_runs.h"
-#include "game/game.h"
 #include "game/input.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "database/text.h"
-#include "game/game.h"
 #include "game/input.h"
 #include "output/writer.h"
 #include "parser/parser.h"
 #include "parser/word_index.h"
 #include "parser/word_tables.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "engine/access.h"
-#include "game/game.h"
 #include "output/number_text.h"
 #include "output/room_description.h"
 #include "output/writer.h"
 #include "pictures/picture_file.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -15,7 +15,6 @@
 #include "comforts/screen_log.h"
 #include "comforts/snapshot_writer.h"
 #include "comforts/watcher_fan_out.h"
-#include "game/game.h"
 #include "game/startup.h"
 #include "hosts/front_end.h"
 #include "hosts/posix/file_printer.h"
@@ -23,6 +22,7 @@
 #include "program/command_line.h"
 #include "program/config.h"
 #include "program/demo.h"
+#include "state/game.h"
 
 namespace korv {
 

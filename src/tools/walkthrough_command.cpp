@@ -8,10 +8,10 @@
 
 #include "base/splitmix_random.h"
 #include "comforts/screen_log.h"
-#include "game/game.h"
 #include "game/startup.h"
 #include "hosts/memory/memory_host.h"
 #include "screen/cell_console.h"
+#include "state/game.h"
 #include "tools/tool_files.h"
 
 namespace korv::authoring {

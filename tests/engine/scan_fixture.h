@@ -9,8 +9,8 @@
 
 #include "database/game_state.h"
 #include "engine/action_scan.h"
-#include "game/game.h"
-#include "game/program_exit.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 #include "support/action_table.h"
 #include "support/test_host.h"
 

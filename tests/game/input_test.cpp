@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/program_exit.h"
 #include "screen/queued_keys.h"
+#include "state/program_exit.h"
 #include "support/test_host.h"
 
 namespace korv {

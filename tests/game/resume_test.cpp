@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
 #include "game/startup.h"
 #include "hosts/memory/memory_host.h"
 #include "hosts/posix/host_file_system.h"
+#include "state/game.h"
 #include "support/counted_allocations.h"
 
 namespace korv {

@@ -10,12 +10,12 @@
 
 #include "base/splitmix_random.h"
 #include "comforts/screen_log.h"
-#include "game/game.h"
 #include "game/startup.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/posix/host_file_system.h"
 #include "screen/cell_console.h"
 #include "screen/queued_keys.h"
+#include "state/game.h"
 #include "support/run_program.h"
 #include "support/test_host.h"
 

@@ -12,11 +12,11 @@
 #include <random>
 #include <thread>
 
-#include "game/program_exit.h"
+#include "state/program_exit.h"
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
-#include "support/action_table.h"
 
 namespace korv {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "game/game.h"
 #include "hosts/memory/memory_host.h"
+#include "state/game.h"
 
 namespace korv::testing {
 

@@ -7,14 +7,14 @@
 #include <optional>
 
 #include "base/splitmix_random.h"
-#include "game/game.h"
-#include "game/program_exit.h"
 #include "game/resume.h"
 #include "game/startup.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/web/web_files.h"
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_resume.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 extern "C" void korv_web_stored();
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "comforts/resume_file.h"
-#include "game/game.h"
+#include "state/game.h"
 
 namespace korv::web {
 

@@ -16,13 +16,13 @@
 #include "comforts/screen_log.h"
 #include "comforts/snapshot_writer.h"
 #include "comforts/watcher_fan_out.h"
-#include "game/game.h"
 #include "game/startup.h"
 #include "hosts/memory/memory_host.h"
 #include "hosts/posix/host_file_system.h"
 #include "hosts/window/headless_sdl.h"
 #include "hosts/window/window_front_end.h"
 #include "images/png_file.h"
+#include "state/game.h"
 #include "support/run_program.h"
 
 namespace korv::window {
