@@ -5,7 +5,6 @@
 #include "engine/access.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
-#include "game/game_end.h"
 #include "output/room_description.h"
 #include "output/writer.h"
 #include "pictures/display.h"
@@ -66,7 +65,7 @@ CommandEffect RunItemCommand(Game& game, int code) {
       MoveItem(game, ReadItem(game), kOutOfPlay);
       break;
     case 61:
-      PlayerDies(game);
+      game.flow.PlayerDies(game);
       break;
     case 62: {
       const Int16 item = ReadItem(game);

@@ -7,8 +7,6 @@
 #include "engine/access.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
-#include "game/game_end.h"
-#include "game/save.h"
 #include "output/room_description.h"
 #include "output/writer.h"
 #include "parser/parser.h"
@@ -60,7 +58,7 @@ void RunSelector(Game& game) {
   const Argument value = ReadArgument(game);
   switch (selector) {
     case 1:
-      RestoreGame(game);
+      game.flow.RestoreGame(game);
       break;
     case 6:
       HitAnyKey(game);
@@ -91,12 +89,12 @@ void RunSelector(Game& game) {
 CommandEffect RunOutputCommand(Game& game, int code) {
   switch (code) {
     case 63:
-      return GameOver(game);
+      return game.flow.GameOver(game);
     case 70:
       ClearScreen(game);
       break;
     case 71:
-      SaveGame(game);
+      game.flow.SaveGame(game);
       break;
     case 84:
       PrintWrapped(game, EntryFirstWord(NounEntry(game, game.parser.command.Noun)));

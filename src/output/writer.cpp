@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/byte_runs.h"
-#include "game/input.h"
 #include "state/game.h"
 
 namespace korv {
@@ -212,7 +211,7 @@ void PageWindow(Game& game) {
 
 void WaitForKey(Game& game) {
   game.platform.console.Beep();
-  WaitForKeyPress(game);
+  game.flow.WaitForKeyPress(game);
 }
 
 void HitAnyKey(Game& game) {

@@ -15,6 +15,7 @@
 #include "comforts/screen_log.h"
 #include "comforts/snapshot_writer.h"
 #include "comforts/watcher_fan_out.h"
+#include "game/standard_flow.h"
 #include "game/startup.h"
 #include "hosts/front_end.h"
 #include "hosts/posix/file_printer.h"
@@ -164,7 +165,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
   Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
   if (!watchers.Empty()) platform.watcher = &watchers;
 
-  auto game = std::make_unique<Game>(platform);
+  auto game = std::make_unique<Game>(platform, StandardFlow());
   game->settings.DeveloperMode = options.developer;
   game->settings.NoPause = options.no_pause;
   game->settings.Strict = options.strict;

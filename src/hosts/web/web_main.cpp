@@ -8,6 +8,7 @@
 
 #include "base/splitmix_random.h"
 #include "game/resume.h"
+#include "game/standard_flow.h"
 #include "game/startup.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/web/web_files.h"
@@ -73,7 +74,7 @@ EMSCRIPTEN_KEEPALIVE int korv_web_run(const char* game_directory, const char* sa
     SplitMixRandom random(static_cast<std::uint64_t>(seed));
     WebScreen& screen = host->Screen();
     Platform platform{screen, screen, printer, files, random, *host, nullptr};
-    auto game = std::make_unique<Game>(platform);
+    auto game = std::make_unique<Game>(platform, StandardFlow());
     game->turn_watcher = &writer;
     host->ShowRoomOf(game.get());
     const std::optional<ResumeRecord> record =
