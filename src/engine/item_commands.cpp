@@ -14,6 +14,11 @@ namespace korv {
 
 namespace {
 
+// Death is the game flow's.
+void PlayerDies(Game& game) {
+  game.flow.PlayerDies(game);
+}
+
 void MoveItem(Game& game, Int16 item, Int16 location) {
   WriteItemLocation(game, item, location);
   NoteOverlayChange(game, item);
@@ -65,7 +70,7 @@ CommandEffect RunItemCommand(Game& game, int code) {
       MoveItem(game, ReadItem(game), kOutOfPlay);
       break;
     case 61:
-      game.flow.PlayerDies(game);
+      PlayerDies(game);
       break;
     case 62: {
       const Int16 item = ReadItem(game);

@@ -18,6 +18,17 @@ namespace korv {
 
 namespace {
 
+// The game's end, saving and restoring are the game flow's.
+CommandEffect GameOver(Game& game) {
+  return game.flow.GameOver(game);
+}
+void SaveGame(Game& game) {
+  game.flow.SaveGame(game);
+}
+void RestoreGame(Game& game) {
+  game.flow.RestoreGame(game);
+}
+
 // The pauses are counts of steps: command 88 counts 47,766 steps, command 93
 // 9,001 steps for each unit of its counter. One step lasts 2000/47766 ms, so
 // command 88 pauses for two seconds and each unit of command 93 for about
@@ -58,7 +69,7 @@ void RunSelector(Game& game) {
   const Argument value = ReadArgument(game);
   switch (selector) {
     case 1:
-      game.flow.RestoreGame(game);
+      RestoreGame(game);
       break;
     case 6:
       HitAnyKey(game);
@@ -89,12 +100,12 @@ void RunSelector(Game& game) {
 CommandEffect RunOutputCommand(Game& game, int code) {
   switch (code) {
     case 63:
-      return game.flow.GameOver(game);
+      return GameOver(game);
     case 70:
       ClearScreen(game);
       break;
     case 71:
-      game.flow.SaveGame(game);
+      SaveGame(game);
       break;
     case 84:
       PrintWrapped(game, EntryFirstWord(NounEntry(game, game.parser.command.Noun)));
