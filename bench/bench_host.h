@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "game/game.h"
+#include "game/standard_flow.h"
 #include "hosts/memory/memory_host.h"
+#include "state/game.h"
 
 namespace korv::bench {
 
@@ -19,7 +20,7 @@ struct BenchHost : MemoryHost {
   // would leave it, and runs the automatic actions of the game's start.
   void StartGame();
 
-  std::unique_ptr<Game> game = std::make_unique<Game>(platform);
+  std::unique_ptr<Game> game = std::make_unique<Game>(platform, StandardFlow());
 };
 
 // One turn as the turn loop runs it for a typed line: the prompt, the

@@ -15,13 +15,13 @@
 #include "database/loader.h"
 #include "engine/action_index.h"
 #include "engine/action_scan.h"
-#include "game/game.h"
 #include "game/startup.h"
 #include "game/turn_loop.h"
 #include "parser/parser.h"
 #include "pictures/picture_encoder.h"
 #include "pictures/picture_file.h"
 #include "screen/composed_screen.h"
+#include "state/game.h"
 
 namespace korv::bench {
 

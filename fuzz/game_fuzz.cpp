@@ -18,8 +18,9 @@
 #include <string_view>
 
 #include "fuzz_host.h"
-#include "game/game.h"
+#include "game/standard_flow.h"
 #include "game/startup.h"
+#include "state/game.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!save.empty())
     for (const char* area : {"SAVEGA.DAT", "SAVEGB.DAT", "SAVEGC.DAT", "SAVEGD.DAT"})
       host.files.AddFile(area, std::string(save));
-  korv::Game game(host.platform);
+  korv::Game game(host.platform, korv::StandardFlow());
   bool options = true;
   while (!script.empty()) {
     const std::string_view line = korv::fuzz::TakeSection(script, "\n");

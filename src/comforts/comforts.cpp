@@ -6,8 +6,9 @@
 #include "comforts/speech.h"
 #include "comforts/transcript.h"
 #include "comforts/walkthrough_recorder.h"
-#include "game/game.h"
+#include "game/startup.h"
 #include "images/png_file.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "comforts/resume_file.h"
-#include "game/game.h"
 #include "hosts/posix/zlib_functions.h"
+#include "state/game.h"
 
 namespace korv {
 

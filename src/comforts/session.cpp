@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "game/game.h"
+#include "game/standard_flow.h"
 #include "game/startup.h"
+#include "state/game.h"
 
 namespace korv {
 
@@ -12,7 +13,7 @@ std::optional<int> RunSession(Platform& platform, const SessionSettings& setting
                               SessionComforts& comforts) {
   if (!comforts.Open(platform)) return comforts.Finish(kUnopenedStatus);
   // Made after the comforts, which may give the platform its watcher.
-  auto game = std::make_unique<Game>(platform);
+  auto game = std::make_unique<Game>(platform, StandardFlow());
   game->settings.DeveloperMode = settings.developer;
   game->settings.NoPause = settings.no_pause;
   game->settings.Strict = settings.strict;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "database/int16.h"
-#include "game/game.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -5,7 +5,7 @@
 #include "base/invariant.h"
 #include "engine/action_format.h"
 #include "engine/arguments.h"
-#include "game/game.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -11,12 +11,10 @@
 #include "engine/arguments.h"
 #include "engine/conditions.h"
 #include "engine/run_commands.h"
-#include "game/game.h"
-#include "game/input.h"
-#include "game/program_exit.h"
-#include "game/turn_loop.h"
 #include "output/number_text.h"
 #include "output/writer.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 
@@ -364,7 +362,7 @@ void AnswerFailure(Game& game, std::string_view answer) {
   WriteFlag(game, flag::kStopScan, true);
   PrintWrapped(game, answer);
   NewLine(game);
-  RestIgnored(game);
+  game.flow.RestIgnored(game);
 }
 
 void FinishScan(Game& game) {

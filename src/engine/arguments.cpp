@@ -4,7 +4,7 @@
 
 #include "engine/access.h"
 #include "engine/action_format.h"
-#include "game/game.h"
+#include "state/game.h"
 
 namespace korv {
 

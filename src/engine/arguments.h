@@ -9,7 +9,7 @@
 #include "database/int16.h"
 #include "engine/action_format.h"
 #include "engine/opcodes.h"
-#include "game/game.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -8,9 +8,9 @@
 #include "engine/access.h"
 #include "engine/action_format.h"
 #include "engine/arguments.h"
-#include "game/game.h"
 #include "output/number_text.h"
 #include "output/writer.h"
+#include "state/game.h"
 
 namespace korv {
 

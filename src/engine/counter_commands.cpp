@@ -5,9 +5,9 @@
 #include "engine/access.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
-#include "game/game.h"
 #include "output/number_text.h"
 #include "output/writer.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -5,15 +5,19 @@
 #include "engine/access.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
-#include "game/game.h"
-#include "game/game_end.h"
 #include "output/room_description.h"
 #include "output/writer.h"
 #include "pictures/display.h"
+#include "state/game.h"
 
 namespace korv {
 
 namespace {
+
+// Death is the game flow's.
+void PlayerDies(Game& game) {
+  game.flow.PlayerDies(game);
+}
 
 void MoveItem(Game& game, Int16 item, Int16 location) {
   WriteItemLocation(game, item, location);

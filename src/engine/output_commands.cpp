@@ -7,18 +7,27 @@
 #include "engine/access.h"
 #include "engine/arguments.h"
 #include "engine/commands.h"
-#include "game/game.h"
-#include "game/game_end.h"
-#include "game/program_exit.h"
-#include "game/save.h"
 #include "output/room_description.h"
 #include "output/writer.h"
 #include "parser/parser.h"
 #include "pictures/display.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 
 namespace {
+
+// The game's end, saving and restoring are the game flow's.
+CommandEffect GameOver(Game& game) {
+  return game.flow.GameOver(game);
+}
+void SaveGame(Game& game) {
+  game.flow.SaveGame(game);
+}
+void RestoreGame(Game& game) {
+  game.flow.RestoreGame(game);
+}
 
 // The pauses are counts of steps: pause counts 47,766 steps, pause_for
 // 9,001 steps for each unit of its counter. One step lasts 2000/47766 ms, so

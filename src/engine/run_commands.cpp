@@ -8,10 +8,10 @@
 #include "engine/arguments.h"
 #include "engine/commands.h"
 #include "engine/opcodes.h"
-#include "game/game.h"
-#include "game/program_exit.h"
 #include "output/number_text.h"
 #include "output/writer.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 

@@ -1,10 +1,10 @@
 #include "game/game_end.h"
 
-#include "game/game.h"
 #include "game/input.h"
-#include "game/program_exit.h"
 #include "output/room_description.h"
 #include "output/writer.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 

@@ -1,8 +1,9 @@
 #include "game/input.h"
 
-#include "game/game.h"
-#include "game/program_exit.h"
+#include "game/undo.h"
 #include "output/writer.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 
@@ -51,10 +52,6 @@ void Refuse(Game& game) {
 }
 
 }  // namespace
-
-void LeaveIfInterrupted(Game& game) {
-  if (game.platform.system.InterruptRequested()) throw ProgramExit{kInterruptStatus, ""};
-}
 
 void ReadCommandLine(Game& game, std::string& line) {
   for (;;) {

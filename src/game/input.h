@@ -20,9 +20,6 @@ std::string ReadCommandLine(Game& game);
 void ReadCommandLine(Game& game, std::string& line);
 // Waits for a key press.
 void WaitForKeyPress(Game& game);
-// Ends the program with the interrupt status when the player has pressed
-// Ctrl+C (or closed the window) since.
-void LeaveIfInterrupted(Game& game);
 // The question form: writes the prompt and "? " straight to the console and
 // reads a reply. A reply that is not exactly one item of the right kind is
 // refused with "?Redo from start" and the question asked again.

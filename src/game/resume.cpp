@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "database/loader.h"
-#include "game/game.h"
-#include "game/program_exit.h"
 #include "game/startup.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 

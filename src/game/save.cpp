@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "base/letter_case.h"
-#include "game/game.h"
 #include "game/input.h"
 #include "output/number_text.h"
 #include "output/writer.h"
 #include "pictures/display.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 

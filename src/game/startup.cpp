@@ -2,14 +2,14 @@
 
 #include "database/loader.h"
 #include "engine/action_scan.h"
-#include "game/game.h"
 #include "game/input.h"
-#include "game/program_exit.h"
 #include "game/resume.h"
 #include "game/turn_loop.h"
 #include "output/number_text.h"
 #include "output/writer.h"
 #include "pictures/display.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 

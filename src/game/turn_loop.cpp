@@ -2,10 +2,10 @@
 
 #include "database/text.h"
 #include "engine/action_scan.h"
-#include "game/game.h"
 #include "game/input.h"
 #include "output/writer.h"
 #include "parser/parser.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -4,7 +4,7 @@
 
 #include "base/byte_runs.h"
 #include "base/invariant.h"
-#include "game/game.h"
+#include "state/game.h"
 
 namespace korv {
 
@@ -50,40 +50,6 @@ const std::shared_ptr<const Block>& Known(KnownBlock<Block>& known, std::uint64_
 }
 
 }  // namespace
-
-UndoHistory::UndoHistory() {
-  // Reserved at once (untouched memory), so that no level ever moves.
-  ring_.reserve(kSlots);
-  ring_.emplace_back();
-}
-
-void UndoHistory::KeepPending() {
-  if (size_ == kLevels) {
-    // The oldest level's slot becomes the next pending one, with its buffers.
-    first_ = Slot(1);
-    return;
-  }
-  ++size_;
-  if (ring_.size() == size_) ring_.emplace_back();
-}
-
-const TurnSnapshot* UndoHistory::Newest() const {
-  return size_ == 0 ? nullptr : &ring_[Slot(size_ - 1)];
-}
-
-void UndoHistory::DropNewest() {
-  if (size_ > 0) --size_;
-}
-
-const TurnSnapshot& UndoHistory::Level(std::size_t i) const {
-  KORV_ASSERT(i < size_);
-  return ring_[Slot(i)];
-}
-
-void UndoHistory::Append(TurnSnapshot snapshot) {
-  Pending() = std::move(snapshot);
-  KeepPending();
-}
 
 void TakeTurnSnapshot(Game& game) {
   UndoHistory& undo = game.undo;

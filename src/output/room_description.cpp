@@ -5,8 +5,8 @@
 
 #include "base/letter_case.h"
 #include "engine/access.h"
-#include "game/game.h"
 #include "output/writer.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "base/byte_runs.h"
-#include "game/game.h"
-#include "game/input.h"
+#include "state/game.h"
 
 namespace korv {
 
@@ -185,7 +184,7 @@ void PageWindow(Game& game) {
 
 void WaitForKey(Game& game) {
   game.platform.console.Beep();
-  WaitForKeyPress(game);
+  game.flow.WaitForKeyPress(game);
 }
 
 void HitAnyKey(Game& game) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "game/game.h"
 #include "output/number_text.h"
 #include "output/writer.h"
 #include "parser/parser.h"
 #include "parser/word_tables.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "database/text.h"
-#include "game/game.h"
-#include "game/input.h"
 #include "output/writer.h"
 #include "parser/parser.h"
 #include "parser/word_index.h"
 #include "parser/word_tables.h"
+#include "state/game.h"
 
 namespace korv {
 
@@ -44,7 +43,7 @@ std::optional<Int16> AskAbout(Game& game, std::string_view word,
       question.append(" do you mean ");
       question.append(game.state.ItemName[item]);
       PrintWrapped(game, question);
-      const std::string answer = AskText(game, "");
+      const std::string answer = game.flow.AskText(game, "");
       const char first = answer.empty() ? '\0' : answer.front();
       if (first == 'Y' || first == 'y') {
         PrintWrapped(game, "Thank-you!");

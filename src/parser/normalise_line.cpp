@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "database/text.h"
-#include "game/game.h"
 #include "output/writer.h"
 #include "parser/parser.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "database/text.h"
-#include "game/game.h"
 #include "output/number_text.h"
 #include "output/writer.h"
 #include "parser/parser.h"
 #include "pictures/display.h"
+#include "state/game.h"
 
 namespace korv {
 

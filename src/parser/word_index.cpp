@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/game.h"
 #include "parser/word_tables.h"
+#include "state/game.h"
 
 namespace korv {
 
@@ -124,7 +124,8 @@ void LearnWordIndex(Game& game) {
     }
   }
   // A counting sort keeps each character's elements in order.
-  for (const SubstitutionElement& element : index.elements) ++index.first_offsets[element.first + 1u];
+  for (const SubstitutionElement& element : index.elements)
+    ++index.first_offsets[element.first + 1u];
   for (std::size_t c = 1; c < index.first_offsets.size(); ++c)
     index.first_offsets[c] += index.first_offsets[c - 1];
   index.by_first.resize(index.elements.size());

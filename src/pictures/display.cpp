@@ -5,11 +5,11 @@
 
 #include "engine/access.h"
 #include "engine/opcodes.h"
-#include "game/game.h"
 #include "output/number_text.h"
 #include "output/room_description.h"
 #include "output/writer.h"
 #include "pictures/picture_file.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -15,13 +15,13 @@
 #include "comforts/session.h"
 #include "comforts/snapshot_writer.h"
 #include "comforts/watcher_fan_out.h"
-#include "game/game.h"
 #include "hosts/front_end.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/posix/host_file_system.h"
 #include "program/command_line.h"
 #include "program/config.h"
 #include "program/demo.h"
+#include "state/game.h"
 
 namespace korv {
 

@@ -8,10 +8,11 @@
 
 #include "base/splitmix_random.h"
 #include "comforts/screen_log.h"
-#include "game/game.h"
+#include "game/standard_flow.h"
 #include "game/startup.h"
 #include "hosts/memory/memory_host.h"
 #include "screen/cell_console.h"
+#include "state/game.h"
 #include "tools/tool_files.h"
 
 namespace korv::authoring {
@@ -106,7 +107,7 @@ class WalkthroughRun : public ScreenTranscript {
   }
 
   WalkthroughOutcome Play() {
-    game_ = std::make_unique<Game>(platform_);
+    game_ = std::make_unique<Game>(platform_, StandardFlow());
     game_->settings.DeveloperMode = walkthrough_.developer;
     game_->settings.NoPause = true;
     const int status = RunProgram(*game_);

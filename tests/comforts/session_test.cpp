@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "state/game.h"
 #include "hosts/memory/memory_host.h"
 #include "hosts/posix/host_file_system.h"
 

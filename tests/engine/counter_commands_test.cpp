@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/commands.h"
-#include "game/program_exit.h"
+#include "state/program_exit.h"
 #include "support/action_table.h"
 #include "support/small_world.h"
 #include "support/test_host.h"

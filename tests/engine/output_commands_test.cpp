@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/commands.h"
-#include "game/program_exit.h"
+#include "game/standard_flow.h"
+#include "state/program_exit.h"
 #include "support/action_table.h"
 #include "support/small_world.h"
 #include "support/test_host.h"
@@ -141,7 +142,7 @@ class Pauses : public ::testing::Test {
   SleepLog system;
   Platform platform{host.console, host.console, host.printer, host.files,
                     host.random,  system,       nullptr};
-  Game game{platform};
+  Game game{platform, StandardFlow()};
 };
 
 TEST_F(Pauses, LongPauseSleepsTwoSecondsInSlices) {

@@ -9,8 +9,9 @@
 
 #include "database/game_state.h"
 #include "engine/action_scan.h"
-#include "game/game.h"
-#include "game/program_exit.h"
+#include "game/standard_flow.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 #include "support/action_table.h"
 #include "support/test_host.h"
 
@@ -25,7 +26,7 @@ using action_format::Preposition;
 constexpr int kTestMessages = 60;
 
 struct ScanBench {
-  ScanBench() {
+  explicit ScanBench(const GameFlow& flow = StandardFlow()) : host(flow) {
     host.SetWidth(80);
     GameState& state = game.state;
     for (int i = 1; i <= kTestMessages; ++i)

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/commands.h"
-#include "game/program_exit.h"
 #include "game/startup.h"
+#include "state/program_exit.h"
 #include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/small_world.h"

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/program_exit.h"
+#include "game/standard_flow.h"
 #include "screen/queued_keys.h"
+#include "state/program_exit.h"
 #include "support/test_host.h"
 
 namespace korv {
@@ -81,7 +82,7 @@ TEST(InputWaits, TheEndOfTheInputAndAnInterruptLeaveTheProgram) {
     if (c.interrupt) keys.Interrupt();
     CellConsole console(&keys);
     Platform platform{console, console, host.printer, host.files, host.random, host.system};
-    Game game(platform);
+    Game game(platform, StandardFlow());
     if (c.kind == InputKind::kKey) WaitForKeyPress(game);  // takes the a
     try {
       if (c.kind == InputKind::kLine) {

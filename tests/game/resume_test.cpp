@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/standard_flow.h"
 #include "game/startup.h"
 #include "hosts/memory/memory_host.h"
 #include "hosts/posix/host_file_system.h"
+#include "state/game.h"
 #include "support/counted_allocations.h"
 
 namespace korv {
@@ -103,7 +104,7 @@ class CheckAtEveryPrompt : public TurnWatcher {
 std::string PlayedRecord() {
   HostFileSystem files(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse");
   MemoryHost host(files);
-  Game game(host.platform);
+  Game game(host.platform, StandardFlow());
   CheckAtEveryPrompt check;
   game.turn_watcher = &check;
   for (const char* line : {"40", "n", "look", "take key", "take lamp", "unlock door", "n",

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/program_exit.h"
 #include "parser/word_index.h"
+#include "state/program_exit.h"
 #include "support/adventure_builder.h"
 #include "support/test_data.h"
 #include "support/test_host.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/standard_flow.h"
 #include "game/startup.h"
 #include "picture_support.h"
 #include "support/test_host.h"
@@ -69,7 +70,7 @@ class PictureDisplayTest : public ::testing::Test {
   CountingFileSystem files;
   Platform platform{host.console, host.console, host.printer, files,
                     host.random,  host.system,  nullptr};
-  Game game{platform};
+  Game game{platform, StandardFlow()};
 };
 
 TEST_F(PictureDisplayTest, RoomPictureWithTheOverlaysOfTheItemsThere) {

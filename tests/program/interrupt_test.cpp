@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/program_exit.h"
+#include "state/program_exit.h"
 #include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"

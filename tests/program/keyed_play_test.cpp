@@ -10,12 +10,13 @@
 
 #include "base/splitmix_random.h"
 #include "comforts/screen_log.h"
-#include "game/game.h"
+#include "game/standard_flow.h"
 #include "game/startup.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/posix/host_file_system.h"
 #include "screen/cell_console.h"
 #include "screen/queued_keys.h"
+#include "state/game.h"
 #include "support/run_program.h"
 #include "support/test_host.h"
 
@@ -68,7 +69,7 @@ KeyedRun PlayByKeys(const std::string& dir, const std::string& typed) {
   ScreenLog log(console, console);
   EXPECT_TRUE(log.Open(dir + "/keyed.log"));
   Platform platform{console, console, printer, files, random, system, &log};
-  auto game = std::make_unique<Game>(platform);
+  auto game = std::make_unique<Game>(platform, StandardFlow());
   game->settings.NoPause = true;
   KeyedRun run;
   run.status = RunProgram(*game);

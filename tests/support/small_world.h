@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "engine/commands.h"
-#include "game/game.h"
+#include "state/game.h"
 
 namespace korv::testing {
 

@@ -7,13 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "game/game.h"
+#include "game/standard_flow.h"
 #include "hosts/memory/memory_host.h"
+#include "state/game.h"
 
 namespace korv::testing {
 
 struct TestHost : MemoryHost {
-  std::unique_ptr<Game> game = std::make_unique<Game>(platform);
+  explicit TestHost(const GameFlow& flow = StandardFlow())
+      : game(std::make_unique<Game>(platform, flow)) {}
+
+  std::unique_ptr<Game> game;
 
   // The text of a screen row, trailing blanks removed.
   std::string Row(int row) const { return console.RowText(row); }

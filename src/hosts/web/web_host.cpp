@@ -2,9 +2,9 @@
 
 #include <emscripten.h>
 
-#include "game/game.h"
 #include "hosts/web/web_resume.h"
 #include "screen/cp437.h"
+#include "state/game.h"
 
 // The page's side of the front-end (web_library.js). korv_web_wait and
 // korv_web_sleep suspend the game until the page wakes it.

@@ -8,11 +8,12 @@
 
 #include "base/splitmix_random.h"
 #include "comforts/session.h"
-#include "game/game.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/web/web_files.h"
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_resume.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 extern "C" void korv_web_stored();
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "comforts/resume_file.h"
-#include "game/game.h"
 #include "hosts/posix/host_file_system.h"
+#include "state/game.h"
 
 namespace korv::web {
 

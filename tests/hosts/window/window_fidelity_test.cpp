@@ -16,13 +16,14 @@
 #include "comforts/screen_log.h"
 #include "comforts/snapshot_writer.h"
 #include "comforts/watcher_fan_out.h"
-#include "game/game.h"
+#include "game/standard_flow.h"
 #include "game/startup.h"
 #include "hosts/memory/memory_host.h"
 #include "hosts/posix/host_file_system.h"
 #include "hosts/window/headless_sdl.h"
 #include "hosts/window/window_front_end.h"
 #include "images/png_file.h"
+#include "state/game.h"
 #include "support/run_program.h"
 
 namespace korv::window {
@@ -183,7 +184,7 @@ TEST(WindowFidelity, EveryWaitOfAColourGameShowsTheLoggedScreen) {
   watchers.Add(snapshots);
   watchers.Add(player);
   Platform platform{screen, screen, printer, files, random, window->Host(), &watchers};
-  auto game = std::make_unique<Game>(platform);
+  auto game = std::make_unique<Game>(platform, StandardFlow());
   game->settings.NoPause = true;
   EXPECT_EQ(window->Finish(RunProgram(*game)), 0);
   EXPECT_EQ(player.next_, std::size(kTyped));  // the game ended at its last answer

@@ -1,18 +1,20 @@
 #pragma once
 // The one owner of everything a running game keeps: the run settings, the
 // game state, the parser variables, the scan state, the text output's and the
-// pictures' working state, and the platform it runs on. Passed by reference;
-// two games can run side by side.
+// pictures' working state, the undo levels, the platform it runs on and the
+// game flow its commands call on. Passed by reference; two games can run
+// side by side.
 
 #include "database/game_state.h"
 #include "engine/scan_state.h"
-#include "game/adventure_errors.h"
-#include "game/settings.h"
-#include "game/undo.h"
 #include "output/output_state.h"
 #include "parser/parser_state.h"
 #include "pictures/picture_state.h"
 #include "platform/platform.h"
+#include "state/adventure_errors.h"
+#include "state/game_flow.h"
+#include "state/settings.h"
+#include "state/undo_history.h"
 
 namespace korv {
 
@@ -27,11 +29,12 @@ class TurnWatcher {
 };
 
 struct Game {
-  explicit Game(Platform& host) : platform(host) {}
+  Game(Platform& host, const GameFlow& game_flow) : platform(host), flow(game_flow) {}
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
   Platform& platform;
+  const GameFlow& flow;
   RunSettings settings;
   GameState state;
   ParserState parser;

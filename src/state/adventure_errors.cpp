@@ -1,9 +1,9 @@
-#include "game/adventure_errors.h"
+#include "state/adventure_errors.h"
 
 #include <string>
 
-#include "game/game.h"
-#include "game/program_exit.h"
+#include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 

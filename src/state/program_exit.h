@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "state/game.h"
+
 namespace korv {
 
 struct ProgramExit {
@@ -21,6 +23,13 @@ constexpr int kInterruptStatus = 130;
 // A fatal error: the program stops with status 1 and this report.
 [[noreturn]] inline void Fatal(std::string report) {
   throw ProgramExit{1, std::move(report)};
+}
+
+// Ends the program with the interrupt status when the player has pressed
+// Ctrl+C (or closed the window) since. Inline: the input waits and the
+// scan's loop look at every line and every so many entries.
+inline void LeaveIfInterrupted(Game& game) {
+  if (game.platform.system.InterruptRequested()) throw ProgramExit{kInterruptStatus, ""};
 }
 
 }  // namespace korv
