@@ -20,9 +20,22 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korv COMPONENT 
 install(DIRECTORY ${KORV_DEMO_BUILD}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korv/${KORV_DEMO_NAME}
   COMPONENT korv FILES_MATCHING PATTERN "*.DAT" PATTERN "*.PAK")
 
-# The manual page takes the version from project(); it is installed
-# compressed, as distributions ship manual pages.
+# The manual page takes the version from project() and its FRONT-ENDS from
+# the front-ends of the build, each described by the manual.mdoc of its own
+# folder; it is installed compressed, as distributions ship manual pages.
 find_program(KORV_GZIP gzip REQUIRED)
+get_property(KORV_BUILT_FRONT_ENDS GLOBAL PROPERTY KORV_FRONT_ENDS)
+set(KORV_FRONT_END_MANUAL "")
+foreach(name ${KORV_BUILT_FRONT_ENDS})
+  set(manual ${PROJECT_SOURCE_DIR}/src/hosts/${name}/manual.mdoc)
+  if(NOT EXISTS ${manual})
+    message(FATAL_ERROR "src/hosts/${name}/manual.mdoc: a front-end describes itself for the "
+      "manual page (an item \".It Cm ${name}\" of its FRONT-ENDS)")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manual})
+  file(READ ${manual} text)
+  string(APPEND KORV_FRONT_END_MANUAL "${text}")
+endforeach()
 configure_file(docs/korv.6.in korv.6 @ONLY)
 add_custom_command(OUTPUT korv.6.gz
   COMMAND ${KORV_GZIP} -9nc korv.6 > korv.6.gz

@@ -1,22 +1,26 @@
 # bash completion for korv                                   -*- shell-script -*-
 #
-# The lists below are the whole of what is completed: a new option, option
-# with a value, subcommand or front-end is one more word in its list. The
-# tests check the front-ends and their options (with the values each takes)
-# against the program's registry. A tool's own options are read from its
-# --help, the table the tool itself prints, when they are completed.
+# The program's own options and its subcommands are listed below: a new one
+# is one more word in its list. The front-ends of the build and their
+# options (with the values each takes) come from the program itself
+# (korv --completion-words, from its registry), and a tool's options from
+# its --help, when they are completed, so that neither is named here.
 
 _korv() {
   local cur prev words cword
   _init_completion || return
 
   # Options that take no value, and those that take one.
-  local flags="--demo --developer --no-pause --strict --fullscreen --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
-  local valued="--ui --screen-log --seed --printer --snapshots --scale --transcript --record --palette --monochrome --scaling --pictures --speak-option"
+  local flags="--demo --developer --no-pause --strict --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
+  local valued="--ui --screen-log --seed --printer --snapshots --transcript --record --palette --monochrome --speak-option"
   # Subcommands: a first word that is one of these is not a directory.
   local subcommands="compile decompile list check map picture test"
-  # Front-ends for --ui.
-  local front_ends="plain window terminal"
+  # The front-ends of the build and their options.
+  local listing front_ends
+  listing=$("${words[0]}" --completion-words 2>/dev/null)
+  front_ends=$(sed -n 's/^front-end //p' <<<"$listing" | tr '\n' ' ')
+  flags+=" "$(sed -n 's/^flag //p' <<<"$listing" | tr '\n' ' ')
+  valued+=" "$(sed -n 's/^valued //p' <<<"$listing" | tr '\n' ' ')
 
   # The first word that is neither an option nor an option's value.
   local i first=""
@@ -45,6 +49,14 @@ _korv() {
     return
   fi
 
+  # A front-end's option with its set of values.
+  local values
+  values=$(sed -n "s/^values ${prev//\//\\/} //p" <<<"$listing")
+  if [[ -n $values && $prev == --* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$values" -- "$cur")
+    return
+  fi
+
   case $prev in
   --ui)
     mapfile -t COMPREPLY < <(compgen -W "$front_ends" -- "$cur")
@@ -62,17 +74,8 @@ _korv() {
     _filedir
     return
     ;;
-  --pictures)
-    mapfile -t COMPREPLY < <(compgen -W "kitty sixel blocks none" -- "$cur")
-    return
-    ;;
   --snapshots)
     _filedir -d
-    return
-    ;;
-  --scale | --scaling)
-    # --scaling is the older spelling of --scale.
-    mapfile -t COMPREPLY < <(compgen -W "sharp smooth exact nearest square" -- "$cur")
     return
     ;;
   --seed | --speak-option)

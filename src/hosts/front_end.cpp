@@ -100,4 +100,21 @@ std::string FrontEndUsage(std::span<const FrontEndEntry> built, std::string_view
   return text;
 }
 
+std::string FrontEndCompletionWords(std::span<const FrontEndEntry> built) {
+  std::string words;
+  for (const FrontEndEntry& entry : built) words += "front-end " + std::string(entry.name) + "\n";
+  for (const FrontEndEntry& entry : built)
+    for (const FrontEndOption& option : entry.options)
+      for (const std::string_view name : {option.name, option.older_name}) {
+        if (name.empty()) continue;
+        const std::string word = "--" + std::string(name);
+        words += (option.value_name.empty() ? "flag " : "valued ") + word + "\n";
+        if (option.allowed.empty()) continue;
+        words += "values " + word;
+        for (const std::string_view value : option.allowed) words += " " + std::string(value);
+        words += "\n";
+      }
+  return words;
+}
+
 }  // namespace korv

@@ -128,5 +128,9 @@ std::string_view DefaultFrontEnd(const Surroundings& surroundings,
 // The lines of --help that list the built front-ends, the default here
 // marked, each with its options under it.
 std::string FrontEndUsage(std::span<const FrontEndEntry> built, std::string_view default_name);
+// The front-ends and their options as the shell's completion reads them,
+// one a line: "front-end NAME", "flag --NAME", "valued --NAME" and, for an
+// option with a fixed set of values, "values --NAME VALUE...".
+std::string FrontEndCompletionWords(std::span<const FrontEndEntry> built);
 
 }  // namespace korv

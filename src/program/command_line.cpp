@@ -116,6 +116,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       options.strict = true;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
+    } else if (a == "--completion-words") {
+      options.completion_words = true;
     } else if (a == "--version") {
       options.version = true;
     } else if (a == "--demo") {

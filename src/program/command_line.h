@@ -22,6 +22,9 @@ struct CommandLineOptions {
   bool no_pause = false;
   bool strict = false;
   bool help = false;
+  // --completion-words: the words the shell's completion takes from the
+  // build (not in --help: it is the completion's, not the player's).
+  bool completion_words = false;
   bool version = false;
   bool demo = false;  // play the demo adventure installed with the program
   ComfortOptions comforts;

@@ -145,6 +145,10 @@ int RunKorv(const std::vector<std::string>& arguments) {
     std::fputs(Usage(built).c_str(), stdout);
     return 0;
   }
+  if (options.completion_words) {
+    std::fputs(FrontEndCompletionWords(built).c_str(), stdout);
+    return 0;
+  }
   const std::string ui =
       options.ui.empty() ? std::string(DefaultFrontEnd(CurrentSurroundings(), built)) : options.ui;
   const FrontEndEntry* front_end_entry = FindFrontEnd(built, ui);

@@ -101,69 +101,33 @@ TEST(FrontEnds, TheirOptionsAreTheirsAlone) {
       }
 }
 
-// The words between the quotes that follow start in text; nothing when
-// start is not there.
-std::optional<std::set<std::string>> QuotedWords(const std::string& text, std::string_view start) {
-  const std::size_t at = text.find(start);
-  if (at == std::string::npos) return std::nullopt;
-  const std::size_t from = at + start.size();
-  std::istringstream words(text.substr(from, text.find('"', from) - from));
-  return std::set<std::string>{std::istream_iterator<std::string>(words),
-                               std::istream_iterator<std::string>()};
-}
-
-// The words of the completion's list `local NAME="..."`.
-std::set<std::string> CompletionList(const std::string& completion, const std::string& name) {
-  return QuotedWords(completion, "local " + name + "=\"").value_or(std::set<std::string>());
-}
-
-// The values the completion offers after --NAME: the words of the compgen
-// in the case that names it ("--a | --b)"), after the case's comments.
-std::optional<std::set<std::string>> CompletedValues(const std::string& completion,
-                                                     std::string_view name) {
-  std::istringstream lines(completion);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    bool named = false, a_case = false;
-    for (std::string word; words >> word;) {
-      a_case = word.ends_with(")");
-      if (a_case) word.pop_back();
-      named = named || word == "--" + std::string(name);
-      if (!word.starts_with("--") && word != "|") break;
-    }
-    if (!named || !a_case) continue;
-    auto comment = [](const std::string& text) {
-      const std::size_t first = text.find_first_not_of(' ');
-      return first != std::string::npos && text[first] == '#';
-    };
-    do std::getline(lines, line);
-    while (lines && comment(line));
-    return QuotedWords(line, "compgen -W \"");
-  }
-  return std::nullopt;
-}
-
-// The bash completion offers every built front-end after --ui, and each
-// one's options with the values its table allows.
-TEST(FrontEnds, TheCompletionOffersEveryFrontEndAndItsOptions) {
+// The completion takes the front-ends and their options from the program
+// (korv --completion-words): every built front-end, each of its options as
+// a switch or with a value, and the values its table allows; the script
+// itself names none of them, so that a new front-end needs nothing there.
+TEST(FrontEnds, TheCompletionWordsNameEveryFrontEndAndItsOptions) {
+  const std::string words = FrontEndCompletionWords(BuiltFrontEnds());
   std::ifstream file(std::string(KORV_SOURCE_DIR) + "/dist/korv.bash");
   const std::string completion{std::istreambuf_iterator<char>(file),
                                std::istreambuf_iterator<char>()};
   ASSERT_FALSE(completion.empty());
-  const std::set<std::string> front_ends = CompletionList(completion, "front_ends"),
-                              flags = CompletionList(completion, "flags"),
-                              valued = CompletionList(completion, "valued");
+  const auto has_line = [&words](const std::string& line) {
+    return words.find(line + "\n") != std::string::npos;
+  };
   for (const FrontEndEntry& entry : BuiltFrontEnds()) {
-    EXPECT_TRUE(front_ends.contains(std::string(entry.name))) << entry.name;
+    EXPECT_TRUE(has_line("front-end " + std::string(entry.name))) << entry.name;
+    EXPECT_EQ(completion.find(" " + std::string(entry.name) + " "), std::string::npos)
+        << entry.name;
     for (const FrontEndOption& option : entry.options)
       for (std::string_view name : {option.name, option.older_name}) {
         if (name.empty()) continue;
         const std::string word = "--" + std::string(name);
-        EXPECT_TRUE((option.value_name.empty() ? flags : valued).contains(word)) << word;
+        EXPECT_TRUE(has_line((option.value_name.empty() ? "flag " : "valued ") + word)) << word;
+        EXPECT_EQ(completion.find(word), std::string::npos) << word;
         if (option.allowed.empty()) continue;
-        EXPECT_EQ(CompletedValues(completion, name),
-                  std::set<std::string>(option.allowed.begin(), option.allowed.end()))
-            << word;
+        std::string values = "values " + word;
+        for (std::string_view value : option.allowed) values += " " + std::string(value);
+        EXPECT_TRUE(has_line(values)) << values;
       }
   }
 }

@@ -20,6 +20,9 @@ warnings=$(groff -ww -z -mandoc "$manual" 2>&1)
 
 [ "$("$korv" --version)" = "korv $version" ] || fail "--version prints '$("$korv" --version)'"
 
+# What the completion offers: its own lists, and the words it takes from
+# the program (the front-ends and their options).
+completion_words=$(cat "$completion"; "$korv" --completion-words)
 options=$("$korv" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
 [ -n "$options" ] || fail "korv --help lists no options"
 for option in $options; do
@@ -28,7 +31,8 @@ for option in $options; do
   rest=${option#-}
   grep -E '^\.It( |.* )Fl ' "$manual" | grep -qE -- "Fl ${rest//-/\\\\-}( |$)" ||
     fail "the manual page does not describe $option"
-  grep -qE -- "[\" ]$option[\" ]" "$completion" || fail "the completion does not offer $option"
+  grep -qE -- "[\" ]$option([\" ]|$)" <<<"$completion_words" ||
+    fail "the completion does not offer $option"
   grep -qE -- "\`$option[\` ]" "$guide" || fail "the player's guide does not name $option"
 done
 # The front-ends: the lines of two-space indented names under the heading.
@@ -36,7 +40,7 @@ front_ends=$("$korv" --help | sed -n '/^front-ends of this build/,/^$/p' |
   sed -nE 's/^  ([a-z][a-z0-9_-]*) .*/\1/p')
 [ -n "$front_ends" ] || fail "korv --help lists no front-ends"
 items=$(sed -n '/^\.Sh FRONT-ENDS/,/^\.Sh /p' "$manual" | sed -nE 's/^\.It Cm ([^ ]+).*/\1/p')
-completed=$(sed -nE 's/^ *local front_ends="([^"]*)".*/\1/p' "$completion")
+completed=$(sed -n 's/^front-end //p' <<<"$completion_words" | tr '\n' ' ')
 for front_end in $front_ends; do
   grep -qx -- "$front_end" <<<"$items" || fail "the manual page's FRONT-ENDS lacks $front_end"
   [[ " $completed " == *" $front_end "* ]] || fail "the completion does not offer --ui $front_end"
