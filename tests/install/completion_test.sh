@@ -32,15 +32,20 @@ completes() {
   echo "${words% }"
 }
 
+# {front-ends} in an expected list stands for the front-ends of the build.
+front_ends=$(korv --completion-words | sed -n 's/^front-end //p' | sort | tr '\n' ' ')
+front_ends=${front_ends% }
+
 status=0
 while IFS='|' read -r line expected; do
+  expected=${expected//\{front-ends\}/$front_ends}
   got=$(completes "$line")
   if [ "$got" != "$expected" ]; then
     echo "FAIL: '$line' completes to '$got', expected '$expected'"
     status=1
   fi
 done <<'CASES'
-korv --ui |plain terminal window
+korv --ui |{front-ends}
 korv --ui w|window
 korv --s|--scale --scaling --scan-lines --screen-log --seed --snapshots --speak --speak-option --strict
 korv --scale |exact nearest sharp smooth square
