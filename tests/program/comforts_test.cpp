@@ -3,6 +3,7 @@
 // random moment), the stream a screen reader reads, and speech.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -151,8 +153,8 @@ TEST(Resume, RefusesTheSnapshotOfAnotherGame) {
   std::filesystem::copy_file(lighthouse + "/korv-resume.dat", other + "/korv-resume.dat");
   const auto refused = RunKorvProgram("--no-pause --resume " + other, "look\n");
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("the resume snapshot is of another game"), std::string::npos)
-      << refused.err;
+  // A fatal line after the resume is the program's, as any other.
+  EXPECT_EQ(refused.err.find("korv: the resume snapshot is of another game"), 0u) << refused.err;
   std::filesystem::remove(lighthouse + "/korv-resume.dat");
   std::filesystem::remove(lighthouse + "/korv-resume.1.dat");
   std::filesystem::remove(lighthouse + "/korv-resume.2.dat");
@@ -161,6 +163,62 @@ TEST(Resume, RefusesTheSnapshotOfAnotherGame) {
   EXPECT_NE(none.err.find("cannot resume: no korv-resume.dat"), std::string::npos) << none.err;
   std::filesystem::remove_all(lighthouse);
   std::filesystem::remove_all(other);
+}
+
+// A snapshot is read as the game's files are: a FIFO, a device or a file
+// larger than any snapshot is refused unread (never waited on or read for
+// ever), the backup before it is taken instead, and with no backup the
+// refusal says why.
+TEST(Resume, ASnapshotThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+  const std::string dir = GameCopy("resume-special");
+  ASSERT_EQ(RunKorvProgram("--no-pause --autosave " + dir, "80\nn\nget lamp\nlook\n").status, 0);
+  // The snapshots as written, put back before each run (a resume writes
+  // its own).
+  const std::string kept = dir + "/kept";
+  std::filesystem::create_directory(kept);
+  const std::vector<std::string> names = {"korv-resume.dat", "korv-resume.1.dat",
+                                          "korv-resume.2.dat"};
+  for (const std::string& name : names)
+    std::filesystem::rename(dir + "/" + name, kept + "/" + name);
+  const std::string newest = dir + "/" + names[0];
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"fifo", [&] { ::mkfifo(newest.c_str(), 0600); }, "is not a regular file"},
+      {"endless device", [&] { std::filesystem::create_symlink("/dev/zero", newest); },
+       "is not a regular file"},
+      {"huge file",
+       [&] {
+         std::filesystem::copy_file(kept + "/" + names[0], newest);
+         std::filesystem::resize_file(newest, std::uintmax_t{300} << 20);
+       },
+       "is larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool backups : {true, false}) {
+      for (const std::string& name : names) std::filesystem::remove(dir + "/" + name);
+      c.make();
+      if (backups)
+        for (std::size_t i = 1; i < names.size(); ++i)
+          std::filesystem::copy_file(kept + "/" + names[i], dir + "/" + names[i]);
+      // Bounded from outside: a read that waits or never ends fails here.
+      const auto run =
+          testing::RunKorvProgramWith("timeout 60", "--no-pause --resume " + dir, "inventory\n");
+      if (backups) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("[resumed]"), std::string::npos) << run.err;
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("korv-resume.dat: the file " + std::string(c.reason)),
+                  std::string::npos)
+            << run.err;
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // A directory where the snapshot goes: one report, play goes on, and
