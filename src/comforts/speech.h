@@ -4,7 +4,9 @@
 // found on the PATH and started as a process of its own, so speech never
 // holds up input; the next line read stops it at once. The text goes to
 // espeak-ng as one argument after the player's own options and "--", never
-// through a shell.
+// through a shell; a text too long for one argument (the system refuses
+// those over 128 KB) goes on its standard input instead, with --stdin.
+// Only the text not yet spoken is kept.
 
 #include <sys/types.h>
 
@@ -34,6 +36,9 @@ class Speech : public RowObserver, public InputWatcher {
   void LineRead(InputKind kind, std::string_view line) override;
   void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override;
 
+  // Why espeak-ng could first not be started, or empty: for one report.
+  const std::string& FirstFailure() const { return first_failure_; }
+
  private:
   Speech(const CellConsole& console, std::string program, std::vector<std::string> options);
   void Say(const std::string& text);
@@ -42,12 +47,11 @@ class Speech : public RowObserver, public InputWatcher {
   std::string program_;
   std::vector<std::string> options_;
   std::vector<char*> arguments_;  // made before the fork: the child only runs the program
-  char* text_ = nullptr;
-  std::size_t text_size_ = 0;
+  std::string text_;              // shown since the last wait or line read
   std::FILE* memory_ = nullptr;
   std::unique_ptr<Transcript> transcript_;
-  std::size_t spoken_ = 0;
   pid_t speaking_ = -1;
+  std::string first_failure_;
 };
 
 }  // namespace korv

@@ -165,6 +165,35 @@ TEST(Resume, RefusesTheSnapshotOfAnotherGame) {
   std::filesystem::remove_all(other);
 }
 
+// A long play with the transcript, the recording and the automatic
+// snapshot on: the program's peak memory is the same after 200,000 lines
+// as after 20,000 (each record is written as it goes; before, the
+// recording kept all it had shown, some 25 MB more here).
+TEST(Comforts, MemoryStaysFlatOverALongPlayWithEveryRecordOn) {
+  const std::string dir = GameCopy("long-play");
+  auto peak_kb = [&](int lines) {
+    // The input is written piece by piece: the child is a fork of this
+    // process, whose memory its peak includes.
+    ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", "--transcript",
+                        dir + "/play.txt", "--record", dir + "/play.walk", "--autosave", dir},
+                       "/dev/null", dir + "/err");
+    child.Write("80\nn\n");
+    for (int i = 0; i < lines; ++i) child.Write(i % 2 ? "look\n" : "inventory\n");
+    child.CloseInput();
+    const testing::ChildExit exit = child.Wait(120000);
+    EXPECT_TRUE(exit.exited && exit.status == 0) << ReadFileText(dir + "/err");
+    EXPECT_EQ(ReadFileText(dir + "/err"), "");
+    std::filesystem::remove(dir + "/play.txt");
+    std::filesystem::remove(dir + "/play.walk");
+    return exit.peak_rss_kb;
+  };
+  const long short_kb = peak_kb(20'000);
+  const long long_kb = peak_kb(200'000);
+  EXPECT_LT(long_kb - short_kb, 2048)
+      << short_kb << " kB after 20,000 lines, " << long_kb << " kB after 200,000";
+  std::filesystem::remove_all(dir);
+}
+
 // A snapshot is read as the game's files are: a FIFO, a device or a file
 // larger than any snapshot is refused unread (never waited on or read for
 // ever), the backup before it is taken instead, and with no backup the
