@@ -36,8 +36,10 @@ class Comforts {
   void Watch(WatcherFanOut& watchers);
   // Plays the game: from the start, or resumed. Returns the exit status.
   int Run(Game& game);
-  // Writes what is left; before the front-end finishes.
-  void Finish();
+  // Writes what is left; before the front-end finishes. False, with a line
+  // for each on standard error, when the transcript or the recording could
+  // not be written whole.
+  bool Finish();
 
  private:
   ComfortOptions options_;

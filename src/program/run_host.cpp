@@ -169,12 +169,14 @@ int RunKorv(const std::vector<std::string>& arguments) {
   game->settings.NoPause = options.no_pause;
   game->settings.Strict = options.strict;
   const int status = comforts.Run(*game);
-  comforts.Finish();
+  const bool records_whole = comforts.Finish();
   const int finished = front_end->Finish(status);
   if (snapshots && snapshots->FirstFailure())
     std::fprintf(stderr, "korv: a snapshot could not be written: %s\n",
                  snapshots->FirstFailure()->message.c_str());
-  return finished;
+  // Play went on, but a script must see that its record is not whole.
+  const bool whole = records_whole && !(snapshots && snapshots->FirstFailure());
+  return finished == 0 && !whole ? kFatalStatus : finished;
 }
 
 }  // namespace korv
