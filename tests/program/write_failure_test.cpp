@@ -98,27 +98,28 @@ TEST(WriteFailures, AClosedPipeEndsTheProgramQuietly) {
 TEST(WriteFailures, AFileSizeLimitIsAReportedFailure) {
   const std::string dir = TalkingAdventure(ScratchDirectory("size-limit"));
   std::ofstream(dir + "/in") << Talk(100);
+  const std::string file = dir + "/written";
   const struct {
     const char* option;
-    const char* what;
+    std::string report;
   } cases[] = {
-      {"--screen-log", "screen log"},
-      {"--transcript", "transcript"},
-      {"--record", "recording"},
+      {"--screen-log", "korv: cannot write the screen log " + file + ": File too large\n"},
+      {"--transcript", "korv: cannot write the transcript " + file + ": File too large\n"},
+      {"--record", "korv: cannot write the recording " + file + ": File too large\n"},
+      {"--snapshots",
+       "korv: a snapshot could not be written: " + file + "/0001.png: File too large\n"},
   };
   for (const auto& c : cases) {
     // bash counts the limit in blocks of 1,024 bytes: each file passes it
     // at its first block.
-    const std::string file = dir + "/written";
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(file);
     const std::string command = "bash -c 'ulimit -f 1; " + std::string(KORV_EXECUTABLE) +
                                 " --printer /dev/null " + c.option + " " + file + " " + dir + " <" +
                                 dir + "/in >/dev/null 2>" + dir + "/err'";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 1) << c.what;
-    EXPECT_EQ(ReadFileText(dir + "/err"),
-              "korv: cannot write the " + std::string(c.what) + " " + file + ": File too large\n");
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << c.option;
+    EXPECT_EQ(ReadFileText(dir + "/err"), c.report);
   }
   std::filesystem::remove_all(dir);
 }
