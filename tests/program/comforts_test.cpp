@@ -274,9 +274,8 @@ TEST(Resume, SurvivesAKillAtARandomMoment) {
     {
       ChildProcess child({"--ui", "plain", "--no-pause", "--autosave", dir}, out, err);
       child.Write("80\nn\n");
-      for (int wait = 0; wait < 500 && !std::filesystem::exists(dir + "/korv-resume.dat"); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ASSERT_TRUE(std::filesystem::exists(dir + "/korv-resume.dat"));
+      ASSERT_TRUE(
+          testing::WaitFor([&] { return std::filesystem::exists(dir + "/korv-resume.dat"); }));
       // Lines keep coming, a few milliseconds apart, while the kill falls
       // at some moment among them: in a turn, in a write, between them.
       const auto kill_at =
@@ -286,7 +285,7 @@ TEST(Resume, SurvivesAKillAtARandomMoment) {
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
       }
       child.Signal(SIGKILL);
-      EXPECT_FALSE(child.Wait(5000).exited);
+      EXPECT_FALSE(child.Wait(testing::kEventTimeoutMs).exited);
     }
     const auto resumed = RunKorvProgram("--no-pause --resume " + dir, "inventory\n");
     EXPECT_EQ(resumed.status, 0) << resumed.err;
@@ -312,17 +311,14 @@ TEST(ScreenReader, ReadsEveryPromptBeforeTypingAndNoRowTwice) {
   };
   for (const auto& [shown, typed] : dialogue) {
     // The stream stops at the prompt, which ends it while the read waits.
-    bool ready = false;
-    for (int wait = 0; wait < 500 && !ready; ++wait) {
-      ready = ReadFileText(out).ends_with(shown);
-      if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(ready) << shown << "\n" << ReadFileText(out);
+    ASSERT_TRUE(testing::WaitFor([&] { return ReadFileText(out).ends_with(shown); }))
+        << shown << "\n"
+        << ReadFileText(out);
     child.Write(typed + "\n");
   }
   child.Write("n\n");
   child.CloseInput();
-  EXPECT_TRUE(child.Wait(5000).exited);
+  EXPECT_TRUE(child.Wait(testing::kEventTimeoutMs).exited);
   const std::string text = ReadFileText(out);
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   EXPECT_EQ(Count(text, "You stand on a windswept rock"), 1u);
@@ -339,20 +335,27 @@ TEST(Speech, HandsEachNewTextToEspeakNgAndSaysWhenItIsMissing) {
   std::ofstream(bin + "/espeak-ng")
       << "#!/bin/sh\ntrap '' TERM\nshift\nprintf '%s\\n--\\n' \"$1\" >> " << dir << "/spoken\n";
   std::filesystem::permissions(bin + "/espeak-ng", std::filesystem::perms::owner_all);
-  // Typed slowly, so that each speech has begun before the next line cuts
-  // it off.
+  // Each line is typed once the speech before it has been kept, so that no
+  // line cuts a speech off before it has begun.
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
   ::setenv("PATH", (bin + ":" + path).c_str(), 1);
   {
     ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", "--speak", dir}, dir + "/out",
                        dir + "/err");
+    std::size_t said = 0;
+    auto next_speech = [&] {
+      EXPECT_TRUE(testing::WaitFor([&] {
+        return Count(ReadFileText(dir + "/spoken"), "\n--\n") > said;
+      })) << ReadFileText(dir + "/spoken");
+      said = Count(ReadFileText(dir + "/spoken"), "\n--\n");
+    };
     for (const char* line : {"80\n", "n\n", "get lamp\n"}) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      next_speech();
       child.Write(line);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    next_speech();
     child.CloseInput();
-    EXPECT_TRUE(child.Wait(5000).exited);
+    EXPECT_TRUE(child.Wait(testing::kEventTimeoutMs).exited);
   }
   ::setenv("PATH", path.c_str(), 1);
   const std::string said = ReadFileText(dir + "/spoken");
@@ -422,12 +425,9 @@ TEST(Speech, EspeakNgWritesWhatItReadsToAWavFile) {
                        dir + "/out", dir + "/err");
     // The first question waits for its answer while espeak-ng says all
     // that came before it.
-    for (int wait = 0; wait < 1000 && !wav; ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      wav = WholeWav(ReadFileText(wav_path));
-    }
+    testing::WaitFor([&] { return (wav = WholeWav(ReadFileText(wav_path))).has_value(); });
     child.CloseInput();
-    EXPECT_TRUE(child.Wait(5000).exited);
+    EXPECT_TRUE(child.Wait(testing::kEventTimeoutMs).exited);
   }
   ASSERT_TRUE(wav) << "no whole WAV file at " << wav_path;
   EXPECT_EQ(wav->format, 1);  // samples as they are (PCM)
