@@ -61,6 +61,10 @@ std::unique_ptr<Speech> StartSpeech(CellConsole& console) {
 // next line, with a wait spoken now and then. Before the fix the text of
 // every answer stayed in memory (about 40 MB here).
 TEST(Speech, WhatIsKeptStaysFlatOverAMillionLines) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory resident (its quarantine): the budget is "
+                  "measured in the other builds";
+#endif
   const StandIn stand_in("speech-flat", "#!/bin/sh\nexit 0\n");
   CellConsole console;
   console.SetWidth(40);
@@ -131,6 +135,10 @@ TEST(Speech, AProgramThatCannotBeStartedIsSaidOnce) {
 // The recording writes each answer as the next line is read and keeps only
 // the answer still open. Before the fix every answer stayed in memory.
 TEST(Record, WhatIsKeptStaysFlatOverAMillionLines) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory resident (its quarantine): the budget is "
+                  "measured in the other builds";
+#endif
   const std::string dir = testing::ScratchDirectory("record-flat");
   CellConsole console;
   console.SetWidth(40);

@@ -170,6 +170,10 @@ TEST(Resume, RefusesTheSnapshotOfAnotherGame) {
 // as after 10,000 (each record is written as it goes; before, the
 // recording kept all it had shown, some 12 MB more here).
 TEST(Comforts, MemoryStaysFlatOverALongPlayWithEveryRecordOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory resident (its quarantine): the budget is "
+                  "measured in the other builds";
+#endif
   const std::string dir = GameCopy("long-play");
   auto peak_kb = [&](int lines) {
     // The input is written piece by piece: the child is a fork of this
