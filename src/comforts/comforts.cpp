@@ -136,7 +136,7 @@ bool Comforts::Finish() {
     whole = WrittenWhole(recorder_->WriteError(), "recording", options_.record) && whole;
   }
   if (speech_ && !speech_->FirstFailure().empty())
-    std::fprintf(stderr, "korv: --speak: %s\n", speech_->FirstFailure().c_str());
+    std::fprintf(stderr, "korv: --speak: %s\n", ReportText(speech_->FirstFailure()).c_str());
   return whole;
 }
 
