@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -54,9 +55,14 @@ class TmuxSession {
                                          "set -g default-terminal screen\n"
                                          "set -g history-limit "
                                       << history_rows << "\n";
-    const std::string wrapped = command + "; echo $? > " + ShellQuoted(dir + "/status.part") +
-                                " && mv " + ShellQuoted(dir + "/status.part") + " " +
-                                ShellQuoted(dir + "/status") + "; exec sleep 600";
+    // A watcher beside the command ends the server once this test program
+    // is gone, should it end without its destructors (a crash, a kill).
+    const std::string watcher = "(while kill -0 " + std::to_string(::getpid()) +
+                                " 2>/dev/null; do sleep 1; done; tmux -S " + ShellQuoted(socket_) +
+                                " kill-server) >/dev/null 2>&1 & ";
+    const std::string wrapped =
+        watcher + command + "; echo $? > " + ShellQuoted(dir + "/status.part") + " && mv " +
+        ShellQuoted(dir + "/status.part") + " " + ShellQuoted(dir + "/status") + "; exec sleep 600";
     Run("-f " + ShellQuoted(dir + "/tmux.conf") + " new-session -d -x " + std::to_string(columns) +
         " -y " + std::to_string(rows) + " -c " + ShellQuoted(dir) + " " + ShellQuoted(wrapped));
     server_pid_ = std::atoi(Format("#{pid}").c_str());
