@@ -135,6 +135,7 @@ bool Comforts::Finish() {
     recorder_->Finish();
     whole = WrittenWhole(recorder_->WriteError(), "recording", options_.record) && whole;
   }
+  if (speech_) speech_->Finish();
   if (speech_ && !speech_->FirstFailure().empty())
     std::fprintf(stderr, "korv: --speak: %s\n", ReportText(speech_->FirstFailure()).c_str());
   return whole;

@@ -1,6 +1,7 @@
 #include "comforts/speech.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -138,7 +139,8 @@ void Speech::Say(const std::string& text) {
   }
   arguments_.push_back(nullptr);
   // The child writes the reason its exec failed into the pipe, which a
-  // successful exec closes unwritten.
+  // successful exec closes unwritten; it is read once the child has ended,
+  // so that nothing here waits for the child.
   int exec_failure[2] = {-1, -1};
   if (::pipe2(exec_failure, O_CLOEXEC) != 0) exec_failure[0] = exec_failure[1] = -1;
   const pid_t child = ::fork();
@@ -160,24 +162,43 @@ void Speech::Say(const std::string& text) {
   const int fork_error = errno;
   if (input >= 0) ::close(input);
   if (exec_failure[1] >= 0) ::close(exec_failure[1]);
-  int why = child < 0 ? fork_error : 0;
-  if (child > 0 && exec_failure[0] >= 0) {
-    ssize_t got = 0;
-    while ((got = ::read(exec_failure[0], &why, sizeof why)) < 0 && errno == EINTR) {
-    }
-    if (got != static_cast<ssize_t>(sizeof why)) why = 0;
+  if (child > 0) {
+    speaking_ = child;
+    exec_failure_fd_ = exec_failure[0];
+    return;
   }
   if (exec_failure[0] >= 0) ::close(exec_failure[0]);
-  if (child > 0) speaking_ = child;
-  if (why != 0 && first_failure_.empty())
-    first_failure_ = "espeak-ng (" + program_ + ") could not be started: " + std::strerror(why);
+  NoteFailure(fork_error);
 }
 
-void Speech::Stop() {
+void Speech::NoteFailure(int error) {
+  if (error != 0 && first_failure_.empty())
+    first_failure_ = "espeak-ng (" + program_ + ") could not be started: " + std::strerror(error);
+}
+
+void Speech::Stop(bool after_start) {
   if (speaking_ <= 0) return;
+  // The pipe is readable (written, or closed by the exec) once the child
+  // has started or failed to; the wait is bounded all the same.
+  constexpr int kStartWaitMs = 5000;
+  if (after_start && exec_failure_fd_ >= 0) {
+    pollfd started{exec_failure_fd_, POLLIN, 0};
+    while (::poll(&started, 1, kStartWaitMs) < 0 && errno == EINTR) {
+    }
+  }
   ::kill(speaking_, SIGTERM);
   ::waitpid(speaking_, nullptr, 0);
   speaking_ = -1;
+  // The child is gone, and the pipe's writing end with it: the read does
+  // not wait.
+  if (exec_failure_fd_ < 0) return;
+  int why = 0;
+  ssize_t got = 0;
+  while ((got = ::read(exec_failure_fd_, &why, sizeof why)) < 0 && errno == EINTR) {
+  }
+  ::close(exec_failure_fd_);
+  exec_failure_fd_ = -1;
+  if (got == static_cast<ssize_t>(sizeof why)) NoteFailure(why);
 }
 
 }  // namespace korv

@@ -36,13 +36,20 @@ class Speech : public RowObserver, public InputWatcher {
   void LineRead(InputKind kind, std::string_view line) override;
   void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override;
 
-  // Why espeak-ng could first not be started, or empty: for one report.
+  // Ends the speech at the end of the run, once it has started (or failed
+  // to).
+  void Finish() { Stop(true); }
+  // Why espeak-ng could first not be started, or empty: for one report (a
+  // failed start is known once that speech has been stopped).
   const std::string& FirstFailure() const { return first_failure_; }
 
  private:
   Speech(const CellConsole& console, std::string program, std::vector<std::string> options);
   void Say(const std::string& text);
-  void Stop();
+  // Ends the speech; a start that failed is noted then. A child not yet
+  // started is waited for when asked, else ended as it is.
+  void Stop(bool after_start = false);
+  void NoteFailure(int error);
 
   std::string program_;
   std::vector<std::string> options_;
@@ -51,6 +58,7 @@ class Speech : public RowObserver, public InputWatcher {
   std::FILE* memory_ = nullptr;
   std::unique_ptr<Transcript> transcript_;
   pid_t speaking_ = -1;
+  int exec_failure_fd_ = -1;  // the reading end of the speaking child's pipe
   std::string first_failure_;
 };
 

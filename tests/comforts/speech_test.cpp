@@ -127,6 +127,7 @@ TEST(Speech, AProgramThatCannotBeStartedIsSaidOnce) {
     console.WriteText("Something to say.\r\n");
     speech->BeforeInput(InputKind::kLine, false, false);
   }
+  speech->Finish();
   EXPECT_EQ(speech->FirstFailure(), "espeak-ng (" + stand_in.Dir() +
                                         "/espeak-ng) could not be started: No such file or "
                                         "directory");
