@@ -146,9 +146,9 @@ ParsedCommandLine WithConfiguration(const std::vector<std::string>& arguments,
   if (path.empty()) return parsed;
   // Opened as the game's files are, and read with the system's calls
   // rather than a file stream, whose first use sets up the C++ locales (a
-  // cost of every start, for one small file).
-  // One that cannot be opened is passed over as a missing one is (a
-  // program started as another user may see another's).
+  // cost of every start, for one small file). One that cannot be opened is
+  // passed over as a missing one is (a program started as another user may
+  // see another's).
   const RegularFile file = ReadRegularFile(path, kConfigLimitBytes);
   if (file.outcome == RegularFile::Outcome::kRefused)
     std::fprintf(stderr, "korv: the configuration %s %s; it is not read\n",

@@ -21,7 +21,7 @@ RegularFile Refused(std::string why,
 }
 
 std::string TooLarge(std::size_t limit_bytes) {
-  return "is larger than " + std::to_string(limit_bytes) + " bytes, more than it can be";
+  return "is larger than " + std::to_string(limit_bytes) + " bytes";
 }
 
 }  // namespace
