@@ -1,7 +1,10 @@
 #include "comforts/comforts.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "base/report_text.h"
 #include "comforts/resume_writer.h"
 #include "comforts/speech.h"
 #include "comforts/transcript.h"
@@ -14,10 +17,21 @@ namespace korv {
 
 namespace {
 
-std::FILE* OpenForAppending(const std::string& path, const char* what) {
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) std::fprintf(stderr, "korv: cannot write the %s %s\n", what, path.c_str());
+std::FILE* OpenForWriting(const std::string& path, const char* mode, const char* what) {
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  if (!file)
+    std::fprintf(stderr, "korv: cannot write the %s %s: %s\n", what, ReportText(path).c_str(),
+                 std::strerror(errno));
   return file;
+}
+
+// One line for the first failure of a file written in play; true when
+// there was none.
+bool WrittenWhole(int error, const char* what, const std::string& path) {
+  if (error == 0) return true;
+  std::fprintf(stderr, "korv: cannot write the %s %s: %s\n", what, ReportText(path).c_str(),
+               std::strerror(error));
+  return false;
 }
 
 bool EndsWith(const std::string& text, std::string_view end) {
@@ -44,7 +58,7 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
   console_ = &console;
   game_directory_ = game_directory;
   if (!options.transcript.empty()) {
-    transcript_file_ = OpenForAppending(options.transcript, "transcript");
+    transcript_file_ = OpenForWriting(options.transcript, "ab", "transcript");
     if (!transcript_file_) return false;
     const bool html = EndsWith(options.transcript, ".html") || EndsWith(options.transcript, ".htm");
     Transcript::PictureEncoder encoder;
@@ -61,11 +75,8 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
     console.AddRowObserver(*transcript_);
   }
   if (!options.record.empty()) {
-    record_file_ = std::fopen(options.record.c_str(), "wb");
-    if (!record_file_) {
-      std::fprintf(stderr, "korv: cannot write the recording %s\n", options.record.c_str());
-      return false;
-    }
+    record_file_ = OpenForWriting(options.record, "wb", "recording");
+    if (!record_file_) return false;
     // The game is named from the recording's own directory, as korv test
     // reads it.
     std::error_code error;
@@ -114,13 +125,24 @@ bool Comforts::Resume(std::optional<ResumeRecord>& record) {
   return true;
 }
 
-void Comforts::Finish() {
+bool Comforts::Finish() {
   // The last snapshot is on the disk before the run ends.
   if (resume_)
     if (const std::string why = resume_->Finish(); !why.empty())
       std::fprintf(stderr, "korv: %s\n", why.c_str());
-  if (transcript_) transcript_->Finish();
-  if (recorder_) recorder_->Finish();
+  bool whole = true;
+  if (transcript_) {
+    transcript_->Finish();
+    whole = WrittenWhole(transcript_->WriteError(), "transcript", options_.transcript) && whole;
+  }
+  if (recorder_) {
+    recorder_->Finish();
+    whole = WrittenWhole(recorder_->WriteError(), "recording", options_.record) && whole;
+  }
+  if (speech_) speech_->Finish();
+  if (speech_ && !speech_->FirstFailure().empty())
+    std::fprintf(stderr, "korv: --speak: %s\n", ReportText(speech_->FirstFailure()).c_str());
+  return whole;
 }
 
 }  // namespace korv

@@ -41,8 +41,10 @@ class Comforts {
   // With --resume, the snapshot to go on from; false, reported, when there
   // is none that can be read.
   bool Resume(std::optional<ResumeRecord>& record);
-  // Writes what is left; before the front-end finishes.
-  void Finish();
+  // Writes what is left; before the front-end finishes. False, with a line
+  // for each on standard error, when the transcript or the recording could
+  // not be written whole.
+  bool Finish();
 
  private:
   ComfortOptions options_;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "hosts/posix/regular_file.h"
+
 namespace korv {
 
 namespace {
@@ -16,17 +18,10 @@ constexpr std::size_t kSizeBytes = 8;
 // No snapshot of ours comes near this; a larger claim is refused unread.
 constexpr std::uint64_t kMaxResumeBytes = 64u << 20;
 
-// The whole file (no streams: the browser's module stays small without
-// them). False when it cannot be opened.
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  char buffer[16384];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-    bytes.append(buffer, got);
-  std::fclose(file);
-  return true;
-}
+// The largest file a record of that size packs to: zlib's own bound for
+// one stream, with room to spare, after the size.
+constexpr std::uint64_t kMaxResumeFileBytes =
+    kSizeBytes + kMaxResumeBytes + (kMaxResumeBytes >> 12) + (kMaxResumeBytes >> 14) + 4096;
 
 }  // namespace
 
@@ -73,9 +68,13 @@ Result<ResumeRecord> ReadResumeFile(const std::string& directory, ResumeCompress
                                     std::string& used) {
   std::string why;
   for (const char* name : kResumeFileNames) {
-    std::string file;
-    if (!ReadWhole(directory + "/" + name, file)) continue;
-    Result<std::string> bytes = UnpackResume(compressor, file);
+    // Read as the game's files are: no FIFO, device or file larger than a
+    // snapshot can be is read.
+    const RegularFile file = ReadRegularFile(directory + "/" + name, kMaxResumeFileBytes);
+    if (file.outcome == RegularFile::Outcome::kMissing) continue;
+    Result<std::string> bytes = file.outcome == RegularFile::Outcome::kRead
+                                    ? UnpackResume(compressor, file.bytes)
+                                    : Result<std::string>(Error{"the file " + file.why});
     Result<ResumeRecord> record =
         bytes ? ParseResume(bytes.value()) : Result<ResumeRecord>(bytes.error());
     if (record) {

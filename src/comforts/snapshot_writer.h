@@ -1,7 +1,9 @@
 #pragma once
 // Snapshots: at every input wait the composed screen is written as a PNG,
 // DIR/0001.png, DIR/0002.png, ..., numbered like the screen log's blocks,
-// so a run leaves a picture of every screen the player saw.
+// so a run leaves a picture of every screen the player saw. A directory
+// that holds snapshots already is written on after the highest number;
+// each is a new file, so none is replaced and no link is followed.
 
 #include <memory>
 #include <optional>
@@ -38,6 +40,7 @@ class SnapshotWriter : public InputWatcher {
   // The one image every snapshot is composed into.
   std::unique_ptr<RgbImage> image_ = std::make_unique<RgbImage>();
   long waits_ = 0;
+  long first_number_ = 1;  // the number of the first wait's snapshot
   std::optional<Error> first_failure_;
 };
 

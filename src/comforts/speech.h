@@ -4,7 +4,9 @@
 // found on the PATH and started as a process of its own, so speech never
 // holds up input; the next line read stops it at once. The text goes to
 // espeak-ng as one argument after the player's own options and "--", never
-// through a shell.
+// through a shell; a text too long for one argument (the system refuses
+// those over 128 KB) goes on its standard input instead, with --stdin.
+// Only the text not yet spoken is kept.
 
 #include <sys/types.h>
 
@@ -34,20 +36,30 @@ class Speech : public RowObserver, public InputWatcher {
   void LineRead(InputKind kind, std::string_view line) override;
   void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override;
 
+  // Ends the speech at the end of the run, once it has started (or failed
+  // to).
+  void Finish() { Stop(true); }
+  // Why espeak-ng could first not be started, or empty: for one report (a
+  // failed start is known once that speech has been stopped).
+  const std::string& FirstFailure() const { return first_failure_; }
+
  private:
   Speech(const CellConsole& console, std::string program, std::vector<std::string> options);
   void Say(const std::string& text);
-  void Stop();
+  // Ends the speech; a start that failed is noted then. A child not yet
+  // started is waited for when asked, else ended as it is.
+  void Stop(bool after_start = false);
+  void NoteFailure(int error);
 
   std::string program_;
   std::vector<std::string> options_;
   std::vector<char*> arguments_;  // made before the fork: the child only runs the program
-  char* text_ = nullptr;
-  std::size_t text_size_ = 0;
+  std::string text_;              // shown since the last wait or line read
   std::FILE* memory_ = nullptr;
   std::unique_ptr<Transcript> transcript_;
-  std::size_t spoken_ = 0;
   pid_t speaking_ = -1;
+  int exec_failure_fd_ = -1;  // the reading end of the speaking child's pipe
+  std::string first_failure_;
 };
 
 }  // namespace korv

@@ -65,14 +65,14 @@ void Transcript::Begin(std::string_view header) {
     out_ += " ==\n";
   }
   std::fwrite(out_.data(), 1, out_.size(), file_);
-  std::fflush(file_);
+  failure_.Flush(file_);
 }
 
 void Transcript::Finish() {
   for (int row = 1; row <= kLastTextRow; ++row) Emit(row, true);
   if (line_open_) EndLine();
   if (form_ == Form::kHtml) std::fputs("</pre>\n", file_);
-  std::fflush(file_);
+  failure_.Flush(file_);
 }
 
 void Transcript::Text(std::string_view cells) {
@@ -148,7 +148,7 @@ void Transcript::RowsLeaving(const CellConsole&, int first_row, int last_row, Ro
   } else {
     for (int row = first_row; row <= last_row; ++row) Reset(row);
   }
-  std::fflush(file_);
+  failure_.Flush(file_);
 }
 
 void Transcript::ScreenRestored(const CellConsole& console) {
@@ -170,7 +170,7 @@ void Transcript::NoticeShown(std::string_view text) {
   Text(text);
   if (form_ == Form::kHtml) std::fputs("</span>", file_);
   EndLine();
-  std::fflush(file_);
+  failure_.Flush(file_);
 }
 
 void Transcript::Picture() {
@@ -205,7 +205,7 @@ void Transcript::BeforeInput(InputKind, bool, bool pictures_shown) {
                      upto - static_cast<std::size_t>(written_[cursor_row])));
     written_[cursor_row] = static_cast<int>(upto);
   }
-  std::fflush(file_);
+  failure_.Flush(file_);
 }
 
 }  // namespace korv

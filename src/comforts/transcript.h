@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "comforts/write_failure.h"
 #include "platform/input_watcher.h"
 #include "screen/cell_console.h"
 #include "screen/composed_screen.h"
@@ -33,6 +34,8 @@ class Transcript : public RowObserver, public InputWatcher {
   void Begin(std::string_view header);
   // Writes what is still on the screen and ends the run's part.
   void Finish();
+  // The system's reason of the file's first failed write, or 0.
+  int WriteError() const { return failure_.Error(); }
 
   void RowsLeaving(const CellConsole& console, int first_row, int last_row, RowExit how) override;
   void ScreenRestored(const CellConsole& console) override;
@@ -58,6 +61,7 @@ class Transcript : public RowObserver, public InputWatcher {
   bool blank_pending_ = false;
   std::uint64_t picture_hash_ = 0;
   std::string out_;
+  WriteFailure failure_;
 };
 
 // The header line of a run at the local time now.

@@ -1,6 +1,6 @@
 #include "comforts/walkthrough_recorder.h"
 
-#include <cstdlib>
+#include "comforts/text_stream.h"
 
 namespace korv {
 
@@ -36,17 +36,18 @@ std::string WalkthroughStep(const std::string* typed, const std::vector<std::str
 WalkthroughRecorder::WalkthroughRecorder(const CellConsole& console, std::FILE* file,
                                          const std::vector<std::string>& settings)
     : file_(file) {
-  memory_ = open_memstream(&text_, &text_size_);
+  memory_ = OpenTextStream(text_);
   transcript_ = std::make_unique<Transcript>(console, memory_, Transcript::Form::kText);
   std::fputs("# Recorded with korv --record: the typed lines and what the game answered.\n", file_);
   for (const std::string& setting : settings) std::fprintf(file_, "%s\n", setting.c_str());
   std::fputc('\n', file_);
-  std::fflush(file_);
+  failure_.Flush(file_);
 }
 
 WalkthroughRecorder::~WalkthroughRecorder() {
+  // The transcript writes into the stream to its end.
+  transcript_.reset();
   if (memory_) std::fclose(memory_);
-  std::free(text_);
 }
 
 void WalkthroughRecorder::RowsLeaving(const CellConsole& console, int first_row, int last_row,
@@ -72,9 +73,8 @@ void WalkthroughRecorder::LineRead(InputKind, std::string_view line) {
 
 void WalkthroughRecorder::WriteStep() {
   std::fflush(memory_);
-  const std::string_view text(text_ ? text_ : "", text_size_);
-  std::string_view answer = text.substr(std::min(step_start_, text.size()));
-  step_start_ = text.size();
+  const std::string_view text(text_);
+  std::string_view answer = text;
   // The first line is the end of the row the line was typed on; the last,
   // unless the run has ended, is the next prompt.
   if (have_line_) {
@@ -85,19 +85,20 @@ void WalkthroughRecorder::WriteStep() {
     const std::size_t last = answer.rfind('\n');
     answer = last == std::string_view::npos ? std::string_view() : answer.substr(0, last);
   }
-  std::vector<std::string> rows;
+  rows_.clear();
   for (std::size_t at = 0; at < answer.size();) {
     std::size_t end = answer.find('\n', at);
     if (end == std::string_view::npos) end = answer.size();
-    rows.emplace_back(answer.substr(at, end - at));
+    rows_.emplace_back(answer.substr(at, end - at));
     at = end + 1;
   }
-  // The row the answer began on stays with the next step's prompt.
-  const std::size_t last = text.rfind('\n');
-  step_start_ = last == std::string_view::npos ? 0 : last + 1;
-  const std::string step = WalkthroughStep(have_line_ ? &line_ : nullptr, rows);
+  const std::string step = WalkthroughStep(have_line_ ? &line_ : nullptr, rows_);
   std::fwrite(step.data(), 1, step.size(), file_);
-  std::fflush(file_);
+  failure_.Flush(file_);
+  // The row the answer began on stays with the next step's prompt; what
+  // is before it is written and let go.
+  const std::size_t last = text_.rfind('\n');
+  text_.erase(0, last == std::string::npos ? 0 : last + 1);
 }
 
 void WalkthroughRecorder::BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) {

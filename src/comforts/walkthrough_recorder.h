@@ -4,7 +4,8 @@
 // rows the game showed in answer, each as a text that must appear again
 // (docs/walkthroughs.md). The start-up text before the first typed line
 // is kept as comments. Every step is written as soon as its answer is
-// complete, so a run cut short leaves a file that plays up to there.
+// complete, so a run cut short leaves a file that plays up to there; only
+// the text of the answer still open is kept in memory.
 
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "comforts/transcript.h"
+#include "comforts/write_failure.h"
 #include "platform/input_watcher.h"
 #include "screen/cell_console.h"
 
@@ -32,6 +34,8 @@ class WalkthroughRecorder : public RowObserver, public InputWatcher {
   WalkthroughRecorder& operator=(const WalkthroughRecorder&) = delete;
   // Writes the last answer.
   void Finish();
+  // The system's reason of the file's first failed write, or 0.
+  int WriteError() const { return failure_.Error(); }
 
   void RowsLeaving(const CellConsole& console, int first_row, int last_row, RowExit how) override;
   void ScreenRestored(const CellConsole& console) override;
@@ -43,14 +47,15 @@ class WalkthroughRecorder : public RowObserver, public InputWatcher {
   void WriteStep();
 
   std::FILE* file_;
-  // The text as the transcript writes it, in memory.
-  char* text_ = nullptr;
-  std::size_t text_size_ = 0;
+  WriteFailure failure_;
+  // The text as the transcript writes it, from the row the answer to the
+  // last line starts on.
+  std::string text_;
   std::FILE* memory_ = nullptr;
   std::unique_ptr<Transcript> transcript_;
-  std::size_t step_start_ = 0;  // where the answer to the last line starts
   bool have_line_ = false;
   std::string line_;
+  std::vector<std::string> rows_;
 };
 
 }  // namespace korv

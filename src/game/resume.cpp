@@ -275,13 +275,23 @@ bool ReadSnapshot(In& in, ReadBlocks& blocks, TurnSnapshot& s) {
   if (!in.Text(s.LastPictureName, 64)) return false;
   std::int64_t store = 0;
   if (!in.Range32(store, -1, static_cast<std::int64_t>(blocks.bytes.size()) - 1)) return false;
-  in.I32s(s.StoreIndex, 0, kStoreWords);
+  // The store as the game fills it: each picture kept starts at a word
+  // below the fill, after the one kept before it (the starts past the count
+  // are those of pictures cleared away, words of the store all the same);
+  // the store's block holds the words up to the fill.
+  in.I32s(s.StoreIndex, 0, kStoreWords - 1);
   in.Range32(s.StoreFill, 0, kStoreWords);
-  in.Range32(s.StoreCount, 0, kStoreIndexEntries - 1);
+  in.Range32(s.StoreCount, 0, kStoreIndexEntries);
   if (!in.ok) return false;
+  for (int i = 0; i < s.StoreCount; ++i) {
+    const int start = s.StoreIndex[static_cast<std::size_t>(i)];
+    if (start >= s.StoreFill || (i > 0 && start <= s.StoreIndex[static_cast<std::size_t>(i - 1)]))
+      return false;
+  }
   if (store >= 0) {
     const std::string_view bytes = blocks.bytes[static_cast<std::size_t>(store)];
-    if (bytes.size() % 2 != 0 || bytes.size() / 2 > kStoreWords) return false;
+    if (bytes.size() % 2 != 0 || bytes.size() / 2 != static_cast<std::size_t>(s.StoreFill))
+      return false;
     blocks.stores.resize(blocks.bytes.size());
     auto& block = blocks.stores[static_cast<std::size_t>(store)];
     if (!block) {

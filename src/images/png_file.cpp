@@ -1,6 +1,8 @@
 #include "images/png_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -45,9 +47,18 @@ Result<const PngFunctions*> Functions(const std::string& path) {
 // Writes through libpng to `path` and closes the file (a full disk may show
 // only there). When anything fails, a half-written regular file is removed;
 // anything else named by the path (a device, a pipe) is left alone.
+// A new file only when `fresh`: created where nothing is, never through
+// a link (both refused with the system's reason).
 Result<void> WriteImage(const std::string& path, PngImage& png, const void* buffer,
-                        const void* colormap) {
-  std::FILE* raw = std::fopen(path.c_str(), "wb");
+                        const void* colormap, bool fresh = false) {
+  std::FILE* raw = nullptr;
+  if (fresh) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 && !(raw = ::fdopen(fd, "wb"))) ::close(fd);
+  } else {
+    raw = std::fopen(path.c_str(), "wb");
+  }
   if (!raw) return FileError(path, std::strerror(errno));
   struct stat info {};
   const bool regular = ::fstat(::fileno(raw), &info) == 0 && S_ISREG(info.st_mode);
@@ -116,6 +127,14 @@ Result<void> WritePng(const std::string& path, const RgbImage& image, PngAspect 
   PngImage png(*functions.value());
   const std::vector<std::uint8_t> rgb = RgbRows(image, aspect, png);
   return WriteImage(path, png, rgb.data(), nullptr);
+}
+
+Result<void> WriteNewPng(const std::string& path, const RgbImage& image) {
+  const Result<const PngFunctions*> functions = Functions(path);
+  if (!functions) return functions.error();
+  PngImage png(*functions.value());
+  const std::vector<std::uint8_t> rgb = RgbRows(image, PngAspect::kUnscaled, png);
+  return WriteImage(path, png, rgb.data(), nullptr, true);
 }
 
 Result<std::string> PngBytes(const RgbImage& image, PngAspect aspect) {

@@ -36,6 +36,10 @@ int SourceRow(int row, int height_px);
 Result<void> WritePng(const std::string& path, const RgbImage& image,
                       PngAspect aspect = PngAspect::kUnscaled);
 
+// The same as a new file: never replacing one, nor written through a link
+// (for a directory of files written one after another).
+Result<void> WriteNewPng(const std::string& path, const RgbImage& image);
+
 // The same PNG in memory (for pages that embed it).
 Result<std::string> PngBytes(const RgbImage& image, PngAspect aspect = PngAspect::kUnscaled);
 

@@ -157,7 +157,12 @@ void RecallPicture(Game& game, int stored_number) {
     ReportAdventureError(game, AdventureError::kPictureStore, stored_number);
     return;
   }
+  // Only the words below the fill were ever written.
   const int start = pictures.StoreIndex[static_cast<std::size_t>(stored_number)];
+  if (start < 0 || start >= pictures.StoreFill || start >= kStoreWords) {
+    ReportAdventureError(game, AdventureError::kPictureStore, stored_number);
+    return;
+  }
   const int last_word = pictures.PictureStore[static_cast<std::size_t>(start)] / 2 + 1;
   for (int w = 0;
        w <= last_word && w < static_cast<int>(kPictureBufferWords) && start + w < kStoreWords; ++w)

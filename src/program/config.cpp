@@ -1,18 +1,15 @@
 #include "program/config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "base/report_text.h"
 #include "database/field_reader.h"
 #include "database/loader.h"
 #include "hosts/posix/host_file_system.h"
+#include "hosts/posix/regular_file.h"
 #include "program/demo.h"
 
 namespace korv {
@@ -39,29 +36,9 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// The whole text of a regular file, or nothing when there is none. Read
-// with the system's calls rather than a file stream, whose first use sets
-// up the C++ locales (a cost of every start, for one small file).
-std::optional<std::string> ReadRegularFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat status {};
-  std::optional<std::string> text;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-    text.emplace();
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        text.reset();
-        break;
-      }
-      text->append(buffer, static_cast<std::size_t>(got));
-    }
-  }
-  ::close(fd);
-  return text;
-}
+// A configuration holds a few options; a larger file is not one (and
+// would be read whole at every start).
+constexpr std::size_t kConfigLimitBytes = 1 << 20;
 
 std::optional<Known> Find(std::string_view name) {
   for (const Known& known : kKnown)
@@ -169,11 +146,21 @@ ParsedCommandLine WithConfiguration(const std::vector<std::string>& arguments,
   if (!parsed.options || parsed.options->comforts.no_config) return parsed;
   const std::string path = ConfigPath();
   if (path.empty()) return parsed;
-  const std::optional<std::string> text = ReadRegularFile(path);
-  if (!text) return parsed;
+  // Opened as the game's files are, and read with the system's calls
+  // rather than a file stream, whose first use sets up the C++ locales (a
+  // cost of every start, for one small file). One that cannot be opened is
+  // passed over as a missing one is (a program started as another user may
+  // see another's).
+  const RegularFile file = ReadRegularFile(path, kConfigLimitBytes);
+  if (file.outcome == RegularFile::Outcome::kRefused)
+    std::fprintf(stderr, "korv: the configuration %s %s; it is not read\n",
+                 ReportText(path).c_str(), file.why.c_str());
+  if (file.outcome != RegularFile::Outcome::kRead) return parsed;
   std::vector<std::string> reports;
-  const std::vector<ConfigLine> lines = ParseConfig(*text, path, reports);
-  for (const std::string& report : reports) std::fprintf(stderr, "korv: %s\n", report.c_str());
+  const std::vector<ConfigLine> lines = ParseConfig(file.bytes, path, reports);
+  // The lines quote the file, whose bytes may be any.
+  for (const std::string& report : reports)
+    std::fprintf(stderr, "korv: %s\n", ReportText(report).c_str());
   bool sections = false;
   for (const ConfigLine& line : lines) sections = sections || !line.section.empty();
   std::string identifier;

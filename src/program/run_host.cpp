@@ -103,13 +103,15 @@ class ProgramSession : public SessionComforts {
   }
 
   int Finish(int status) override {
-    if (opened_) comforts_.Finish();
+    const bool records_whole = !opened_ || comforts_.Finish();
     const int finished = front_end_.Finish(status);
     std::fputs(after_finish_.c_str(), stderr);
-    if (opened_ && snapshots_ && snapshots_->FirstFailure())
+    const bool snapshot_failed = opened_ && snapshots_ && snapshots_->FirstFailure();
+    if (snapshot_failed)
       std::fprintf(stderr, "korv: a snapshot could not be written: %s\n",
                    snapshots_->FirstFailure()->message.c_str());
-    return finished;
+    // Play went on, but a script must see that its record is not whole.
+    return finished == 0 && (!records_whole || snapshot_failed) ? kFatalStatus : finished;
   }
 
  private:

@@ -100,5 +100,31 @@ TEST(SnapshotWriter, ADirectoryThatCannotBeMade) {
   std::filesystem::remove_all(dir);
 }
 
+// A directory that holds snapshots keeps them: the numbers go on after the
+// highest, and a name taken meanwhile (here a link to another file) is a
+// failure of that snapshot, never written over or through.
+TEST(SnapshotWriter, GoesOnAfterTheSnapshotsThereAndReplacesNothing) {
+  const std::string dir = testing::ScratchDirectory("snapshots-again");
+  const std::string shots = dir + "/shots", target = dir + "/target";
+  std::filesystem::create_directory(shots);
+  std::ofstream(shots + "/0001.png") << "an earlier run's";
+  std::ofstream(target) << "not a snapshot";
+  std::filesystem::create_symlink(target, shots + "/0002.png");
+  std::ofstream(shots + "/notes.png") << "not numbered";
+  testing::TestHost host;
+  SnapshotWriter snapshots(host.console, host.console);
+  ASSERT_TRUE(snapshots.Open(shots));
+  std::filesystem::create_symlink(target, shots + "/0003.png");
+  for (int wait = 0; wait < 2; ++wait) snapshots.BeforeInput(InputKind::kLine, false, false);
+  EXPECT_EQ(ReadWhole(shots + "/0001.png"), "an earlier run's");
+  EXPECT_EQ(ReadWhole(target), "not a snapshot");
+  EXPECT_TRUE(std::filesystem::is_symlink(shots + "/0003.png"));
+  ASSERT_TRUE(snapshots.FirstFailure());
+  EXPECT_EQ(snapshots.FirstFailure()->message, shots + "/0003.png: File exists");
+  EXPECT_TRUE(ReadPngRgb(shots + "/0004.png"));
+  EXPECT_FALSE(std::filesystem::exists(shots + "/0005.png"));
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace korv

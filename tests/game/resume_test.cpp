@@ -144,5 +144,57 @@ TEST(ResumeRecord, ACutGrownOrForeignRecordIsRefused) {
   }
 }
 
+// The picture store of the prompt's snapshot as a record holds it: every
+// index it carries must be one the game can make, or the record is refused
+// (a start past the store would be read by the next recall).
+TEST(ResumeRecord, AStoreTheGameCannotMakeIsRefused) {
+  HostFileSystem files(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse");
+  MemoryHost host(files);
+  Game game(host.platform, StandardFlow());
+  for (const char* line : {"40", "look"}) host.console.lines.emplace_back(line);
+  ASSERT_EQ(RunProgram(game), 0);
+  // The starts of `count` pictures of 52 words each.
+  auto steps = [](int count) {
+    std::vector<int> starts;
+    for (int i = 0; i < count; ++i) starts.push_back(52 * i);
+    return starts;
+  };
+  const struct {
+    int fill;
+    int count;
+    std::vector<int> starts;  // the first entries of the index; the rest 0
+    std::size_t block_words;
+    bool accepted;
+  } cases[] = {
+      {0, 0, {}, 0, true},
+      {104, 2, {0, 52}, 104, true},
+      {21 * 52, 21, steps(21), 21 * 52, true},  // the count a full index reaches
+      {104, 0, {0, 6000}, 104, true},           // starts left by pictures cleared away
+      {104, 1, {6001}, 104, false},             // past the store
+      {104, 2, {0, 104}, 104, false},           // at the fill: never written
+      {104, 2, {52, 0}, 104, false},            // out of order
+      {104, 22, {0}, 104, false},               // more pictures than the index holds
+      {104, 1, {0}, 52, false},                 // the block shorter than the fill
+      {6002, 1, {0}, 6001, false},              // a fill past the store
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "fill " << c.fill << " count " << c.count << " block " << c.block_words);
+    TurnSnapshot& s = game.undo.Pending();
+    s.StoreFill = c.fill;
+    s.StoreCount = c.count;
+    s.StoreIndex.fill(0);
+    for (std::size_t i = 0; i < c.starts.size(); ++i) s.StoreIndex[i] = c.starts[i];
+    s.PictureStore = std::make_shared<const std::vector<std::uint16_t>>(c.block_words, 7);
+    ResumeParts parts;
+    TakeResumeParts(game, parts);
+    const Result<ResumeRecord> read = ParseResume(parts.Joined());
+    EXPECT_EQ(static_cast<bool>(read), c.accepted) << (read ? "" : read.error().message);
+    if (read && c.accepted) {
+      EXPECT_EQ(read->current.StoreIndex, s.StoreIndex);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korv

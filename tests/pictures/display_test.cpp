@@ -264,6 +264,24 @@ TEST_F(PictureDisplayTest, RecallShowsTheStoredPictureAndForcesANewRead) {
   EXPECT_EQ(host.system.reports.size(), 1u);
 }
 
+// A start the store never had (as a damaged snapshot could bring back) is
+// refused as a picture never stored is, never read past the store's words.
+TEST_F(PictureDisplayTest, RecallRefusesAStartOutsideTheWordsStored) {
+  PictureState& p = game.pictures;
+  SetBufferWord(p.PictureBuffer, 0, 100);
+  StorePicture(game);
+  for (const int start : {-1, 52, kStoreWords - 1, kStoreWords, 60000}) {
+    SCOPED_TRACE(start);
+    p.StoreIndex[0] = start;
+    p.PictureStore[0] = 7;
+    SetBufferWord(p.PictureBuffer, 0, 100);
+    RecallPicture(game, 0);
+    EXPECT_EQ(BufferWord(p.PictureBuffer, 0), 100);
+  }
+  // Reported as the store's error, once for the entry.
+  EXPECT_EQ(host.system.reports.size(), 1u);
+}
+
 TEST_F(PictureDisplayTest, SelectorsTakeTheirNumbersFromTheCounterOrTheValue) {
   struct Case {
     FunctionSelector selector;

@@ -3,6 +3,7 @@
 // random moment), the stream a screen reader reads, and speech.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -166,6 +168,95 @@ TEST(Resume, RefusesTheSnapshotOfAnotherGame) {
   std::filesystem::remove_all(other);
 }
 
+// A long play with the transcript, the recording and the automatic
+// snapshot on: the program's peak memory is the same after 100,000 lines
+// as after 10,000 (each record is written as it goes; before, the
+// recording kept all it had shown, some 12 MB more here).
+TEST(Comforts, MemoryStaysFlatOverALongPlayWithEveryRecordOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory resident (its quarantine): the budget is "
+                  "measured in the other builds";
+#endif
+  const std::string dir = GameCopy("long-play");
+  auto peak_kb = [&](int lines) {
+    // The input is written piece by piece: the child is a fork of this
+    // process, whose memory its peak includes.
+    ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", "--transcript",
+                        dir + "/play.txt", "--record", dir + "/play.walk", "--autosave", dir},
+                       "/dev/null", dir + "/err");
+    child.Write("80\nn\n");
+    for (int i = 0; i < lines; ++i) child.Write(i % 2 ? "look\n" : "inventory\n");
+    child.CloseInput();
+    const testing::ChildExit exit = child.Wait(120000);
+    EXPECT_TRUE(exit.exited && exit.status == 0) << ReadFileText(dir + "/err");
+    EXPECT_EQ(ReadFileText(dir + "/err"), "");
+    std::filesystem::remove(dir + "/play.txt");
+    std::filesystem::remove(dir + "/play.walk");
+    return exit.peak_rss_kb;
+  };
+  const long short_kb = peak_kb(10'000);
+  const long long_kb = peak_kb(100'000);
+  EXPECT_LT(long_kb - short_kb, 2048)
+      << short_kb << " kB after 20,000 lines, " << long_kb << " kB after 200,000";
+  std::filesystem::remove_all(dir);
+}
+
+// A snapshot is read as the game's files are: a FIFO, a device or a file
+// larger than any snapshot is refused unread (never waited on or read for
+// ever), the backup before it is taken instead, and with no backup the
+// refusal says why.
+TEST(Resume, ASnapshotThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+  const std::string dir = GameCopy("resume-special");
+  ASSERT_EQ(RunKorvProgram("--no-pause --autosave " + dir, "80\nn\nget lamp\nlook\n").status, 0);
+  // The snapshots as written, put back before each run (a resume writes
+  // its own).
+  const std::string kept = dir + "/kept";
+  std::filesystem::create_directory(kept);
+  const std::vector<std::string> names = {"korv-resume.dat", "korv-resume.1.dat",
+                                          "korv-resume.2.dat"};
+  for (const std::string& name : names)
+    std::filesystem::rename(dir + "/" + name, kept + "/" + name);
+  const std::string newest = dir + "/" + names[0];
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"fifo", [&] { ::mkfifo(newest.c_str(), 0600); }, "is not a regular file"},
+      {"endless device", [&] { std::filesystem::create_symlink("/dev/zero", newest); },
+       "is not a regular file"},
+      {"huge file",
+       [&] {
+         std::filesystem::copy_file(kept + "/" + names[0], newest);
+         std::filesystem::resize_file(newest, std::uintmax_t{300} << 20);
+       },
+       "is larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool backups : {true, false}) {
+      for (const std::string& name : names) std::filesystem::remove(dir + "/" + name);
+      c.make();
+      if (backups)
+        for (std::size_t i = 1; i < names.size(); ++i)
+          std::filesystem::copy_file(kept + "/" + names[i], dir + "/" + names[i]);
+      // Bounded from outside: a read that waits or never ends fails here.
+      const auto run =
+          testing::RunKorvProgramWith("timeout 60", "--no-pause --resume " + dir, "inventory\n");
+      if (backups) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("[resumed]"), std::string::npos) << run.err;
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("korv-resume.dat: the file " + std::string(c.reason)),
+                  std::string::npos)
+            << run.err;
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // A directory where the snapshot goes: one report, play goes on, and
 // nothing is moved or written in its place.
 TEST(Resume, ASnapshotThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
@@ -190,9 +281,8 @@ TEST(Resume, SurvivesAKillAtARandomMoment) {
     {
       ChildProcess child({"--ui", "plain", "--no-pause", "--autosave", dir}, out, err);
       child.Write("80\nn\n");
-      for (int wait = 0; wait < 500 && !std::filesystem::exists(dir + "/korv-resume.dat"); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ASSERT_TRUE(std::filesystem::exists(dir + "/korv-resume.dat"));
+      ASSERT_TRUE(
+          testing::WaitFor([&] { return std::filesystem::exists(dir + "/korv-resume.dat"); }));
       // Lines keep coming, a few milliseconds apart, while the kill falls
       // at some moment among them: in a turn, in a write, between them.
       const auto kill_at =
@@ -202,7 +292,7 @@ TEST(Resume, SurvivesAKillAtARandomMoment) {
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
       }
       child.Signal(SIGKILL);
-      EXPECT_FALSE(child.Wait(5000).exited);
+      EXPECT_FALSE(child.Wait(testing::kEventTimeoutMs).exited);
     }
     const auto resumed = RunKorvProgram("--no-pause --resume " + dir, "inventory\n");
     EXPECT_EQ(resumed.status, 0) << resumed.err;
@@ -228,17 +318,14 @@ TEST(ScreenReader, ReadsEveryPromptBeforeTypingAndNoRowTwice) {
   };
   for (const auto& [shown, typed] : dialogue) {
     // The stream stops at the prompt, which ends it while the read waits.
-    bool ready = false;
-    for (int wait = 0; wait < 500 && !ready; ++wait) {
-      ready = ReadFileText(out).ends_with(shown);
-      if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(ready) << shown << "\n" << ReadFileText(out);
+    ASSERT_TRUE(testing::WaitFor([&] { return ReadFileText(out).ends_with(shown); }))
+        << shown << "\n"
+        << ReadFileText(out);
     child.Write(typed + "\n");
   }
   child.Write("n\n");
   child.CloseInput();
-  EXPECT_TRUE(child.Wait(5000).exited);
+  EXPECT_TRUE(child.Wait(testing::kEventTimeoutMs).exited);
   const std::string text = ReadFileText(out);
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   EXPECT_EQ(Count(text, "You stand on a windswept rock"), 1u);
@@ -255,20 +342,27 @@ TEST(Speech, HandsEachNewTextToEspeakNgAndSaysWhenItIsMissing) {
   std::ofstream(bin + "/espeak-ng")
       << "#!/bin/sh\ntrap '' TERM\nshift\nprintf '%s\\n--\\n' \"$1\" >> " << dir << "/spoken\n";
   std::filesystem::permissions(bin + "/espeak-ng", std::filesystem::perms::owner_all);
-  // Typed slowly, so that each speech has begun before the next line cuts
-  // it off.
+  // Each line is typed once the speech before it has been kept, so that no
+  // line cuts a speech off before it has begun.
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
   ::setenv("PATH", (bin + ":" + path).c_str(), 1);
   {
     ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", "--speak", dir}, dir + "/out",
                        dir + "/err");
+    std::size_t said = 0;
+    auto next_speech = [&] {
+      EXPECT_TRUE(testing::WaitFor([&] {
+        return Count(ReadFileText(dir + "/spoken"), "\n--\n") > said;
+      })) << ReadFileText(dir + "/spoken");
+      said = Count(ReadFileText(dir + "/spoken"), "\n--\n");
+    };
     for (const char* line : {"80\n", "n\n", "get lamp\n"}) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      next_speech();
       child.Write(line);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    next_speech();
     child.CloseInput();
-    EXPECT_TRUE(child.Wait(5000).exited);
+    EXPECT_TRUE(child.Wait(testing::kEventTimeoutMs).exited);
   }
   ::setenv("PATH", path.c_str(), 1);
   const std::string said = ReadFileText(dir + "/spoken");
@@ -338,12 +432,9 @@ TEST(Speech, EspeakNgWritesWhatItReadsToAWavFile) {
                        dir + "/out", dir + "/err");
     // The first question waits for its answer while espeak-ng says all
     // that came before it.
-    for (int wait = 0; wait < 1000 && !wav; ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      wav = WholeWav(ReadFileText(wav_path));
-    }
+    testing::WaitFor([&] { return (wav = WholeWav(ReadFileText(wav_path))).has_value(); });
     child.CloseInput();
-    EXPECT_TRUE(child.Wait(5000).exited);
+    EXPECT_TRUE(child.Wait(testing::kEventTimeoutMs).exited);
   }
   ASSERT_TRUE(wav) << "no whole WAV file at " << wav_path;
   EXPECT_EQ(wav->format, 1);  // samples as they are (PCM)

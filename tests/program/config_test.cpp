@@ -3,10 +3,12 @@
 #include "program/config.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/run_program.h"
 
@@ -80,6 +82,57 @@ TEST(Config, IsFoundWhereThePathSaysAndTheCommandLineWins) {
   // The unknown front-end of another game's section is never tried.
   const auto bad = testing::RunKorvProgram("--no-config --ui nowhere " + game, "", false);
   EXPECT_EQ(bad.status, 2);
+  if (kept) {
+    ::setenv("XDG_CONFIG_HOME", kept_value.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  std::filesystem::remove_all(home);
+}
+
+// The configuration is the player's file but may hold any bytes: its
+// reports show controls escaped, and a file that is no configuration (too
+// large, or no regular file) is refused unread with one line.
+TEST(Config, ItsReportsShowNoControlsAndAnOddFileIsRefusedUnread) {
+  const std::string home = testing::ScratchDirectory("config-odd");
+  const char* kept = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept_value = kept ? kept : "";
+  ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  std::filesystem::create_directories(home + "/korv");
+  const std::string path = home + "/korv/korv.conf";
+  const std::string game = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
+  auto run = [&] {
+    return testing::RunKorvProgramWith("timeout 60", "--no-pause " + game, "80\nn\n", false);
+  };
+
+  std::ofstream(path) << "\x1b]0;PWNED\x07 = 1\n\xc2\x9d"
+                         "0;PWNED\xc2\x9c = 1\n";
+  const auto controls = run();
+  EXPECT_EQ(controls.status, 0);
+  EXPECT_EQ(controls.err, "korv: " + path + ":1: unknown key \\x1b]0;PWNED\\x07 (ignored)\n" +
+                              "korv: " + path +
+                              ":2: unknown key \\xc2\\x9d0;PWNED\\xc2\\x9c (ignored)\n");
+
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } refused[] = {
+      {"too large",
+       [&] { std::ofstream(path) << "seed = 5\n"
+                                 << std::string(2 << 20, '#') << "\n"; },
+       "is larger than"},
+      {"fifo", [&] { ::mkfifo(path.c_str(), 0600); }, "is not a regular file"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    c.make();
+    const auto odd = run();
+    EXPECT_EQ(odd.status, 0);
+    EXPECT_EQ(odd.err.find("korv: the configuration " + path + " " + c.reason), 0u) << odd.err;
+    EXPECT_NE(odd.err.find("; it is not read\n"), std::string::npos) << odd.err;
+  }
   if (kept) {
     ::setenv("XDG_CONFIG_HOME", kept_value.c_str(), 1);
   } else {

@@ -1,10 +1,14 @@
 // Ctrl+C through the real executable: whatever the program is doing, an
-// interrupt ends it with status 130 promptly (within three seconds, so that
+// interrupt ends it with status 130 promptly (within ten seconds, so that
 // a loaded machine running the sanitizer build does not make it flaky).
+// Each interrupt is sent once the program is seen doing what the case is
+// about, never after a fixed time.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -24,10 +28,18 @@ using testing::ChildProcess;
 using testing::ScratchDirectory;
 using testing::WaitForFileText;
 
-constexpr int kStartTimeoutMs = 10000;
-constexpr int kInterruptTimeoutMs = 3000;
-// How long an endless loop runs before the interrupt.
-constexpr int kLoopRunMs = 300;
+constexpr int kStartTimeoutMs = testing::kEventTimeoutMs;
+constexpr int kInterruptTimeoutMs = 10000;
+// The processor time an endless loop has taken before the interrupt: it is
+// then surely in the loop.
+constexpr long kLoopRunMs = 200;
+
+// The process sleeps in a pause: its system call is one of the sleeps.
+bool Sleeping(pid_t pid) {
+  const std::string call = testing::ReadFileText("/proc/" + std::to_string(pid) + "/syscall");
+  const long number = std::atol(call.c_str());
+  return !call.empty() && (number == SYS_nanosleep || number == SYS_clock_nanosleep);
+}
 
 struct Interrupted {
   testing::ChildExit exit;
@@ -94,10 +106,23 @@ TEST(Interrupt, EndlessAutomaticLoopEndsWithStatus130) {
     b.actions = actions;
     const std::string dir = ScratchDirectory(c.name);
     std::ofstream(dir + "/KRV01.DAT", std::ios::binary) << b.Text();
-    // The endless output goes nowhere.
-    ChildProcess child({"--screen-log", "/dev/null", dir}, "/dev/null", dir + "/err");
+    // The endless output goes nowhere. The first question in the screen
+    // log shows the program ready for Ctrl+C; the loop has begun once it
+    // has used processor time after the answer, or, where it pauses, once
+    // it sleeps in the pause.
+    const std::string log = dir + "/log";
+    ChildProcess child({"--screen-log", log, dir}, "/dev/null", dir + "/err");
+    EXPECT_TRUE(WaitForFileText(log, "@@ 1 answer ", kStartTimeoutMs)) << c.name;
+    const long before_ms = testing::CpuTimeMs(child.Pid());
     child.Write(c.width);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kLoopRunMs));
+    const bool pausing = c.body[0] == 88;
+    EXPECT_TRUE(testing::WaitFor(
+        [&] {
+          return pausing ? Sleeping(child.Pid())
+                         : testing::CpuTimeMs(child.Pid()) - before_ms >= kLoopRunMs;
+        },
+        kStartTimeoutMs))
+        << c.name;
     child.Signal(SIGINT);
     const testing::ChildExit exit = child.Wait(kInterruptTimeoutMs);
     EXPECT_FALSE(exit.timed_out) << c.name;

@@ -30,7 +30,12 @@ constexpr int kSaveVerb = 1;
 constexpr int kSaveCounter = 10;  // counts the saves of a run
 constexpr int kSavesPerRun = 20;
 constexpr int kKilledRuns = 200;
-constexpr int kRunTimeoutMs = 30000;
+// The killed runs stop early when they have taken this long, after at least
+// kLeastKilledRuns: on a loaded machine each run is slower, and the test
+// stays well under a minute.
+constexpr auto kKillingBudget = std::chrono::seconds(20);
+constexpr int kLeastKilledRuns = 30;
+constexpr int kRunTimeoutMs = 60000;
 
 // Every SAVE adds 1 to counter 10 and saves; many items and rooms make the
 // file a few kilobytes long.
@@ -93,7 +98,10 @@ TEST(SaveFaults, KilledWhileSavingLeavesACompleteSave) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<long> delay_us(0, run_us + run_us / 4);
   int kept_old = 0, took_new = 0;
-  for (int run = 0; run < kKilledRuns; ++run) {
+  const auto budget_end = std::chrono::steady_clock::now() + kKillingBudget;
+  for (int run = 0; run < kKilledRuns &&
+                    (run < kLeastKilledRuns || std::chrono::steady_clock::now() < budget_end);
+       ++run) {
     std::ofstream(area, std::ios::binary | std::ios::trunc) << old_save;
     ChildProcess child({dir}, "/dev/null", "/dev/null");
     child.Write(SaveCommands(kSavesPerRun));

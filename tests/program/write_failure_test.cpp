@@ -9,12 +9,13 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "support/action_table.h"
 #include "support/adventure_builder.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
-#include "support/action_table.h"
 
 namespace korv {
 namespace {
@@ -57,6 +58,15 @@ TEST(WriteFailures, AreReportedOnceWithTheFileAndTheReason) {
       {"printer in no directory", "--printer " + dir + "/none/PRINTER.TXT", 0,
        "korv: cannot write the printer file " + dir +
            "/none/PRINTER.TXT: No such file or directory\n"},
+      // Play goes on without its record, which is reported at the end.
+      {"transcript on a full disk", "--transcript /dev/full", 1,
+       "korv: cannot write the transcript /dev/full: No space left on device\n"},
+      {"recording on a full disk", "--record /dev/full", 1,
+       "korv: cannot write the recording /dev/full: No space left on device\n"},
+      {"transcript in no directory", "--transcript " + dir + "/none/t.txt", 2,
+       "korv: cannot write the transcript " + dir + "/none/t.txt: No such file or directory\n"},
+      {"recording in no directory", "--record " + dir + "/none/r.txt", 2,
+       "korv: cannot write the recording " + dir + "/none/r.txt: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     const std::string out = c.name == std::string("standard output") ? "/dev/full" : "/dev/null";
@@ -68,6 +78,7 @@ TEST(WriteFailures, AreReportedOnceWithTheFileAndTheReason) {
     EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.name;
     EXPECT_EQ(ReadFileText(dir + "/err"), c.report) << c.name;
   }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(WriteFailures, AClosedPipeEndsTheProgramQuietly) {
@@ -87,16 +98,30 @@ TEST(WriteFailures, AClosedPipeEndsTheProgramQuietly) {
 TEST(WriteFailures, AFileSizeLimitIsAReportedFailure) {
   const std::string dir = TalkingAdventure(ScratchDirectory("size-limit"));
   std::ofstream(dir + "/in") << Talk(100);
-  // bash counts the limit in blocks of 1,024 bytes: the screen log passes it
-  // at its first block.
-  const std::string command = "bash -c 'ulimit -f 1; " + std::string(KORV_EXECUTABLE) +
-                              " --screen-log " + dir + "/log " + dir + " <" + dir +
-                              "/in >/dev/null 2>" + dir + "/err'";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 1);
-  EXPECT_EQ(ReadFileText(dir + "/err"),
-            "korv: cannot write the screen log " + dir + "/log: File too large\n");
+  const std::string file = dir + "/written";
+  const struct {
+    const char* option;
+    std::string report;
+  } cases[] = {
+      {"--screen-log", "korv: cannot write the screen log " + file + ": File too large\n"},
+      {"--transcript", "korv: cannot write the transcript " + file + ": File too large\n"},
+      {"--record", "korv: cannot write the recording " + file + ": File too large\n"},
+      {"--snapshots",
+       "korv: a snapshot could not be written: " + file + "/0001.png: File too large\n"},
+  };
+  for (const auto& c : cases) {
+    // bash counts the limit in blocks of 1,024 bytes: each file passes it
+    // at its first block.
+    std::filesystem::remove_all(file);
+    const std::string command = "bash -c 'ulimit -f 1; " + std::string(KORV_EXECUTABLE) +
+                                " --printer /dev/null " + c.option + " " + file + " " + dir + " <" +
+                                dir + "/in >/dev/null 2>" + dir + "/err'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << c.option;
+    EXPECT_EQ(ReadFileText(dir + "/err"), c.report);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

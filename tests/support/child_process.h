@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ class ChildProcess {
   int input_fd_ = -1;
   bool reaped_ = false;
 };
+
+// How long a test waits for an event of another process before it fails:
+// generous, as it only matters when something is wrong, and a loaded
+// machine may be slow by many times.
+constexpr int kEventTimeoutMs = 60000;
+
+// Polls until the condition holds; false after timeout_ms.
+bool WaitFor(const std::function<bool()>& condition, int timeout_ms = kEventTimeoutMs);
+// The CPU time the process has used so far, user and system, in
+// milliseconds (0 when it cannot be read).
+long CpuTimeMs(pid_t pid);
 
 // Waits until the file holds the text; false after timeout_ms.
 bool WaitForFileText(const std::string& path, const std::string& text, int timeout_ms);

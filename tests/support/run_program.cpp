@@ -1,11 +1,14 @@
 #include "support/run_program.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace korv::testing {
 
@@ -18,11 +21,34 @@ std::string ReadAll(const std::string& path) {
 }
 }  // namespace
 
+// The scratch directories a test program made, removed when it ends, also
+// when a test ends early (a failed assertion returns before its own
+// removal): each run of the suite leaves nothing in the temporary
+// directory. Only the process that made them removes them, never a child
+// forked from it.
+class ScratchDirectories {
+ public:
+  ~ScratchDirectories() {
+    if (::getpid() != owner_) return;
+    std::error_code ignored;
+    for (const std::filesystem::path& dir : made_) std::filesystem::remove_all(dir, ignored);
+  }
+  void Add(const std::filesystem::path& dir) {
+    if (std::find(made_.begin(), made_.end(), dir) == made_.end()) made_.push_back(dir);
+  }
+
+ private:
+  pid_t owner_ = ::getpid();
+  std::vector<std::filesystem::path> made_;
+};
+
 std::string ScratchDirectory(const std::string& name) {
+  static ScratchDirectories made;
   const auto dir = std::filesystem::temp_directory_path() /
                    ("korv-test-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  made.Add(dir);
   return dir.string();
 }
 

@@ -12,7 +12,8 @@ struct ProgramRun {
   std::string screen_log;
 };
 
-// A fresh, empty scratch directory for one test.
+// A fresh, empty scratch directory for one test, removed when the test
+// program ends if the test has not removed it.
 std::string ScratchDirectory(const std::string& name);
 // Runs korv with the arguments (a shell word list) and the text on standard
 // input; a screen log is written and read back when with_log is set.

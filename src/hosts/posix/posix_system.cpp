@@ -9,6 +9,8 @@
 #include <csignal>
 #include <string>
 
+#include "base/report_text.h"
+
 namespace korv {
 
 namespace {
@@ -78,21 +80,9 @@ std::int64_t PosixSystem::NowMs() {
 }
 
 void PosixSystem::ReportLine(std::string_view line) {
-  // Reports quote the game's files (a file name, a field of a file): their
-  // control bytes are shown as \xHH, so that no file can drive the terminal.
   std::string text;
   text.reserve(line.size() + 1);
-  for (const char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      text += c;
-      continue;
-    }
-    constexpr char kHex[] = "0123456789abcdef";
-    text += "\\x";
-    text += kHex[byte >> 4];
-    text += kHex[byte & 0xF];
-  }
+  AppendReportText(line, text);
   text += '\n';
   const char* data = text.data();
   std::size_t left = text.size();

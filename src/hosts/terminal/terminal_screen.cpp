@@ -30,6 +30,15 @@ constexpr std::string_view kEraseRow = "\x1b[2K";
 // the cursor over them.
 constexpr int kMostCellsRewritten = 3;
 
+// A terminal may claim any size (up to 65,535 by 65,535 cells of 65,535
+// pixels). The game's screen is centred in at most this much of it, which
+// is also all that is blanked cell by cell, and a picture is scaled up at
+// most this many times: what one frame asks of a terminal stays bounded.
+constexpr int kLargestLaidOutColumns = 1024;
+constexpr int kLargestLaidOutRows = 512;
+constexpr int kLargestSixelScale = 8;
+constexpr std::string_view kEraseToRowEnd = "\x1b[K";
+
 RgbColour Unpacked(std::uint32_t packed) {
   return {static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 8),
           static_cast<std::uint8_t>(packed)};
@@ -124,8 +133,10 @@ void TerminalScreen::BlankTerminal(bool with_spaces, std::string& out) {
   for (int row = 1; row <= size_.rows; ++row) {
     cursor_row_ = 0;
     MoveTo(row, 1, out);
-    if (with_spaces) {
-      out.append(static_cast<std::size_t>(size_.columns), ' ');
+    if (with_spaces && row <= kLargestLaidOutRows) {
+      const int blanked = std::min(size_.columns, kLargestLaidOutColumns);
+      out.append(static_cast<std::size_t>(blanked), ' ');
+      if (blanked < size_.columns) out += kEraseToRowEnd;
     } else {
       out += kEraseRow;
     }
@@ -186,8 +197,8 @@ void TerminalScreen::Render(const Console& console, const Graphics& graphics, bo
     showing_message_ = false;
     full_redraw_ = true;
   }
-  const int top = (size_.rows - kScreenRows) / 2 + 1;
-  const int left = (size_.columns - width) / 2 + 1;
+  const int top = (std::min(size_.rows, kLargestLaidOutRows) - kScreenRows) / 2 + 1;
+  const int left = (std::min(size_.columns, kLargestLaidOutColumns) - width) / 2 + 1;
   if (width != width_ || top != top_ || left != left_) {
     width_ = width;
     top_ = top;
@@ -306,8 +317,10 @@ void TerminalScreen::RenderPicture(const Console& console, const Graphics& graph
       }
       SixelScale scale;
       if (size_.cell_width_px > 0 && size_.cell_height_px > 0) {
-        scale.x = std::max(1, size_.cell_width_px * kPictureAreaColumns / kPictureAreaWidthPx);
-        scale.y = std::max(1, size_.cell_height_px * kPictureAreaRows / kPictureAreaHeightPx);
+        scale.x = std::clamp(size_.cell_width_px * kPictureAreaColumns / kPictureAreaWidthPx, 1,
+                             kLargestSixelScale);
+        scale.y = std::clamp(size_.cell_height_px * kPictureAreaRows / kPictureAreaHeightPx, 1,
+                             kLargestSixelScale);
       }
       out += kSaveCursor;
       const int saved_row = cursor_row_;

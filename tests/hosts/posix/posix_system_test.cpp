@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -18,13 +19,19 @@ TEST(PosixSystem, CtrlCEndsASleepAndIsReported) {
   EXPECT_GE(system.NowMs() - start_ms, 30);
   EXPECT_FALSE(system.InterruptRequested());
 
+  // Ctrl+C again and again until the sleep has ended: one that a loaded
+  // machine delivers before the sleep begins is not the one tested.
   const pthread_t sleeper = ::pthread_self();
-  std::thread ctrl_c([sleeper] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ::pthread_kill(sleeper, SIGINT);
+  std::atomic<bool> slept = false;
+  std::thread ctrl_c([sleeper, &slept] {
+    while (!slept) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!slept) ::pthread_kill(sleeper, SIGINT);
+    }
   });
   const std::int64_t before_ms = system.NowMs();
   EXPECT_EQ(system.Sleep(20000), SleepOutcome::kInterrupted);
+  slept = true;
   ctrl_c.join();
   EXPECT_LT(system.NowMs() - before_ms, 10000);
   EXPECT_TRUE(system.InterruptRequested());

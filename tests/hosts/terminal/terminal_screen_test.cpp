@@ -248,6 +248,36 @@ TEST(TerminalScreen, SendsASixelPictureOnlyWhenItChanged) {
   EXPECT_EQ(marked.Row(10, 21, 40), std::string(40, ' '));
 }
 
+// A terminal that claims the largest size there is (65,535 by 65,535
+// cells, or cells of thousands of pixels) is asked for a bounded frame: the
+// screen is laid out in its top left part and the picture scaled at most
+// eightfold. Before, the blanks alone came to 4 GB.
+TEST(TerminalScreen, AHugeTerminalIsAskedForABoundedFrame) {
+  CellConsole console;
+  ShowRoom(console);
+  const struct {
+    TerminalSize size;
+    const char* image_size;
+  } cases[] = {
+      {{65535, 65535}, "\"1;1;320;160"},
+      {{65535, 65535, 65535, 65535}, "\"1;1;2560;1280"},
+      {{25, 80, 4000, 8000}, "\"1;1;2560;1280"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.columns) + " columns, cells of " +
+                 std::to_string(c.size.cell_width_px) + " pixels");
+    TerminalScreen screen(Capabilities(PictureMethod::kSixel));
+    screen.Resize(c.size);
+    std::string out;
+    screen.Render(console, console, true, out);
+    EXPECT_LT(out.size(), std::size_t{4} << 20);
+    const std::size_t image = out.find("\x1bP");
+    ASSERT_NE(image, std::string::npos);
+    EXPECT_EQ(out.find(c.image_size, image), image + 8) << out.substr(image, 40);
+    EXPECT_NE(out.find("KEEPER, I WANT YOU TO"), std::string::npos);
+  }
+}
+
 TEST(TerminalScreen, KittyPicturesLieUnderTheTextAndAreDeletedById) {
   CellConsole console;
   ShowRoom(console);

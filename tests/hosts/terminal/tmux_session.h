@@ -5,6 +5,8 @@
 // loaded machine only makes them slower.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,13 +55,29 @@ class TmuxSession {
                                          "set -g default-terminal screen\n"
                                          "set -g history-limit "
                                       << history_rows << "\n";
-    const std::string wrapped = command + "; echo $? > " + ShellQuoted(dir + "/status.part") +
-                                " && mv " + ShellQuoted(dir + "/status.part") + " " +
-                                ShellQuoted(dir + "/status") + "; exec sleep 600";
+    // A watcher beside the command ends the server once this test program
+    // is gone, should it end without its destructors (a crash, a kill).
+    const std::string watcher = "(while kill -0 " + std::to_string(::getpid()) +
+                                " 2>/dev/null; do sleep 1; done; tmux -S " + ShellQuoted(socket_) +
+                                " kill-server) >/dev/null 2>&1 & ";
+    const std::string wrapped =
+        watcher + command + "; echo $? > " + ShellQuoted(dir + "/status.part") + " && mv " +
+        ShellQuoted(dir + "/status.part") + " " + ShellQuoted(dir + "/status") + "; exec sleep 600";
     Run("-f " + ShellQuoted(dir + "/tmux.conf") + " new-session -d -x " + std::to_string(columns) +
         " -y " + std::to_string(rows) + " -c " + ShellQuoted(dir) + " " + ShellQuoted(wrapped));
+    server_pid_ = std::atoi(Format("#{pid}").c_str());
   }
-  ~TmuxSession() { Run("kill-server"); }
+  // The server ends however the test ends, also when its socket has been
+  // removed with the test's directory: by its process id then. Its pane's
+  // processes go with the terminal.
+  ~TmuxSession() {
+    Run("kill-server");
+    if (!ServerRunning()) return;
+    ::kill(server_pid_, SIGTERM);
+    for (int wait = 0; wait < 2000 && ServerRunning(); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ServerRunning()) ::kill(server_pid_, SIGKILL);
+  }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -111,8 +130,19 @@ class TmuxSession {
   }
 
  private:
+  // The process of that id is still this session's server (its command
+  // line names the socket), not one that took the id since.
+  bool ServerRunning() const {
+    if (server_pid_ <= 0) return false;
+    std::ifstream in("/proc/" + std::to_string(server_pid_) + "/cmdline", std::ios::binary);
+    const std::string command((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    return command.find(socket_) != std::string::npos;
+  }
+
   std::string dir_;
   std::string socket_;
+  pid_t server_pid_ = -1;
 };
 
 // Polls until the condition holds; false after the deadline.
