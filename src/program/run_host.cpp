@@ -191,7 +191,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
   // questions, with what to do. The database may still be replaced before
   // the game loads it, where the load says so. In developer mode the
   // questions name the game's directories themselves.
-  if (!options.developer && !files.FindByPattern("KRV???.DAT")) {
+  if (!options.developer && !files.HoldsMatch("KRV???.DAT")) {
     std::error_code error;
     const std::string named =
         options.directory.empty() ? std::filesystem::current_path(error).string() : directory;

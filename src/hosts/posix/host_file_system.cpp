@@ -179,6 +179,20 @@ void HostFileSystem::ChangeDirectory(std::string_view path) {
     current_ = target.lexically_normal().string();
 }
 
+bool HostFileSystem::HoldsMatch(std::string_view pattern) const {
+  DIR* listing = ::opendir(current_.c_str());
+  if (listing == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (MatchesNamePattern(entry->d_name, pattern) && !IsDirectory(::dirfd(listing), *entry)) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return found;
+}
+
 std::optional<std::string> HostFileSystem::FindByPattern(std::string_view pattern) {
   for (const std::string& name : SortedNames(current_))
     if (MatchesNamePattern(name, pattern)) return name;

@@ -20,6 +20,10 @@ class HostFileSystem : public FileSystem {
 
   void ChangeDirectory(std::string_view path) override;
   std::optional<std::string> FindByPattern(std::string_view pattern) override;
+  // Whether a file of the current directory matches the pattern: one pass
+  // over the directory, nothing listed or sorted (the program's first look
+  // for a game, before the questions).
+  bool HoldsMatch(std::string_view pattern) const;
   std::optional<std::string> FindName(std::string_view name) override;
   std::unique_ptr<InputFile> Open(std::string_view name) override;
   WriteOutcome WriteWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
