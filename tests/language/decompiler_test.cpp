@@ -7,9 +7,9 @@
 
 #include "language/action_encoding.h"
 #include "language/compiler.h"
+#include "language/state_compare.h"
 #include "support/capacity_source.h"
 #include "tools/game_tools.h"
-#include "language/state_compare.h"
 
 namespace korv::authoring {
 namespace {
@@ -170,7 +170,7 @@ namespace {
 // The complete example of the language's documentation.
 std::string DocumentedExample() {
   DiskFileReader disk;
-  const std::string doc = *disk.ReadFile(std::string(KORV_SOURCE_DIR) + "/docs/language.md");
+  const std::string doc = disk.Read(std::string(KORV_SOURCE_DIR) + "/docs/language.md")->text;
   const std::size_t heading = doc.find("## A complete example");
   const std::size_t start = doc.find("```kvs\n", heading) + 7;
   return doc.substr(start, doc.find("```\n", start) - start);

@@ -9,11 +9,11 @@
 
 #include "database/database_writer.h"
 #include "language/decompiler.h"
+#include "language/state_compare.h"
 #include "support/action_table.h"
 #include "support/run_program.h"
 #include "tools/compile_command.h"
 #include "tools/picture_tool.h"
-#include "language/state_compare.h"
 #include "tools/tool_files.h"
 
 namespace korv::authoring {
@@ -110,6 +110,38 @@ TEST(CompileTool, WritesTheGameOrReportsEveryErrorAndWritesNothing) {
   const auto usage = testing::RunKorvProgram("compile " + path, "", false);
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.err, "korv compile: give the directory to write to with -o DIR\n");
+}
+
+// A directory in a source's place is an error, and the database already in
+// the output directory stays as it was: neither the main file nor an
+// include that is a directory reads as an empty source.
+TEST(CompileTool, ADirectoryAsASourceIsAnErrorAndTheGameStays) {
+  const fs::path dir = testing::ScratchDirectory("compile-directory");
+  const fs::path game = dir / "lh";
+  fs::copy(kSource + "/examples/lighthouse", game, fs::copy_options::recursive);
+  const std::vector<std::uint8_t> database = Bytes(game / "KRV01.DAT");
+  fs::create_directories(game / "somedir");
+  WriteText(game / "with_dir.kvs", "include \"somedir\"\ninclude \"lighthouse.kvs\"\n");
+  struct Case {
+    std::string source;
+    std::string report;
+  };
+  const Case cases[] = {
+      {game.string(),
+       "korv: error: cannot read the file '" + game.string() + "': is a directory\n"},
+      {(game / "with_dir.kvs").string(), (game / "with_dir.kvs").string() +
+                                             ":1:9: error: cannot read the file '" +
+                                             (game / "somedir").string() + "': is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run =
+        testing::RunKorvProgram("compile " + c.source + " -o " + game.string(), "", false);
+    EXPECT_EQ(run.status, 1) << c.source;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.report);
+    EXPECT_NE(run.err.find("1 error; nothing written\n"), std::string::npos) << run.err;
+    EXPECT_EQ(Bytes(game / "KRV01.DAT"), database) << c.source;
+  }
+  fs::remove_all(dir);
 }
 
 // Every database file of the repository that the loader accepts comes back
