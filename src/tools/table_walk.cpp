@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "language/vocabulary.h"
+#include "screen/cp437.h"
 
 namespace korv::authoring {
 
@@ -170,10 +171,14 @@ TableUses WalkTable(const GameState& state) {
   return uses;
 }
 
+std::string ShownText(std::string_view text) {
+  return Cp437LinesAsUtf8(text);
+}
+
 std::string FirstWord(const std::string& entry) {
   std::size_t start = entry.find_first_not_of(',');
   if (start == std::string::npos) return "";
-  return entry.substr(start, entry.find(',', start) - start);
+  return ShownText(std::string_view(entry).substr(start, entry.find(',', start) - start));
 }
 
 std::string RoomText(const GameState& state, int room, std::size_t most) {
@@ -184,7 +189,7 @@ std::string RoomText(const GameState& state, int room, std::size_t most) {
   std::string text = state.Messages[static_cast<std::size_t>(m)];
   if (!text.empty() && text[0] == '*') text.erase(0, 1);
   if (text.size() > most) text = text.substr(0, most) + "...";
-  return text;
+  return ShownText(text);
 }
 
 std::string EntryHead(const GameState& state, const WalkedEntry& entry, bool after_verb) {

@@ -7,8 +7,8 @@
 #include "base/name_matching.h"
 #include "database/loader.h"
 #include "hosts/posix/host_file_system.h"
-#include "platform/file_system.h"
 #include "language/state_compare.h"
+#include "platform/file_system.h"
 
 namespace korv::authoring {
 
