@@ -140,6 +140,20 @@ TEST(DatabaseWriter, RandomTablesReadBackAsThemselves) {
   }
 }
 
+// A text holding a double quote is read from a field without quotes, so it
+// is written that way; every other text keeps its quotes.
+TEST(DatabaseWriter, ATextWithADoubleQuoteIsWrittenWithoutQuotes) {
+  auto state = std::make_unique<GameState>();
+  state->HighestMessage = 2;
+  state->Messages[0] = "K.\"";
+  state->Messages[1] = "say \"hello\" twice";
+  state->Messages[2] = "plain";
+  const Result<std::string> text = WriteDatabase(*state);
+  ASSERT_TRUE(text) << text.error().message;
+  EXPECT_NE(text->find("\r\nK.\"\r\nsay \"hello\" twice\r\n\"plain\"\r\n"), std::string::npos);
+  ExpectRoundTrip(*state, "double quotes");
+}
+
 TEST(DatabaseWriter, RefusesWhatAFileCannotHoldAndSaysWhere) {
   struct Case {
     const char* what;
@@ -147,8 +161,10 @@ TEST(DatabaseWriter, RefusesWhatAFileCannotHoldAndSaysWhere) {
     const char* message;
   };
   const Case cases[] = {
-      {"quote", [](GameState& s) { s.VerbTable[1] = "say \"hello\""; },
+      {"quote and comma", [](GameState& s) { s.VerbTable[1] = ",SAY,\"HI\","; },
        "field 23 (the verbs): the text holds a double quote"},
+      {"quote and blank at the end", [](GameState& s) { s.ItemName[0] = "a \"box\" "; },
+       "(the items): the text holds a double quote"},
       {"zero byte", [](GameState& s) { s.Messages[0] = std::string("a\0b", 3); },
        "(the messages): the text holds a zero byte"},
       {"end of file", [](GameState& s) { s.DatabaseIdentifier = "\x1A"; },
