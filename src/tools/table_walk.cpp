@@ -29,7 +29,7 @@ int MessageOfCode(int code) {
 
 class Walker {
  public:
-  Walker(const GameState& state, TableUses& uses) : state_(state), uses_(uses) {}
+  explicit Walker(TableUses& uses) : uses_(uses) {}
 
   void Entry(const WalkedEntry& walked) {
     number_ = walked.number;
@@ -131,7 +131,6 @@ class Walker {
       Argument(form->kinds[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)]);
   }
 
-  const GameState& state_;
   TableUses& uses_;
   int number_ = 0;
 };
@@ -150,7 +149,7 @@ std::span<const Int16> ActionElements(const GameState& state) {
 TableUses WalkTable(const GameState& state) {
   TableUses uses;
   const std::span<const Int16> table = ActionElements(state);
-  Walker walker(state, uses);
+  Walker walker(uses);
   for (int start = 0, number = 0; start < static_cast<int>(table.size()); ++number) {
     const int end = af::WholeEntryEnd(table, start);
     if (end < 0) {
