@@ -669,9 +669,21 @@ class Compiler {
     result_.pictures.push_back(std::move(added));
   }
 
+  // A negative picture number is a table value a loaded game may hold; it
+  // names no picture file, so none may be made for it.
   std::optional<int> PictureNumber(const Decl& decl, int default_number) {
     if (!decl.picture) return default_number;
-    return InRange(decl.picture->number, *decl.picture, 0, 32767, "a picture number");
+    const auto number =
+        InRange(decl.picture->number, *decl.picture, -32768, 32767, "a picture number");
+    if (number && *number < 0 && decl.picture_file) {
+      d_.Error(decl.picture->where, "a picture made from a file needs a number from 0");
+      return std::nullopt;
+    }
+    return number;
+  }
+  void NamePicture(char kind, int number, const Decl& decl) {
+    if (number >= 0)
+      AddPicture(kind, number, decl.picture_file ? &*decl.picture_file : nullptr, decl);
   }
 
   void DefineRoom(const Decl& decl) {
@@ -693,7 +705,7 @@ class Compiler {
     const auto picture = PictureNumber(decl, static_cast<int>(*decl.number));
     if (!picture) return;
     row[room_column::kPicture] = static_cast<Int16>(*picture);
-    AddPicture('R', *picture, decl.picture_file ? &*decl.picture_file : nullptr, decl);
+    NamePicture('R', *picture, decl);
   }
 
   void DefineItem(const Decl& decl) {
@@ -742,7 +754,7 @@ class Compiler {
     const auto picture = PictureNumber(decl, overlay_count_);
     if (!picture) return;
     overlay.picture = static_cast<Int16>(*picture);
-    AddPicture('B', *picture, decl.picture_file ? &*decl.picture_file : nullptr, decl);
+    NamePicture('B', *picture, decl);
   }
 
   // Entries.

@@ -454,7 +454,10 @@ class Parser {
   }
 
   bool ParsePictureClause(Decl& decl) {
-    if (Peek().kind == TokenKind::kNumber) {
+    // A negative number is a table value like any other (a loaded game may
+    // hold one), so it reads back from what the decompiler writes.
+    if (Peek().kind == TokenKind::kNumber ||
+        (Peek().IsSign("-") && Peek(1).kind == TokenKind::kNumber)) {
       decl.picture.emplace();
       decl.picture->where = Peek().where;
       if (!ParseNumber(decl.picture->number)) return false;

@@ -179,6 +179,14 @@ TEST(Decompiler, LoadedOdditiesComeBackAndAreWrittenAgain) {
          s.HighestSubstitution = 0;
          s.SubstitutionTable[0] = ",GET,=T\x01,";
        }},
+      {"a negative picture number of a room and of an overlay",
+       [](GameState& s) {
+         s.RoomTable[1][room_column::kPicture] = -1;
+         s.HighestOverlay = 0;
+         s.OverlayTable[0].item = 1;
+         s.OverlayTable[0].room = 1;
+         s.OverlayTable[0].picture = -7;
+       }},
       {"a text ending in a double quote, as a field without quotes reads",
        [](GameState& s) { s.Messages[1] = "K.\""; }},
       {"a name with a double quote inside", [](GameState& s) { s.ItemName[1] = "a \"big\" lamp"; }},
