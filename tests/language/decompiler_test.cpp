@@ -190,6 +190,8 @@ TEST(Decompiler, LoadedOdditiesComeBackAndAreWrittenAgain) {
       {"a text ending in a double quote, as a field without quotes reads",
        [](GameState& s) { s.Messages[1] = "K.\""; }},
       {"a name with a double quote inside", [](GameState& s) { s.ItemName[1] = "a \"big\" lamp"; }},
+      {"a name in double quotes, as a field after a tab reads",
+       [](GameState& s) { s.ItemName[1] = "\"A HALL.\""; }},
   };
   for (const Case& c : cases) {
     CompileResult base = CompileText(
