@@ -31,6 +31,15 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Removes a scratch directory however the test ends.
+struct RemovedAtEnd {
+  fs::path dir;
+  ~RemovedAtEnd() {
+    std::error_code error;
+    fs::remove_all(dir, error);
+  }
+};
+
 CompileResult CompileText(const std::string& text) {
   MemoryFileReader files;
   files.Add("game.kvs", text);
@@ -118,6 +127,7 @@ TEST(CompileTool, WritesTheGameOrReportsEveryErrorAndWritesNothing) {
 // include that is a directory reads as an empty source.
 TEST(CompileTool, ADirectoryAsASourceIsAnErrorAndTheGameStays) {
   const fs::path dir = testing::ScratchDirectory("compile-directory");
+  const RemovedAtEnd removed{dir};
   const fs::path game = dir / "lh";
   fs::copy(kSource + "/examples/lighthouse", game, fs::copy_options::recursive);
   const std::vector<std::uint8_t> database = Bytes(game / "KRV01.DAT");
@@ -142,7 +152,6 @@ TEST(CompileTool, ADirectoryAsASourceIsAnErrorAndTheGameStays) {
     EXPECT_NE(run.err.find("1 error; nothing written\n"), std::string::npos) << run.err;
     EXPECT_EQ(Bytes(game / "KRV01.DAT"), database) << c.source;
   }
-  fs::remove_all(dir);
 }
 
 // Every database file of the repository that the loader accepts comes back
@@ -289,6 +298,7 @@ TEST(CheckTool, FindsEachKindOfMistakeAndNamesItsLine) {
 // the SVG of the map is UTF-8 with the entity escaped.
 TEST(AuthorTools, GameTextReachesTheTerminalAsTheScreenShowsIt) {
   const fs::path dir = testing::ScratchDirectory("hostile-text");
+  const RemovedAtEnd removed{dir};
   WriteText(dir / "game.kvs",
             "game \"T\" & 27 & \"]0;PWNED\" & 7\nstart hall\ncarry 1\nverb LOOK\nnoun LAMP\n"
             "room hall \"\" & 27 & \"]0;PWNED\" & 7 & \" hall \" & 239 north yard\n"
@@ -329,7 +339,6 @@ TEST(AuthorTools, GameTextReachesTheTerminalAsTheScreenShowsIt) {
       EXPECT_EQ(done.out.find("&#27;"), std::string::npos) << done.out;
     }
   }
-  fs::remove_all(dir);
 }
 
 TEST(MapTool, RoomsAndExitsAsAGraph) {
