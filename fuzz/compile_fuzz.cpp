@@ -9,7 +9,7 @@
 
 #include "language/compiler.h"
 #include "language/decompiler.h"
-#include "tools/state_compare.h"
+#include "language/state_compare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korv::authoring;

@@ -7,9 +7,13 @@ namespace korv {
 namespace {
 
 // A row that would read as something else than a text to find: a typed
-// line, a comment, a state check, a negated text or a pattern.
+// line, a comment, a state check, a negated text or a pattern. The reader
+// passes over the blanks a check begins with, so the sign is looked for
+// after them.
 bool NeedsEscape(std::string_view row) {
-  return row.find_first_of(">#@!/\\") == 0;
+  const std::size_t first = row.find_first_not_of(" \t\r");
+  return first != std::string_view::npos &&
+         std::string_view(">#@!/\\").find(row[first]) != std::string_view::npos;
 }
 
 bool Blank(std::string_view row) {

@@ -1,10 +1,12 @@
 #pragma once
 // Writes a game state's tables as a database file that the loader reads
-// back into the same tables: every text quoted, every field on a line of
+// back into the same tables: every text quoted (one holding a double quote
+// written without quotes, as the loader reads it), every field on a line of
 // its own, lines ending with carriage return and line feed.
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "database/game_state.h"
@@ -39,11 +41,15 @@ bool SetItems(GameState& state, const Items& items) {
   return true;
 }
 
+// Why a database file cannot hold the text, or nullptr when it can: longer
+// than 255 characters, a zero byte, the byte 0x1A, or a double quote in a
+// text that cannot stand without quotes either.
+const char* UnwritableText(std::string_view text);
+
 // The text of the database file for the state's header values and tables
 // up to their highest indices. Fails, naming the field, on what a database
-// file cannot hold: a highest index outside its table's capacity, a text
-// longer than 255 characters or one holding a double quote, a zero byte or
-// the byte 0x1A.
+// file cannot hold: a highest index outside its table's capacity or a text
+// UnwritableText refuses.
 Result<std::string> WriteDatabase(const GameState& state);
 
 }  // namespace korv

@@ -61,7 +61,7 @@ class Compiler {
       : files_(files), result_(result), state_(*result.state), d_(result.diagnostics) {}
 
   void Run(std::string_view main_path) {
-    std::vector<std::string> stack;
+    std::vector<Including> stack;
     Load(std::string(main_path), SourceLocation{}, stack);
     if (d_.FileCount() == 0) return;
     ExpandMovement();
@@ -75,25 +75,38 @@ class Compiler {
   }
 
  private:
-  // Loading files, includes spliced in where they stand.
-  void Load(const std::string& path, SourceLocation from, std::vector<std::string>& stack) {
-    if (std::find(stack.begin(), stack.end(), path) != stack.end()) {
-      d_.Error(from, "'" + path + "' includes itself");
-      return;
-    }
-    if (!loaded_.insert(path).second) return;
+  // Loading files, includes spliced in where they stand. A file is known
+  // by its identity, not its path, so that "./x.kvs" and ".//x.kvs" are the
+  // same file.
+  struct Including {
+    std::string path;
+    std::string identity;
+  };
+  void Load(const std::string& path, SourceLocation from, std::vector<Including>& stack) {
     if (static_cast<int>(stack.size()) >= kMostIncludeDepth) {
       d_.Error(from, "includes nest more than " + std::to_string(kMostIncludeDepth) + " deep");
       return;
     }
-    std::optional<std::string> text = files_.ReadFile(path);
-    if (!text) {
-      d_.Error(from, "cannot read the file '" + path + "'");
+    Result<SourceFile> source = files_.Read(path);
+    if (!source) {
+      const std::string& why = source.error().message;
+      d_.Error(from, "cannot read the file '" + path + "'" + (why.empty() ? "" : ": " + why));
       return;
     }
-    const int file = d_.AddFile(path, *text);
+    const std::string& identity = source->identity;
+    const auto cycle = std::find_if(stack.begin(), stack.end(), [&](const Including& file) {
+      return file.identity == identity;
+    });
+    if (cycle != stack.end()) {
+      std::string chain;
+      for (auto file = cycle; file != stack.end(); ++file) chain += file->path + " includes ";
+      d_.Error(from, "'" + path + "' includes itself: " + chain + path);
+      return;
+    }
+    if (!loaded_.insert(identity).second) return;
+    const int file = d_.AddFile(path, std::move(source->text));
     std::deque<Decl> decls = Parse(Lex(d_.FileText(file), file, d_), d_);
-    stack.push_back(path);
+    stack.push_back({path, identity});
     for (Decl& decl : decls) {
       if (decl.kind == DeclKind::kInclude) {
         Load(IncludedPath(path, decl.text->text), decl.text->where, stack);
@@ -666,6 +679,12 @@ class Compiler {
   std::optional<int> InRange(std::optional<long long> value, const Ref& ref, long long low,
                              long long high, std::string_view what) {
     if (!value) return std::nullopt;
+    if (*value >= kNumberCeiling || *value <= -kNumberCeiling) {
+      d_.Error(ref.where, std::string(what) + " is too " + (*value > 0 ? "large" : "small") +
+                              "; it lies within " + std::to_string(low) + " to " +
+                              std::to_string(high));
+      return std::nullopt;
+    }
     if (*value < low || *value > high) {
       d_.Error(ref.where, std::string(what) + " is " + std::to_string(*value) + ", outside " +
                               std::to_string(low) + " to " + std::to_string(high));
@@ -755,9 +774,21 @@ class Compiler {
     result_.pictures.push_back(std::move(added));
   }
 
+  // A negative picture number is a table value a loaded game may hold; it
+  // names no picture file, so none may be made for it.
   std::optional<int> PictureNumber(const Decl& decl, int default_number) {
     if (!decl.picture) return default_number;
-    return InRange(decl.picture->number, *decl.picture, 0, 32767, "a picture number");
+    const auto number =
+        InRange(decl.picture->number, *decl.picture, -32768, 32767, "a picture number");
+    if (number && *number < 0 && decl.picture_file) {
+      d_.Error(decl.picture->where, "a picture made from a file needs a number from 0");
+      return std::nullopt;
+    }
+    return number;
+  }
+  void NamePicture(char kind, int number, const Decl& decl) {
+    if (number >= 0)
+      AddPicture(kind, number, decl.picture_file ? &*decl.picture_file : nullptr, decl);
   }
 
   void DefineRoom(const Decl& decl) {
@@ -780,7 +811,7 @@ class Compiler {
     const auto picture = PictureNumber(decl, static_cast<int>(*decl.number));
     if (!picture) return;
     row[room_column::kPicture] = static_cast<Int16>(*picture);
-    AddPicture('R', *picture, decl.picture_file ? &*decl.picture_file : nullptr, decl);
+    NamePicture('R', *picture, decl);
   }
 
   void DefineItem(const Decl& decl) {
@@ -829,7 +860,7 @@ class Compiler {
     const auto picture = PictureNumber(decl, overlay_count_);
     if (!picture) return;
     overlay.picture = static_cast<Int16>(*picture);
-    AddPicture('B', *picture, decl.picture_file ? &*decl.picture_file : nullptr, decl);
+    NamePicture('B', *picture, decl);
   }
 
   // Entries.

@@ -392,7 +392,10 @@ class Decompiler {
         const std::string& element = (*elements)[e];
         if (element.starts_with('=')) {
           const std::string replacement = element.substr(1);
-          fits = after_word && replacement.find('"') == std::string::npos;
+          // The replacement is one name or one text in quotes: a byte that
+          // needs joining in by its number fits only the raw form.
+          fits = after_word && std::all_of(replacement.begin(), replacement.end(),
+                                           [](char c) { return c >= 32 && c < 127 && c != '"'; });
           line += " with " + (IsBareWord(replacement) ? replacement : Quote(replacement));
           replaces = true;
           after_word = false;
@@ -442,9 +445,16 @@ class Decompiler {
     return Number(number);
   }
   std::string Item(int number) const {
-    if (number >= 0 && number <= s_.HighestItem)
+    if (number >= 1 && number <= s_.HighestItem)
       return item_names_[static_cast<std::size_t>(number)];
+    if (number == 0 && s_.HighestItem >= 0 && ItemZeroDeclared()) return item_names_[0];
     return Number(number);
+  }
+  // Item 0 all empty is the compiler's own filler and is not declared, so
+  // it has no name the source could use.
+  bool ItemZeroDeclared() const {
+    return !(s_.ItemName[0].empty() && s_.ItemLocation[0] == 0 && s_.ItemNoun[0] == 0 &&
+             s_.ItemAttributes[0] == 0);
   }
 
   // Messages are numbered in the order the source names them; one whose
@@ -554,8 +564,7 @@ class Decompiler {
       const int location = s_.ItemLocation[at];
       const int noun = s_.ItemNoun[at];
       const int attributes = s_.ItemAttributes[at];
-      if (i == 0 && s_.ItemName[0].empty() && location == 0 && noun == 0 && attributes == 0)
-        continue;
+      if (i == 0 && !ItemZeroDeclared()) continue;
       std::string line = "item " + std::string(i == 0 ? "0 " : "") + item_names_[at] + " " +
                          Quote(s_.ItemName[at]);
       if (location == -1) {

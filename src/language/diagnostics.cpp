@@ -1,6 +1,9 @@
 #include "language/diagnostics.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "screen/cp437.h"
 
 namespace korv::authoring {
 
@@ -21,6 +24,52 @@ std::string_view LineOf(std::string_view text, int line) {
   std::string_view result = text.substr(start, end - start);
   if (!result.empty() && result.back() == '\r') result.remove_suffix(1);
   return result;
+}
+
+bool IsControl(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
+void AppendEscaped(unsigned char byte, std::string& out) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\x";
+  out += kDigits[byte >> 4];
+  out += kDigits[byte & 15];
+}
+
+// A report's own line: paths and names as they are, but a control byte
+// (from a file name or an include's text) shown as \x1b and the like, so
+// that it cannot move the cursor, retitle the terminal or cut the report.
+std::string WithoutControls(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (IsControl(static_cast<unsigned char>(c)))
+      AppendEscaped(static_cast<unsigned char>(c), out);
+    else
+      out += c;
+  }
+  return out;
+}
+
+// A source line as the report shows it: a control byte (a tab aside) as
+// \x1b and the like, a byte above 127 as the character the game's screen
+// shows for it. `columns` gets the width each byte takes, for the caret.
+std::string ShownSourceLine(std::string_view line, std::vector<std::uint8_t>& columns) {
+  std::string out;
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\t' || (!IsControl(byte) && byte < 0x80)) {
+      out += c;
+      columns.push_back(1);
+    } else if (IsControl(byte)) {
+      AppendEscaped(byte, out);
+      columns.push_back(4);
+    } else {
+      out += Cp437Utf8(byte).View();
+      columns.push_back(1);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -60,17 +109,19 @@ std::vector<Diagnostic> Diagnostics::Sorted() const {
 std::string Diagnostics::Format(const Diagnostic& d) const {
   const char* kind = d.severity == Severity::kError ? "error" : "warning";
   if (d.where.file < 0 || d.where.file >= FileCount())
-    return std::string("korv: ") + kind + ": " + d.message + "\n";
-  std::string out = FilePath(d.where.file) + ":" + std::to_string(d.where.line) + ":" +
-                    std::to_string(d.where.column) + ": " + kind + ": " + d.message + "\n";
+    return std::string("korv: ") + kind + ": " + WithoutControls(d.message) + "\n";
+  std::string out = WithoutControls(FilePath(d.where.file)) + ":" + std::to_string(d.where.line) +
+                    ":" + std::to_string(d.where.column) + ": " + kind + ": " +
+                    WithoutControls(d.message) + "\n";
   const std::string_view line = LineOf(FileText(d.where.file), d.where.line);
   if (line.empty()) return out;
-  out += line;
+  std::vector<std::uint8_t> columns;
+  out += ShownSourceLine(line, columns);
   out += '\n';
   // The caret line repeats the tabs of the source line so that it lines up.
   const std::size_t before =
       std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max(d.where.column, 1) - 1));
-  for (std::size_t i = 0; i < before; ++i) out += line[i] == '\t' ? '\t' : ' ';
+  for (std::size_t i = 0; i < before; ++i) out.append(columns[i], line[i] == '\t' ? '\t' : ' ');
   out += "^\n";
   return out;
 }

@@ -6,8 +6,6 @@ namespace korv::authoring {
 
 namespace {
 
-constexpr long long kNumberCeiling = 1'000'000'000'000LL;
-
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }

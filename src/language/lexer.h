@@ -10,6 +10,11 @@
 
 namespace korv::authoring {
 
+// Where a number as written stops growing: far beyond every 16-bit value,
+// so that a number this large or larger is reported as too large rather
+// than by a value it does not have.
+inline constexpr long long kNumberCeiling = 1'000'000'000'000LL;
+
 enum class TokenKind { kName, kNumber, kText, kSign, kEnd };
 
 struct Token {

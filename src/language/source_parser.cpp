@@ -9,11 +9,28 @@ namespace korv::authoring {
 
 namespace {
 
+// Conditions are read by recursion, one level for each "not" and each
+// parenthesis; far beyond any condition written by hand, a deeper one is
+// refused before it can exhaust the stack.
+constexpr int kMostConditionDepth = 200;
+
 constexpr std::string_view kQualifiers[] = {"room", "item", "flag",    "counter",
                                             "verb", "word", "message", "constant"};
 constexpr std::string_view kRoomClauses[] = {"north", "south", "east", "west", "up", "down"};
 constexpr std::string_view kHighestTables[] = {"verbs", "nouns", "prepositions", "adverbs",
                                                "rooms", "items", "messages"};
+
+// Counts one level of nesting for as long as it lives.
+class DepthCount {
+ public:
+  explicit DepthCount(int& depth) : depth_(depth) { ++depth_; }
+  DepthCount(const DepthCount&) = delete;
+  DepthCount& operator=(const DepthCount&) = delete;
+  ~DepthCount() { --depth_; }
+
+ private:
+  int& depth_;
+};
 
 template <typename List>
 bool InList(const List& list, std::string_view word) {
@@ -40,7 +57,12 @@ class Parser {
       Decl decl;
       if (ParseDecl(decl)) {
         decls.push_back(std::move(decl));
-      } else {
+      } else if (!AtDeclarationStart() &&
+                 !(decl.kind == DeclKind::kHeader && LineStart() && !AtEnd())) {
+        // A mistake found at the last token of its line leaves the parser
+        // at the next line, which is read rather than passed over when the
+        // declaration ends with its line (as the header's do) or the next
+        // one begins there.
         SkipToDeclaration();
       }
     }
@@ -450,7 +472,10 @@ class Parser {
   }
 
   bool ParsePictureClause(Decl& decl) {
-    if (Peek().kind == TokenKind::kNumber) {
+    // A negative number is a table value like any other (a loaded game may
+    // hold one), so it reads back from what the decompiler writes.
+    if (Peek().kind == TokenKind::kNumber ||
+        (Peek().IsSign("-") && Peek(1).kind == TokenKind::kNumber)) {
       decl.picture.emplace();
       decl.picture->where = Peek().where;
       if (!ParseNumber(decl.picture->number)) return false;
@@ -680,6 +705,12 @@ class Parser {
 
   bool ParseUnary(Condition& out) {
     const Token& t = Peek();
+    if ((t.IsName("not") || t.IsSign("(")) && condition_depth_ >= kMostConditionDepth) {
+      Error(t, "this condition nests more than " + std::to_string(kMostConditionDepth) +
+                   " deep in 'not' and parentheses; write it in steps");
+      return false;
+    }
+    const DepthCount depth(condition_depth_);
     if (t.IsName("not")) {
       Next();
       // "not" before a bare flag name is the test that the flag is clear.
@@ -791,6 +822,7 @@ class Parser {
   const std::vector<Token>& tokens_;
   Diagnostics& diagnostics_;
   std::size_t at_ = 0;
+  int condition_depth_ = 0;  // the "not"s and parentheses the parser stands within
 };
 
 }  // namespace

@@ -114,6 +114,18 @@ void AppendCp437AsUtf8(std::string_view text, std::string& out) {
   for (const char c : text) out += kUtf8[static_cast<std::uint8_t>(c)].View();
 }
 
+std::string Cp437LinesAsUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\n')
+      out += c;
+    else
+      out += kUtf8[static_cast<std::uint8_t>(c)].View();
+  }
+  return out;
+}
+
 std::optional<std::uint8_t> Cp437FromCodePoint(char32_t code_point) {
   const auto* it = std::lower_bound(
       kReverse.begin(), kReverse.end(), code_point,

@@ -28,6 +28,10 @@ struct Utf8Char {
 const Utf8Char& Cp437Utf8(std::uint8_t byte);
 // Appends the UTF-8 form of every byte of `text` to `out`.
 void AppendCp437AsUtf8(std::string_view text, std::string& out);
+// The UTF-8 form of the text, but a line end stays a line end: the game's
+// text as a tool prints it line by line on a terminal, where no byte of
+// the game can be a control that moves the cursor or retitles the window.
+std::string Cp437LinesAsUtf8(std::string_view text);
 
 // The byte whose glyph is `code_point`, or nothing. Besides the 255 glyphs
 // of bytes 1 to 255 a few look-alikes are taken: curly quotes as the

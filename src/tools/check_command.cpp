@@ -63,8 +63,8 @@ class Checker {
     return "room " + std::to_string(room) + (text.empty() ? "" : " \"" + text + "\"");
   }
   std::string ItemName(int item) const {
-    return "item " + std::to_string(item) + " \"" + s_.ItemName[static_cast<std::size_t>(item)] +
-           "\"";
+    return "item " + std::to_string(item) + " \"" +
+           ShownText(s_.ItemName[static_cast<std::size_t>(item)]) + "\"";
   }
 
   // Command lists that do not end exactly, entries the decoder refuses.
@@ -165,8 +165,8 @@ class Checker {
     for (int m = 1; m <= s_.HighestMessage; ++m)
       if (!used.contains(m))
         Add(Places(&SourceMap::messages), m,
-            "message " + std::to_string(m) + " \"" + s_.Messages[static_cast<std::size_t>(m)] +
-                "\" is never used");
+            "message " + std::to_string(m) + " \"" +
+                ShownText(s_.Messages[static_cast<std::size_t>(m)]) + "\" is never used");
   }
 
   void Nouns() {
@@ -212,7 +212,7 @@ class Checker {
     }
     for (const auto& [word, places] : seen) {
       if (places.size() < 2) continue;
-      std::string message = "the word " + word + " is in two tables:";
+      std::string message = "the word " + ShownText(word) + " is in two tables:";
       for (const std::string& p : places) message += " " + p;
       findings_.push_back({"", message});
     }

@@ -28,8 +28,8 @@ void Part(std::string& out, int position, const std::string& text) {
 }
 
 std::string Shown(const std::string& text) {
-  if (text.size() <= kShownTextCharacters) return "\"" + text + "\"";
-  return "\"" + text.substr(0, kShownTextCharacters) + "...\"";
+  if (text.size() <= kShownTextCharacters) return "\"" + ShownText(text) + "\"";
+  return "\"" + ShownText(text.substr(0, kShownTextCharacters)) + "...\"";
 }
 
 std::string Word(const std::string* table, int capacity, int number) {

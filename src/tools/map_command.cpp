@@ -19,16 +19,24 @@ constexpr int kFailedStatus = 1;
 constexpr int kUsageStatus = 2;
 constexpr const char* kDirections[] = {"north", "south", "east", "west", "up", "down"};
 
-// A text inside double quotes of the dot language.
+// A text inside double quotes of the dot language, already in UTF-8.
+// Besides the quote and the backslash (which begins dot's own escapes such
+// as \N) the ampersand is escaped as an entity: dot passes entities
+// through to SVG, where one such as &#27; would make the file unreadable.
 std::string DotText(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
+    if (c == '&') {
+      out += "&amp;";
+      continue;
+    }
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
   return out + "\"";
 }
 
+// The room's number and text, the text in UTF-8 as the screen shows it.
 std::string RoomLabel(const GameState& s, int room) {
   const std::string text = RoomText(s, room, 40);
   return text.empty() ? std::to_string(room) : std::to_string(room) + ": " + text;
@@ -76,7 +84,7 @@ Result<void> RenderDot(const std::string& dot, const char* format, int out_fd) {
 }  // namespace
 
 std::string MapDot(const GameState& s) {
-  std::string out = "digraph " + DotText(s.DatabaseIdentifier) + " {\n";
+  std::string out = "digraph " + DotText(ShownText(s.DatabaseIdentifier)) + " {\n";
   out += "  node [shape=box];\n";
   const int highest = s.HighestRoom;
   for (int room = 1; room <= highest; ++room) {

@@ -4,6 +4,7 @@
 
 #include "engine/opcodes.h"
 #include "language/vocabulary.h"
+#include "screen/cp437.h"
 
 namespace korv::authoring {
 
@@ -21,7 +22,7 @@ int MessageOfCode(int code) {
 
 class Walker {
  public:
-  Walker(const GameState& state, TableUses& uses) : state_(state), uses_(uses) {}
+  explicit Walker(TableUses& uses) : uses_(uses) {}
 
   void Entry(const WalkedEntry& walked) {
     number_ = walked.number;
@@ -124,7 +125,6 @@ class Walker {
       Argument(form->kinds[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)]);
   }
 
-  const GameState& state_;
   TableUses& uses_;
   int number_ = 0;
 };
@@ -143,7 +143,7 @@ std::span<const Int16> ActionElements(const GameState& state) {
 TableUses WalkTable(const GameState& state) {
   TableUses uses;
   const std::span<const Int16> table = ActionElements(state);
-  Walker walker(state, uses);
+  Walker walker(uses);
   for (int start = 0, number = 0; start < static_cast<int>(table.size()); ++number) {
     const int end = af::WholeEntryEnd(table, start);
     if (end < 0) {
@@ -164,10 +164,14 @@ TableUses WalkTable(const GameState& state) {
   return uses;
 }
 
+std::string ShownText(std::string_view text) {
+  return Cp437LinesAsUtf8(text);
+}
+
 std::string FirstWord(const std::string& entry) {
   std::size_t start = entry.find_first_not_of(',');
   if (start == std::string::npos) return "";
-  return entry.substr(start, entry.find(',', start) - start);
+  return ShownText(std::string_view(entry).substr(start, entry.find(',', start) - start));
 }
 
 std::string RoomText(const GameState& state, int room, std::size_t most) {
@@ -178,7 +182,7 @@ std::string RoomText(const GameState& state, int room, std::size_t most) {
   std::string text = state.Messages[static_cast<std::size_t>(m)];
   if (!text.empty() && text[0] == '*') text.erase(0, 1);
   if (text.size() > most) text = text.substr(0, most) + "...";
-  return text;
+  return ShownText(text);
 }
 
 std::string EntryHead(const GameState& state, const WalkedEntry& entry, bool after_verb) {

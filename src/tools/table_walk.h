@@ -44,13 +44,20 @@ struct TableUses {
   std::map<int, std::set<int>> takes, drops;  // item numbers, kNounItem for the typed noun
 };
 
+// The game's text as the tools print it: every byte as the character the
+// game's screen shows for it, in UTF-8 (line ends kept), so that no byte of
+// a game can reach the terminal as a control.
+std::string ShownText(std::string_view text);
+
 std::span<const Int16> ActionElements(const GameState& state);
 TableUses WalkTable(const GameState& state);
 
-// The first word of a word-table entry (",TAKE,GET," gives TAKE), or empty.
+// The first word of a word-table entry (",TAKE,GET," gives TAKE), or empty;
+// shown as the screen shows it (ShownText).
 std::string FirstWord(const std::string& entry);
 // The text that describes the room, without a leading "*", cut to at most
-// `most` characters and "..."; empty when its code names no message.
+// `most` characters and "...", shown as the screen shows it; empty when
+// its code names no message.
 std::string RoomText(const GameState& state, int room, std::size_t most);
 // The entry's head as the source would write it: "on TAKE LAMP", "auto 25%",
 // "then".

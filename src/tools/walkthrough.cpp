@@ -1,11 +1,14 @@
 #include "tools/walkthrough.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <regex>
+#include <memory>
 
 #include "language/vocabulary.h"
+#include "tools/table_walk.h"
 
 namespace korv::authoring {
 
@@ -73,11 +76,21 @@ bool Compare(Int16 left, Comparison comparison, Int16 right) {
   return false;
 }
 
-// The check's regular expression; throws std::regex_error when it cannot be
-// read.
-std::regex Pattern(const WalkthroughCheck& check) {
-  return std::regex(check.text, check.ignore_case ? std::regex::ECMAScript | std::regex::icase
-                                                  : std::regex::ECMAScript);
+// Memory a pattern may take once compiled: far beyond any pattern written
+// by hand; a pattern beyond it is refused when the walkthrough is read.
+constexpr std::int64_t kPatternMemory = 1 << 20;
+
+// The check's regular expression, matched in time linear in the response
+// (RE2 never backtracks nor recurses on the text, so no answer can make a
+// match crash or run for ever). Bytes are characters, as the screen's
+// cells are; the error says why a pattern is refused.
+std::unique_ptr<RE2> Pattern(const WalkthroughCheck& check) {
+  RE2::Options options;
+  options.set_encoding(RE2::Options::EncodingLatin1);
+  options.set_case_sensitive(!check.ignore_case);
+  options.set_log_errors(false);
+  options.set_max_mem(kPatternMemory);
+  return std::make_unique<RE2>(check.text, options);
 }
 
 class Reader {
@@ -115,9 +128,10 @@ class Reader {
   }
 
  private:
+  // The message may quote the line, which is shown as the game's text is.
   void Fail(std::string_view message) {
     errors_ += walkthrough_.path + ":" + std::to_string(line_) + ": error: ";
-    errors_ += message;
+    errors_ += ShownText(message);
     errors_ += '\n';
   }
 
@@ -195,10 +209,8 @@ class Reader {
       check.kind = Kind::kPattern;
       check.text = FlowedText(body);
       check.ignore_case = ignore_case;
-      try {
-        Pattern(check);
-      } catch (const std::regex_error& error) {
-        Fail(std::string("the regular expression cannot be read: ") + error.what());
+      if (const std::unique_ptr<RE2> pattern = Pattern(check); !pattern->ok()) {
+        Fail("the regular expression cannot be read: " + pattern->error());
         return false;
       }
       return true;
@@ -290,7 +302,8 @@ std::optional<std::string> CheckResponse(const WalkthroughCheck& check, const Re
       const bool found =
           check.kind == Kind::kText
               ? response.text.find(check.text) != std::string_view::npos
-              : std::regex_search(response.text.begin(), response.text.end(), Pattern(check));
+              : RE2::PartialMatch(re2::StringPiece(response.text.data(), response.text.size()),
+                                  *Pattern(check));
       if (found == check.negated)
         return std::string(check.negated ? "found in the response" : "not in the response");
       return std::nullopt;

@@ -13,6 +13,7 @@
 #include "hosts/memory/memory_host.h"
 #include "screen/cell_console.h"
 #include "state/game.h"
+#include "tools/table_walk.h"
 #include "tools/tool_files.h"
 
 namespace korv::authoring {
@@ -124,7 +125,7 @@ class WalkthroughRun : public ScreenTranscript {
       }
     }
     outcome_.passed = outcome_.report.empty();
-    outcome_.transcript = Text();
+    outcome_.transcript = ShownText(Text());
     if (!outcome_.transcript.empty() && outcome_.transcript.back() != '\n')
       outcome_.transcript += '\n';
     return std::move(outcome_);
@@ -163,12 +164,12 @@ class WalkthroughRun : public ScreenTranscript {
     for (const WalkthroughCheck& check : Step().checks) {
       const std::optional<std::string> wrong = CheckResponse(check, response);
       if (!wrong) continue;
-      std::string report = "check: " + check.source + "\n  " + *wrong + "\nresponse:\n";
+      std::string report = "check: " + ShownText(check.source) + "\n  " + *wrong + "\nresponse:\n";
       std::size_t at = 0;
       while (at < shown.size()) {
         const std::size_t end = std::min(shown.find('\n', at), shown.size());
         report += "  | ";
-        report += shown.substr(at, end - at);
+        report += ShownText(shown.substr(at, end - at));
         report += '\n';
         at = end + 1;
       }
@@ -180,7 +181,8 @@ class WalkthroughRun : public ScreenTranscript {
 
   void Fail(const WalkthroughStep& step, const std::string& what) {
     outcome_.report = walkthrough_.path + ":" + std::to_string(step.line) + ": ";
-    outcome_.report += step.typed ? "after > " + *step.typed : std::string("at the start-up");
+    outcome_.report +=
+        step.typed ? "after > " + ShownText(*step.typed) : std::string("at the start-up");
     outcome_.report += "\n" + what;
     if (outcome_.report.back() != '\n') outcome_.report += '\n';
   }

@@ -140,6 +140,31 @@ TEST(DatabaseWriter, RandomTablesReadBackAsThemselves) {
   }
 }
 
+// A text holding a double quote is read from a field without quotes, so it
+// is written that way (after a tab when it begins with a quote or a blank,
+// which the field would otherwise lose or read as quoted); every other text
+// keeps its quotes.
+TEST(DatabaseWriter, ATextWithADoubleQuoteIsWrittenWithoutQuotes) {
+  auto state = std::make_unique<GameState>();
+  state->HighestMessage = 4;
+  state->Messages[0] = "K.\"";
+  state->Messages[1] = "say \"hello\" twice";
+  state->Messages[2] = "plain";
+  state->Messages[3] = "\"A HALL.\"";
+  state->Messages[4] = " \"x\"";
+  const Result<std::string> text = WriteDatabase(*state);
+  ASSERT_TRUE(text) << text.error().message;
+  EXPECT_NE(
+      text->find("\r\nK.\"\r\nsay \"hello\" twice\r\n\"plain\"\r\n\t\"A HALL.\"\r\n\t \"x\"\r\n"),
+      std::string::npos);
+  ExpectRoundTrip(*state, "double quotes");
+  // 255 characters beginning with a quote do not fit after the tab.
+  state->Messages[3] = "\"" + std::string(254, 'x');
+  EXPECT_FALSE(WriteDatabase(*state));
+  state->Messages[3].pop_back();
+  ExpectRoundTrip(*state, "254 characters after the tab");
+}
+
 TEST(DatabaseWriter, RefusesWhatAFileCannotHoldAndSaysWhere) {
   struct Case {
     const char* what;
@@ -147,8 +172,10 @@ TEST(DatabaseWriter, RefusesWhatAFileCannotHoldAndSaysWhere) {
     const char* message;
   };
   const Case cases[] = {
-      {"quote", [](GameState& s) { s.VerbTable[1] = "say \"hello\""; },
+      {"quote and comma", [](GameState& s) { s.VerbTable[1] = ",SAY,\"HI\","; },
        "field 23 (the verbs): the text holds a double quote"},
+      {"quote and blank at the end", [](GameState& s) { s.ItemName[0] = "a \"box\" "; },
+       "(the items): the text holds a double quote"},
       {"zero byte", [](GameState& s) { s.Messages[0] = std::string("a\0b", 3); },
        "(the messages): the text holds a zero byte"},
       {"end of file", [](GameState& s) { s.DatabaseIdentifier = "\x1A"; },

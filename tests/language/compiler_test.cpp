@@ -145,6 +145,97 @@ TEST(Compiler, IncludesAreReadOnceAndMayNotIncludeThemselves) {
   EXPECT_EQ(cycle.diagnostics.Format().substr(0, 38), "b.kvs:1:9: error: 'game.kvs' includes ");
 }
 
+// Reports that must say what is there: a number too large for any field
+// as too large (not as the number it stops growing at), the line after a
+// bad header line, a NUL or control byte of the source line as a visible
+// escape with every report after it complete.
+TEST(Compiler, ReportsShowTheSourceAsItIs) {
+  const std::string world = "game \"T\"\nstart hall\nroom hall \"hall\"\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string reports;
+  };
+  const Case cases[] = {
+      {"a carry limit beyond every number", "carry 99999999999999999999999\n",
+       "game.kvs:4:7: error: the carry limit is too large; it lies within -32768 to 32767\n"
+       "carry 99999999999999999999999\n"
+       "      ^\n"},
+      {"a negative one", "carry -99999999999999999999999\n",
+       "game.kvs:4:7: error: the carry limit is too small; it lies within -32768 to 32767\n"
+       "carry -99999999999999999999999\n"
+       "      ^\n"},
+      {"a mistake after a bad version", "version 2.123\nfoo\n",
+       "game.kvs:4:9: error: a version has at most two digits after its point\n"
+       "version 2.123\n"
+       "        ^\n"
+       "game.kvs:5:1: error: expected a declaration (such as verb, room, item or on) but found "
+       "'foo'\n"
+       "foo\n"
+       "^\n"},
+      {"a NUL byte", std::string("verb X\0Y\n", 8),
+       "game.kvs:4:7: error: the byte 0 has no meaning here\n"
+       "verb X\\x00Y\n"
+       "      ^\n"
+       "game.kvs:4:8: error: expected a declaration (such as verb, room, item or on) but found "
+       "'Y'\n"
+       "verb X\\x00Y\n"
+       "          ^\n"},
+      {"terminal controls and a byte above 127", "message m \"\x1b]0;PWNED\x07\xc8\"\n\x1b[2J\n",
+       "game.kvs:5:1: error: the byte 27 has no meaning here\n"
+       "\\x1b[2J\n"
+       "^\n"
+       "game.kvs:5:2: error: the character '[' has no meaning here\n"
+       "\\x1b[2J\n"
+       "    ^\n"
+       "game.kvs:5:3: error: expected a declaration (such as verb, room, item or on) but found "
+       "the number 2\n"
+       "\\x1b[2J\n"
+       "     ^\n"
+       "game.kvs:5:4: error: a name cannot begin with a digit\n"
+       "\\x1b[2J\n"
+       "      ^\n"},
+      {"a control byte in an include's name", "include \"a\x1b[2J\"\n",
+       "game.kvs:4:9: error: cannot read the file 'a\\x1b[2J'\n"
+       "include \"a\\x1b[2J\"\n"
+       "        ^\n"},
+  };
+  for (const Case& c : cases) {
+    const CompileResult result = CompileFiles({{"game.kvs", world + c.text}});
+    EXPECT_EQ(result.diagnostics.Format(), c.reports) << c.what;
+  }
+  // A byte above 127 is shown as the screen shows it, one column wide.
+  const CompileResult high = CompileFiles({{"game.kvs", world + "\xc8\xcd\n"}});
+  EXPECT_EQ(high.diagnostics.Format(),
+            "game.kvs:4:1: error: the byte 200 has no meaning here\n\u255a\u2550\n^\n"
+            "game.kvs:4:2: error: the byte 205 has no meaning here\n\u255a\u2550\n ^\n");
+}
+
+// Conditions nest by recursion; beyond 200 levels of "not" and parentheses
+// the condition is refused at the place where the limit is passed, before
+// the stack runs out, and the rest of the source is still read.
+TEST(Compiler, DeepConditionsAreRefusedAtTheirPlace) {
+  const auto entry = [](const std::string& condition) {
+    return "on take\n  if " + condition + "\nend\n";
+  };
+  const std::string parentheses = std::string(20000, '(') + "seen" + std::string(20000, ')');
+  std::string nots;
+  for (int i = 0; i < 20000; ++i) nots += "not ";
+  const CompileResult deep =
+      CompileFiles({{"game.kvs", kWorld + entry(parentheses) + entry(nots + "seen")}});
+  const std::string report = deep.diagnostics.Format();
+  EXPECT_EQ(deep.diagnostics.ErrorCount(), 2) << report.substr(0, 2000);
+  EXPECT_NE(report.find("game.kvs:12:206: error: this condition nests more than 200 deep in "
+                        "'not' and parentheses; write it in steps\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("game.kvs:15:806: error: this condition nests more than 200 deep"),
+            std::string::npos);
+  // 200 levels are read.
+  const CompileResult at_limit = CompileFiles(
+      {{"game.kvs", kWorld + entry(std::string(200, '(') + "seen" + std::string(200, ')'))}});
+  EXPECT_EQ(at_limit.diagnostics.Format().find("nests"), std::string::npos);
+}
+
 // Conditions compile to the engine's steering words: or and exclusive or
 // defer failure, a group switches its operator back before it closes, and a
 // negated group has its negation just before the close.
@@ -211,7 +302,7 @@ namespace {
 TEST(Compiler, GarbledSourcesEndWithReports) {
   DiskFileReader disk;
   const std::string source =
-      *disk.ReadFile(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse/lighthouse.kvs");
+      disk.Read(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse/lighthouse.kvs")->text;
   std::uint32_t random = 7;
   const auto below = [&random](std::size_t n) {
     random = random * 1664525u + 1013904223u;

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "database/database_writer.h"
+#include "database/loader.h"
+#include "hosts/memory/memory_file_system.h"
 #include "language/action_encoding.h"
 #include "language/compiler.h"
+#include "language/state_compare.h"
 #include "support/capacity_source.h"
 #include "tools/game_tools.h"
-#include "language/state_compare.h"
 
 namespace korv::authoring {
 namespace {
@@ -147,6 +150,71 @@ class RandomTables {
   std::uint32_t state_;
 };
 
+// Tables the loader accepts that the decompiler once wrote in a form the
+// compiler refused or read otherwise: each decompiles to a source that
+// compiles back to the same tables, and those are written to a database
+// file that loads back as them.
+TEST(Decompiler, LoadedOdditiesComeBackAndAreWrittenAgain) {
+  struct Case {
+    const char* what;
+    void (*change)(GameState&);
+  };
+  const Case cases[] = {
+      {"an overlay of item 0, the empty filler",
+       [](GameState& s) {
+         s.ItemName[0] = "";
+         s.ItemLocation[0] = s.ItemNoun[0] = s.ItemAttributes[0] = 0;
+         s.HighestOverlay = 0;
+         s.OverlayTable[0].item = 0;
+         s.OverlayTable[0].room = 1;
+         s.OverlayTable[0].picture = 1;
+       }},
+      {"a replacement with a byte above 127",
+       [](GameState& s) {
+         s.HighestSubstitution = 0;
+         s.SubstitutionTable[0] = ",GET,=T\x82KE,";
+       }},
+      {"a replacement with a control byte",
+       [](GameState& s) {
+         s.HighestSubstitution = 0;
+         s.SubstitutionTable[0] = ",GET,=T\x01,";
+       }},
+      {"a negative picture number of a room and of an overlay",
+       [](GameState& s) {
+         s.RoomTable[1][room_column::kPicture] = -1;
+         s.HighestOverlay = 0;
+         s.OverlayTable[0].item = 1;
+         s.OverlayTable[0].room = 1;
+         s.OverlayTable[0].picture = -7;
+       }},
+      {"a text ending in a double quote, as a field without quotes reads",
+       [](GameState& s) { s.Messages[1] = "K.\""; }},
+      {"a name with a double quote inside", [](GameState& s) { s.ItemName[1] = "a \"big\" lamp"; }},
+      {"a name in double quotes, as a field after a tab reads",
+       [](GameState& s) { s.ItemName[1] = "\"A HALL.\""; }},
+  };
+  for (const Case& c : cases) {
+    CompileResult base = CompileText(
+        "game \"T\"\nstart hall\nnoun LAMP\nroom hall \"hall\"\n"
+        "item lamp \"lamp\" at hall\n");
+    ASSERT_TRUE(base.ok()) << base.diagnostics.Format();
+    GameState& state = *base.state;
+    c.change(state);
+    const std::string source = Decompile(state);
+    const CompileResult again = CompileText(source);
+    ASSERT_TRUE(again.ok()) << c.what << "\n" << again.diagnostics.Format() << source;
+    EXPECT_EQ(TableDifference(*again.state, state), "") << c.what << "\n" << source;
+    EXPECT_EQ(source.find("raw "), std::string::npos) << c.what << "\n" << source;
+    const Result<std::string> written = WriteDatabase(*again.state);
+    ASSERT_TRUE(written) << c.what << ": " << written.error().message;
+    MemoryFileSystem files;
+    files.AddFile("KRV01.DAT", written.value());
+    GameState loaded;
+    ASSERT_TRUE(ReadDatabase(*files.Open("KRV01.DAT"), loaded)) << c.what;
+    EXPECT_EQ(TableDifference(loaded, state), "") << c.what;
+  }
+}
+
 TEST(Decompiler, RandomTablesCompileBackToTheSameTables) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     RandomTables random(seed);
@@ -170,7 +238,7 @@ namespace {
 // The complete example of the language's documentation.
 std::string DocumentedExample() {
   DiskFileReader disk;
-  const std::string doc = *disk.ReadFile(std::string(KORV_SOURCE_DIR) + "/docs/language.md");
+  const std::string doc = disk.Read(std::string(KORV_SOURCE_DIR) + "/docs/language.md")->text;
   const std::size_t heading = doc.find("## A complete example");
   const std::size_t start = doc.find("```kvs example\n", heading) + 15;
   return doc.substr(start, doc.find("```\n", start) - start);

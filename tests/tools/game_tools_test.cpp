@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -35,6 +36,15 @@ std::vector<std::uint8_t> Bytes(const fs::path& path) {
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
+
+// Removes a scratch directory however the test ends.
+struct RemovedAtEnd {
+  fs::path dir;
+  ~RemovedAtEnd() {
+    std::error_code error;
+    fs::remove_all(dir, error);
+  }
+};
 
 CompileResult CompileText(const std::string& text) {
   MemoryFileReader files;
@@ -116,6 +126,38 @@ TEST(CompileTool, WritesTheGameOrReportsEveryErrorAndWritesNothing) {
   const auto usage = testing::RunKorvProgram("compile " + path, "", false);
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.err, "korv compile: give the directory to write to with -o DIR\n");
+}
+
+// A directory in a source's place is an error, and the database already in
+// the output directory stays as it was: neither the main file nor an
+// include that is a directory reads as an empty source.
+TEST(CompileTool, ADirectoryAsASourceIsAnErrorAndTheGameStays) {
+  const fs::path dir = testing::ScratchDirectory("compile-directory");
+  const RemovedAtEnd removed{dir};
+  const fs::path game = dir / "lh";
+  fs::copy(kSource + "/examples/lighthouse", game, fs::copy_options::recursive);
+  const std::vector<std::uint8_t> database = Bytes(game / "KRV01.DAT");
+  fs::create_directories(game / "somedir");
+  WriteText(game / "with_dir.kvs", "include \"somedir\"\ninclude \"lighthouse.kvs\"\n");
+  struct Case {
+    std::string source;
+    std::string report;
+  };
+  const Case cases[] = {
+      {game.string(),
+       "korv: error: cannot read the file '" + game.string() + "': is a directory\n"},
+      {(game / "with_dir.kvs").string(), (game / "with_dir.kvs").string() +
+                                             ":1:9: error: cannot read the file '" +
+                                             (game / "somedir").string() + "': is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run =
+        testing::RunKorvProgram("compile " + c.source + " -o " + game.string(), "", false);
+    EXPECT_EQ(run.status, 1) << c.source;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), c.report);
+    EXPECT_NE(run.err.find("1 error; nothing written\n"), std::string::npos) << run.err;
+    EXPECT_EQ(Bytes(game / "KRV01.DAT"), database) << c.source;
+  }
 }
 
 // Every database file of the repository that the loader accepts comes back
@@ -255,6 +297,55 @@ TEST(CheckTool, FindsEachKindOfMistakeAndNamesItsLine) {
   EXPECT_EQ(checked.status, 1);
   EXPECT_NE(checked.out.find(file + ":14: item 2 \"rope\" is never used"), std::string::npos)
       << checked.out;
+}
+
+// A game whose texts hold terminal controls (a title change, a screen
+// clear, a colour), a byte above 127 and an entity: every tool prints them
+// as the screen shows them, so the terminal receives no control byte, and
+// the SVG of the map is UTF-8 with the entity escaped.
+TEST(AuthorTools, GameTextReachesTheTerminalAsTheScreenShowsIt) {
+  const fs::path dir = testing::ScratchDirectory("hostile-text");
+  const RemovedAtEnd removed{dir};
+  WriteText(dir / "game.kvs",
+            "game \"T\" & 27 & \"]0;PWNED\" & 7\nstart hall\ncarry 1\nverb LOOK\nnoun LAMP\n"
+            "room hall \"\" & 27 & \"]0;PWNED\" & 7 & \" hall \" & 239 north yard\n"
+            "room yard \"&#27; yard\" south hall\n"
+            "room vault \"\" & 27 & \"[2J vault\"\n"
+            "item lamp \"\" & 27 & \"[31m lamp\" at hall noun lamp\n"
+            "message unused \"\" & 27 & \"[2J never\"\n"
+            "on look\n  describe  unused\nend\n");
+  const auto compiled = testing::RunKorvProgram(
+      "compile " + (dir / "game.kvs").string() + " -o " + dir.string(), "", false);
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  WriteText(dir / "look.walk", "> 80\n> LOOK\nnot there\n");
+  const std::string game = dir.string();
+  struct Run {
+    std::string arguments;
+    std::string shows;  // a text each run's output must hold
+  };
+  const Run runs[] = {
+      {"list " + game, "\"\u2190[2J never\""},
+      {"check " + game, "item 1 \"\u2190[31m lamp\" can never be taken"},
+      {"map " + game, "label=\"1: \u2190]0;PWNED\u2022 hall \u2229\""},
+      {"map --svg " + game, "1: \u2190]0;PWNED\u2022 hall \u2229"},
+      {"test --show " + (dir / "look.walk").string(), "  | I'm in a \u2190]0;PWNED hall \u2229"},
+  };
+  for (const Run& run : runs) {
+    const auto done = testing::RunKorvProgram(run.arguments, "", false);
+    const std::string all = done.out + done.err;
+    EXPECT_NE(all.find(run.shows), std::string::npos) << run.arguments << "\n" << all;
+    const auto control = std::find_if(all.begin(), all.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return (byte < 0x20 && byte != '\n') || byte == 0x7F;
+    });
+    EXPECT_EQ(control, all.end()) << run.arguments << ": byte "
+                                  << (control == all.end() ? 0 : static_cast<int>(*control))
+                                  << " at " << (control - all.begin());
+    if (run.arguments.starts_with("map --svg") && done.status == 0) {
+      EXPECT_NE(done.out.find("&amp;#27; yard"), std::string::npos) << done.out;
+      EXPECT_EQ(done.out.find("&#27;"), std::string::npos) << done.out;
+    }
+  }
 }
 
 TEST(MapTool, RoomsAndExitsAsAGraph) {

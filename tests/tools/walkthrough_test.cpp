@@ -123,6 +123,40 @@ TEST(Walkthrough, ChecksJudgeTheFlowedResponse) {
             "no picture: the game runs in 80 columns");
 }
 
+// Patterns that make a backtracking matcher recurse once a character or
+// try every split of a long answer: each is judged at once, and one that
+// would compile beyond the size bound is refused with its line.
+TEST(Walkthrough, PatternsRunInTimeLinearInTheAnswer) {
+  std::string long_answer;
+  while (long_answer.size() < 15000) long_answer += "The quick brown fox. ";
+  const std::string short_answer(600, 'a');
+  const struct {
+    std::string pattern;
+    const std::string& answer;
+    bool holds;
+  } cases[] = {
+      {"/(T|h|e| |q|u|.)*$/", long_answer, true},
+      {"/(a|b|c|d|e|f|g|h|.){0,100}$/", short_answer, true},
+      {"/(a|b|c|d|e|f|g|h|.){0,100}z$/", short_answer, false},
+      {"/" + std::string(4000, '(') + "fox" + std::string(4000, ')') + "/", long_answer, true},
+  };
+  GameState state;
+  for (const auto& c : cases) {
+    const Walkthrough w = Parsed("> 80\n" + c.pattern + "\n");
+    ASSERT_EQ(w.steps.back().checks.size(), 1u) << c.pattern.substr(0, 40);
+    const auto wrong =
+        CheckResponse(w.steps.back().checks[0], {FlowedText(c.answer), "", &state, false});
+    EXPECT_EQ(!wrong, c.holds) << c.pattern.substr(0, 40);
+  }
+  std::string huge = "/";
+  for (int i = 0; i < 80; ++i) huge += "(ab|cd){900}";
+  const Result<Walkthrough> too_large = ParseWalkthrough("w.walk", "> 80\nfox\n" + huge + "/\n");
+  ASSERT_FALSE(too_large);
+  EXPECT_EQ(too_large.error().message,
+            "w.walk:3: error: the regular expression cannot be read: pattern too large - compile "
+            "failed\n");
+}
+
 // A small game compiled into a scratch directory.
 std::string SmallGame() {
   MemoryFileReader files;
