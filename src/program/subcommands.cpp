@@ -36,7 +36,7 @@ const std::array kSubcommands{
     Subcommand{"check",
                authoring::kCheckOperands,
                "look for mistakes in an adventure",
-               {},
+               authoring::kCheckToolOptions,
                authoring::RunCheckTool},
     Subcommand{"map", authoring::kMapOperands, "draw the rooms and exits as a Graphviz graph",
                authoring::kMapToolOptions, authoring::RunMapTool},

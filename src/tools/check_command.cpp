@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -37,8 +39,13 @@ class Checker {
   }
 
  private:
-  void Add(const std::map<int, SourceLocation>* places, int number, std::string message) {
-    findings_.push_back({places ? SourcePlace(game_, *places, number) : "", std::move(message)});
+  void Add(FindingKind kind, const std::map<int, SourceLocation>* places, int number,
+           std::string message) {
+    findings_.push_back(
+        {places ? SourcePlace(game_, *places, number) : "", std::move(message), kind});
+  }
+  void Add(FindingKind kind, std::string place, std::string message) {
+    findings_.push_back({std::move(place), std::move(message), kind});
   }
   const std::map<int, SourceLocation>* Places(
       std::map<int, SourceLocation> SourceMap::*member) const {
@@ -71,16 +78,17 @@ class Checker {
   void Entries() {
     for (const WalkedEntry& e : uses_.entries) {
       if (!e.decoded) {
-        findings_.push_back({EntryPlace(e.number), EntryName(e.number) + ": " + e.error});
+        Add(FindingKind::kError, EntryPlace(e.number), EntryName(e.number) + ": " + e.error);
         continue;
       }
       if (const Result<void> ok = af::CheckEntry(e.decoded->ToEntry()); !ok)
-        findings_.push_back(
-            {EntryPlace(e.number), EntryName(e.number) + ": " + ok.error().message});
+        Add(FindingKind::kError, EntryPlace(e.number),
+            EntryName(e.number) + ": " + ok.error().message);
     }
     if (uses_.stray_start >= 0)
-      findings_.push_back({"", "elements " + std::to_string(uses_.stray_start) +
-                                   " to the table's end hold no whole entry"});
+      Add(FindingKind::kError, "",
+          "elements " + std::to_string(uses_.stray_start) +
+              " to the table's end hold no whole entry");
   }
 
   void Rooms() {
@@ -105,20 +113,31 @@ class Checker {
       for (int d = 0; d < 6; ++d) {
         const int exit = s_.RoomTable[static_cast<std::size_t>(room)][static_cast<std::size_t>(d)];
         if (exit < 0 || exit > highest)
-          Add(Places(&SourceMap::rooms), room,
+          Add(FindingKind::kError, Places(&SourceMap::rooms), room,
               RoomName(room) + ": the exit " + kDirections[d] + " leads to room " +
                   std::to_string(exit) + ", which does not exist");
       }
       // The highest room is where the dead player is put.
       if (!reached[static_cast<std::size_t>(room)] && room != highest)
-        Add(Places(&SourceMap::rooms), room,
+        Add(FindingKind::kWarning, Places(&SourceMap::rooms), room,
             RoomName(room) + " cannot be reached from the start room");
     }
+    // Exits move nobody by themselves: an entry has to take the player
+    // through them.
+    bool exits = false;
+    for (int room = 1; room <= highest; ++room)
+      for (int d = 0; d < 6; ++d)
+        exits =
+            exits || s_.RoomTable[static_cast<std::size_t>(room)][static_cast<std::size_t>(d)] != 0;
+    if (exits && uses_.gotos.empty() && !uses_.player_room_named)
+      Add(FindingKind::kWarning, "",
+          "rooms have exits, but no entry moves the player; write \"movement standard\" in "
+          "the source for the usual movement, or entries with goto");
     for (const auto& [room, entries] : uses_.gotos)
       if (room < 0 || room > highest)
-        findings_.push_back(
-            {EntryPlace(*entries.begin()), EntryName(*entries.begin()) + ": goto room " +
-                                               std::to_string(room) + ", which does not exist"});
+        Add(FindingKind::kError, EntryPlace(*entries.begin()),
+            EntryName(*entries.begin()) + ": goto room " + std::to_string(room) +
+                ", which does not exist");
   }
 
   bool Named(const std::map<int, std::set<int>>& uses, int number) const {
@@ -134,7 +153,7 @@ class Checker {
           Named(uses_.items, item) || Named(uses_.takes, item) || Named(uses_.drops, item);
       const int location = s_.ItemLocation[i];
       if (!named && location == 0) {
-        Add(Places(&SourceMap::items), item,
+        Add(FindingKind::kWarning, Places(&SourceMap::items), item,
             ItemName(item) + " is never used: it starts out of play and no entry names it");
         continue;
       }
@@ -147,11 +166,11 @@ class Checker {
           Named(uses_.entry_nouns, s_.ItemNoun[i]))
         continue;
       if (location > 0 && !takes_noun && !Named(uses_.takes, item) && !Named(uses_.items, item))
-        Add(Places(&SourceMap::items), item,
+        Add(FindingKind::kWarning, Places(&SourceMap::items), item,
             ItemName(item) + " can never be taken: no entry takes it or the typed noun");
       if ((takes_noun || Named(uses_.takes, item) || location == kCarried) && !drops_noun &&
           !Named(uses_.drops, item) && !Named(uses_.items, item))
-        Add(Places(&SourceMap::items), item,
+        Add(FindingKind::kWarning, Places(&SourceMap::items), item,
             ItemName(item) + " can never be dropped: no entry drops it or the typed noun");
     }
   }
@@ -164,7 +183,7 @@ class Checker {
                   kFirstRoomTextCode);
     for (int m = 1; m <= s_.HighestMessage; ++m)
       if (!used.contains(m))
-        Add(Places(&SourceMap::messages), m,
+        Add(FindingKind::kWarning, Places(&SourceMap::messages), m,
             "message " + std::to_string(m) + " \"" +
                 ShownText(s_.Messages[static_cast<std::size_t>(m)]) + "\" is never used");
   }
@@ -177,44 +196,60 @@ class Checker {
     for (int noun = 1; noun <= s_.HighestNoun; ++noun) {
       const std::string word = FirstWord(s_.NounTable[static_cast<std::size_t>(noun)]);
       if (word.empty() || used.contains(noun)) continue;
-      Add(Places(&SourceMap::nouns), noun,
+      // A noun of its own lets the game understand a word of the scenery.
+      Add(FindingKind::kNote, Places(&SourceMap::nouns), noun,
           "noun " + std::to_string(noun) + " " + word + " is used by no item and no entry");
     }
   }
 
-  // A word in two of the word tables: the parser takes it from the first
-  // table it looks in.
+  // A word in two of the word tables. The parser reads the first word of a
+  // line as a verb (or an adverb), and a later word as a preposition before
+  // a noun before a verb: a word in the verbs and the nouns is a verb first
+  // and a noun later, which is meant (TAKE INVENTORY, INVENTORY), and a
+  // note; but a noun that is also a preposition, or an adverb that is also
+  // a verb, is never read as the noun or the adverb, which is a warning.
   void Words() {
-    struct Table {
+    enum Table { kVerb, kNoun, kPreposition, kAdverb };
+    struct Words {
       const char* what;
       const std::string* entries;
       int highest;
     };
-    const Table tables[] = {{"verb", s_.VerbTable.data(), s_.HighestVerb},
+    const Words tables[] = {{"verb", s_.VerbTable.data(), s_.HighestVerb},
                             {"noun", s_.NounTable.data(), s_.HighestNoun},
                             {"preposition", s_.PrepositionTable.data(), s_.HighestPreposition},
                             {"adverb", s_.AdverbTable.data(), s_.HighestAdverb}};
-    std::map<std::string, std::vector<std::string>> seen;
-    for (const Table& t : tables) {
-      for (int i = 0; i <= t.highest; ++i) {
-        std::string_view entry = t.entries[i];
+    struct Seen {
+      std::vector<std::string> places;
+      std::bitset<4> tables;
+    };
+    std::map<std::string, Seen> seen;
+    for (int t = kVerb; t <= kAdverb; ++t) {
+      const Words& table = tables[t];
+      for (int i = 0; i <= table.highest; ++i) {
+        std::string_view entry = table.entries[i];
         while (!entry.empty()) {
           const std::size_t comma = entry.find(',');
           std::string word(entry.substr(0, comma));
           entry = comma == std::string_view::npos ? "" : entry.substr(comma + 1);
           if (!word.empty() && word.back() == '#') word.pop_back();
           if (word.empty()) continue;
-          std::vector<std::string>& in = seen[word];
-          const std::string place = std::string(t.what) + " " + std::to_string(i);
-          if (in.empty() || in.back().substr(0, in.back().find(' ')) != t.what) in.push_back(place);
+          Seen& in = seen[word];
+          if (in.tables.test(static_cast<std::size_t>(t))) continue;
+          in.tables.set(static_cast<std::size_t>(t));
+          in.places.push_back(std::string(table.what) + " " + std::to_string(i));
         }
       }
     }
-    for (const auto& [word, places] : seen) {
-      if (places.size() < 2) continue;
+    for (const auto& [word, in] : seen) {
+      if (in.places.size() < 2) continue;
       std::string message = "the word " + ShownText(word) + " is in two tables:";
-      for (const std::string& p : places) message += " " + p;
-      findings_.push_back({"", message});
+      for (const std::string& p : in.places) message += " " + p;
+      const bool noun_lost = in.tables.test(kNoun) && in.tables.test(kPreposition);
+      const bool adverb_lost = in.tables.test(kAdverb) && in.tables.test(kVerb);
+      if (noun_lost) message += "; it is always read as the preposition, never as the noun";
+      if (adverb_lost) message += "; it is always read as the verb, never as the adverb";
+      Add(noun_lost || adverb_lost ? FindingKind::kWarning : FindingKind::kNote, "", message);
     }
   }
 
@@ -227,20 +262,27 @@ class Checker {
   void Flags() {
     for (const auto& [flag, entries] : uses_.flags_set)
       if (!Reserved(flag) && !uses_.flags_tested.contains(flag))
-        Add(Places(&SourceMap::flags), flag,
+        Add(FindingKind::kWarning, Places(&SourceMap::flags), flag,
             "flag " + std::to_string(flag) + " is set or cleared (" + EntryName(*entries.begin()) +
                 ") but never tested");
     for (const auto& [flag, entries] : uses_.flags_tested)
       if (!Reserved(flag) && !uses_.flags_set.contains(flag))
-        Add(Places(&SourceMap::flags), flag,
+        Add(FindingKind::kWarning, Places(&SourceMap::flags), flag,
             "flag " + std::to_string(flag) + " is tested (" + EntryName(*entries.begin()) +
                 ") but never set or cleared");
   }
 
   // The picture files the game shows: with a source, those the source
   // makes from images are checked by making them; the others are looked
-  // for in the game's directory.
+  // for in the game's directory. A game with no picture at all (no picture
+  // file beside it, none made from an image) is played in 80 columns only
+  // and has no picture findings.
   void Pictures() {
+    const std::unique_ptr<FileSystem> files = game_.open_directory(game_.directory);
+    const bool made =
+        game_.source && std::any_of(game_.source->pictures.begin(), game_.source->pictures.end(),
+                                    [](const GamePicture& p) { return !p.source.empty(); });
+    if (!made && !files->FindByPattern("????.PAK")) return;
     std::map<std::string, std::string> wanted;  // file name -> what shows it
     const auto want = [&wanted](char kind, int number, std::string what) {
       char name[16];
@@ -266,29 +308,29 @@ class Checker {
       const std::string main = game_.source->diagnostics.FilePath(0);
       for (const CompiledFile& made : CompiledFiles(main, copy)) wanted.erase(made.name);
       for (const Diagnostic& d : copy.diagnostics.Sorted())
-        findings_.push_back({d.where.file >= 0 ? copy.diagnostics.FilePath(d.where.file) + ":" +
-                                                     std::to_string(d.where.line) + ": "
-                                               : "",
-                             d.message});
+        Add(d.severity == Severity::kError ? FindingKind::kError : FindingKind::kWarning,
+            d.where.file >= 0 ? copy.diagnostics.FilePath(d.where.file) + ":" +
+                                    std::to_string(d.where.line) + ": "
+                              : "",
+            d.message);
       for (const GamePicture& p : game_.source->pictures)
         if (!p.source.empty()) wanted.erase(p.FileName());
     }
-    const std::unique_ptr<FileSystem> files = game_.open_directory(game_.directory);
     for (const auto& [name, what] : wanted) {
       const std::optional<std::string> found = files->FindName(name);
       if (!found) {
-        findings_.push_back({"", "picture file " + name + " (" + what + ") is missing"});
+        Add(FindingKind::kWarning, "", "picture file " + name + " (" + what + ") is missing");
         continue;
       }
       const Result<std::vector<std::uint8_t>> bytes =
           ReadToolFile((std::filesystem::path(game_.directory) / *found).string());
       PictureScreen screen;
       if (!bytes) {
-        findings_.push_back(
-            {"", "picture file " + name + " (" + what + "): " + bytes.error().message});
+        Add(FindingKind::kWarning, "",
+            "picture file " + name + " (" + what + "): " + bytes.error().message);
       } else if (const auto drawn = DrawPictureFile(name, bytes.value(), screen); !drawn) {
-        findings_.push_back({"", "picture file " + name + " (" + what +
-                                     ") is unreadable: " + drawn.error().message});
+        Add(FindingKind::kWarning, "",
+            "picture file " + name + " (" + what + ") is unreadable: " + drawn.error().message);
       }
     }
   }
@@ -312,12 +354,25 @@ int RunCheckTool(const ToolArguments& arguments) {
   if (!game) return status;
   if (!game->source_note.empty())
     std::fprintf(stderr, "korv check: %s\n", game->source_note.c_str());
-  const std::vector<Finding> findings = CheckGame(*game);
+  const bool all = arguments.Has("--all");
+  std::array<int, 3> counts{};  // by kind
   std::string text;
-  for (const Finding& f : findings) text += f.place + f.message + "\n";
-  text += std::to_string(findings.size()) + (findings.size() == 1 ? " finding\n" : " findings\n");
+  for (const Finding& f : CheckGame(*game)) {
+    ++counts[static_cast<std::size_t>(f.kind)];
+    if (f.kind == FindingKind::kNote && !all) continue;
+    static constexpr const char* kKinds[] = {"error: ", "warning: ", "note: "};
+    text += f.place + kKinds[static_cast<std::size_t>(f.kind)] + f.message + "\n";
+  }
+  const auto counted = [](int n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  const int errors = counts[0], warnings = counts[1], notes = counts[2];
+  text += counted(errors, "error") + ", " + counted(warnings, "warning");
+  if (notes > 0) text += ", " + counted(notes, "note") + (all ? "" : " (--all shows them)");
+  text += "\n";
   if (!WriteToolOutput("check", arguments, text)) return 1;
-  return findings.empty() ? 0 : kFindingsStatus;
+  // Errors fail the check; warnings only with --strict.
+  return errors > 0 || (warnings > 0 && arguments.Has("--strict")) ? kFindingsStatus : 0;
 }
 
 }  // namespace korv::authoring

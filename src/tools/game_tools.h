@@ -27,10 +27,17 @@ std::string ListTable(const GameState& state);
 int RunListTool(const ToolArguments& arguments);
 
 inline constexpr std::string_view kCheckOperands = "DIR|FILE";
+// How much a finding matters: an error makes the game misbehave, a warning
+// is a likely mistake, a note is worth knowing but often meant so.
+enum class FindingKind { kError, kWarning, kNote };
 struct Finding {
   std::string place;  // "file:line: " when the source is known
   std::string message;
+  FindingKind kind = FindingKind::kWarning;
 };
+inline constexpr std::array kCheckToolOptions{
+    ToolOption{"--strict", "", "fail on warnings too, not only on errors"},
+    ToolOption{"--all", "", "show the notes too"}};
 std::vector<Finding> CheckGame(const ToolGame& game);
 int RunCheckTool(const ToolArguments& arguments);
 

@@ -121,8 +121,13 @@ class Walker {
         uses_.specials[values[0]].insert(number_);
     }
     if (!form) return;
-    for (int i = 0; i < form->arity && static_cast<std::size_t>(i) < values.size(); ++i)
-      Argument(form->kinds[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < form->arity && static_cast<std::size_t>(i) < values.size(); ++i) {
+      const ArgKind kind = form->kinds[static_cast<std::size_t>(i)];
+      const int value = values[static_cast<std::size_t>(i)];
+      Argument(kind, value);
+      if (kind == ArgKind::kCounter && value == counter::kPlayerRoom)
+        uses_.player_room_named = true;
+    }
   }
 
   TableUses& uses_;

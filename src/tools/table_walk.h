@@ -42,6 +42,9 @@ struct TableUses {
   std::map<int, std::set<int>> entry_nouns;  // the noun fields of entries with a verb
   std::map<int, std::set<int>> flags_set, flags_tested;
   std::map<int, std::set<int>> takes, drops;  // item numbers, kNounItem for the typed noun
+  // A command names the player's room as a counter (and so may move the
+  // player without goto).
+  bool player_room_named = false;
 };
 
 // The game's text as the tools print it: every byte as the character the

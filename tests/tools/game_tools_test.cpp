@@ -266,6 +266,9 @@ TEST(CheckTool, FindsEachKindOfMistakeAndNamesItsLine) {
             "on wave\n  set waved\nend\n"              // 18-20
             "on look\n  if wished\n  describe\nend\n"  // 21-24
             "raw 0, 1, 0, 128, 0, 58\n");              // 25: set without its flag
+  // The yard's picture is there, so the game shows pictures and the hall's
+  // is missing.
+  fs::copy_file(kSource + "/examples/lighthouse/R001.PAK", dir / "R002.PAK");
   Result<ToolGame> game =
       LoadToolGame((dir / "game.kvs").string(), SourceUse::kAllowed, OpenDirectory);
   ASSERT_TRUE(game) << game.error().message;
@@ -295,8 +298,60 @@ TEST(CheckTool, FindsEachKindOfMistakeAndNamesItsLine) {
   ASSERT_EQ(compiled.status, 0) << compiled.err;
   const auto checked = testing::RunKorvProgram("check " + dir.string(), "", false);
   EXPECT_EQ(checked.status, 1);
-  EXPECT_NE(checked.out.find(file + ":14: item 2 \"rope\" is never used"), std::string::npos)
-      << checked.out;
+  for (const std::string& expected : {
+           file + ":25: error: entry 2 (on TAKE",
+           file + ":14: warning: item 2 \"rope\" is never used",
+           std::string("warning: picture file R001.PAK (room 1 \"hall\") is missing"),
+           std::string("1 error, 11 warnings, 2 notes (--all shows them)\n"),
+       })
+    EXPECT_NE(checked.out.find(expected), std::string::npos) << expected << "\n" << checked.out;
+  EXPECT_EQ(checked.out.find("note:"), std::string::npos) << checked.out;
+}
+
+// The findings sorted by how much they matter: errors fail the check,
+// warnings only with --strict, notes are shown with --all. The shipped games
+// pass clean; a game without pictures has no picture findings; a word in two
+// tables is a note where the command line can read it in both, a warning
+// where one meaning is never read.
+TEST(CheckTool, SortsItsFindingsIntoErrorsWarningsAndNotes) {
+  for (const std::string& game :
+       {kSource + "/examples/lighthouse", kSource + "/examples/demo/hollin.kvs"}) {
+    const auto checked = testing::RunKorvProgram("check --strict " + game, "", false);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("0 errors, 0 warnings"), std::string::npos) << checked.out;
+  }
+  const fs::path dir = testing::ScratchDirectory("check-kinds");
+  const RemovedAtEnd removed{dir};
+  const std::string world =
+      "game \"T\"\nstart hall\ncarry 2\nverb TAKE\nverb DROP\nverb INVENTORY\nnoun LAMP\n"
+      "room hall \"hall\"\nitem lamp \"lamp\" at hall\n"
+      "on take\n  take noun\nend\non drop\n  drop noun\nend\non inventory\n  inventory\nend\n";
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string shown;  // with --all
+    int status;
+    int strict_status;
+  };
+  const Case cases[] = {
+      {"clean, text only", world, "0 errors, 0 warnings\n", 0, 0},
+      {"verb and noun: a note", world + "noun INVENTORY\n",
+       "note: the word INVENTORY is in two tables: verb 3 noun 2\n", 0, 0},
+      {"noun and preposition: a warning", world + "noun WITH\npreposition WITH\n",
+       "; it is always read as the preposition, never as the noun\n", 0, 1},
+      {"an error", world + "raw 0, 1, 0, 128, 0, 58\n", "1 error", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(dir / "game.kvs", c.source);
+    const std::string source = (dir / "game.kvs").string();
+    const auto all = testing::RunKorvProgram("check --all " + source, "", false);
+    EXPECT_EQ(all.status, c.status) << all.out;
+    EXPECT_NE(all.out.find(c.shown), std::string::npos) << all.out;
+    EXPECT_EQ(all.out.find("picture"), std::string::npos) << all.out;
+    EXPECT_EQ(testing::RunKorvProgram("check --strict " + source, "", false).status,
+              c.strict_status);
+  }
 }
 
 // A game whose texts hold terminal controls (a title change, a screen
