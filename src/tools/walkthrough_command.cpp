@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "base/splitmix_random.h"
@@ -11,8 +12,11 @@
 #include "game/standard_flow.h"
 #include "game/startup.h"
 #include "hosts/memory/memory_host.h"
+#include "language/compiler.h"
+#include "language/source_files.h"
 #include "screen/cell_console.h"
 #include "state/game.h"
+#include "tools/compile_command.h"
 #include "tools/table_walk.h"
 #include "tools/tool_files.h"
 
@@ -216,14 +220,69 @@ Result<MemoryFileSystem> GameFiles(const std::string& directory) {
   return files;
 }
 
+// A game given as its source: compiled, the pictures made from their
+// images as `korv compile` makes them, into memory; the reports of a
+// source that does not compile.
+Result<MemoryFileSystem> CompiledGameFiles(const std::string& source) {
+  DiskFileReader reader;
+  CompileResult result = Compile(source, reader);
+  const std::vector<CompiledFile> compiled = CompiledFiles(source, result);
+  if (!result.ok())
+    return Error{"the game's source does not compile:\n" + result.diagnostics.Format()};
+  MemoryFileSystem files;
+  for (const CompiledFile& file : compiled)
+    files.AddFile(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  return files;
+}
+
+bool IsSource(const std::string& game) {
+  return fs::path(game).extension() == ".kvs";
+}
+
+// The game's files: a source compiled (once for the run, however many
+// walkthroughs play it), or a directory's files; a directory without a
+// database is said with the fix.
+Result<MemoryFileSystem> WalkthroughGame(const std::string& game,
+                                         std::map<std::string, MemoryFileSystem>& compiled) {
+  if (IsSource(game)) {
+    if (const auto found = compiled.find(game); found != compiled.end()) return found->second;
+    Result<MemoryFileSystem> files = CompiledGameFiles(game);
+    if (files) compiled.emplace(game, *files);
+    return files;
+  }
+  Result<MemoryFileSystem> files = GameFiles(game);
+  if (files && !files->FindByPattern("KRV???.DAT"))
+    return Error{"no adventure database (KRV??.DAT) in " + game +
+                 "; name the game the walkthrough plays with a line `game NAME.kvs` (its "
+                 "source) or `game DIR`, relative to the walkthrough, or give --game DIR"};
+  return files;
+}
+
+WalkthroughOutcome PlayOn(const Walkthrough& walkthrough, MemoryFileSystem& files) {
+  WalkthroughRun run(walkthrough, files);
+  return run.Play();
+}
+
+// The game a walkthrough plays: --game for every file, else what the file
+// names (relative to it), else its own directory.
+std::string GameOf(const std::string& path, const Walkthrough& walkthrough,
+                   const std::optional<std::string>& given) {
+  if (given) return *given;
+  const fs::path own = fs::path(path).parent_path();
+  const std::string game =
+      walkthrough.game_directory.empty()
+          ? own.string()
+          : (own / walkthrough.game_directory).lexically_normal().string();
+  return game.empty() ? "." : game;
+}
+
 }  // namespace
 
 WalkthroughOutcome PlayWalkthrough(const Walkthrough& walkthrough,
                                    const std::string& game_directory) {
   Result<MemoryFileSystem> files = GameFiles(game_directory);
   if (!files) return {false, 0, walkthrough.path + ": " + files.error().message + "\n", {}};
-  WalkthroughRun run(walkthrough, *files);
-  return run.Play();
+  return PlayOn(walkthrough, *files);
 }
 
 int RunTestTool(const ToolArguments& arguments) {
@@ -233,6 +292,7 @@ int RunTestTool(const ToolArguments& arguments) {
   }
   const std::optional<std::string> game = arguments.Value("--game");
   const bool show = arguments.Has("--show");
+  std::map<std::string, MemoryFileSystem> compiled;
   int passed = 0;
   int failed = 0;
   for (const std::string& path : arguments.operands) {
@@ -247,10 +307,12 @@ int RunTestTool(const ToolArguments& arguments) {
       if (!walkthrough) {
         outcome.report = walkthrough.error().message;
       } else {
-        const fs::path own = fs::path(path).parent_path();
-        const std::string directory =
-            game ? *game : (own / walkthrough->game_directory).lexically_normal().string();
-        outcome = PlayWalkthrough(*walkthrough, directory.empty() ? "." : directory);
+        Result<MemoryFileSystem> files =
+            WalkthroughGame(GameOf(path, *walkthrough, game), compiled);
+        if (!files)
+          outcome.report = path + ": " + files.error().message + "\n";
+        else
+          outcome = PlayOn(*walkthrough, *files);
       }
     }
     const double elapsed_ms =

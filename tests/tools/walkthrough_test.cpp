@@ -232,5 +232,40 @@ TEST(Walkthrough, TextOfAPagedWindowIsNotLost) {
   std::filesystem::remove_all(game);
 }
 
+// A walkthrough names the game it plays: a source is compiled first, once
+// for every walkthrough of the run that plays it, with its pictures made
+// from their images; a walkthrough whose game cannot be found says how to
+// name it.
+TEST(Walkthrough, NamesItsGameBySourceOrDirectory) {
+  const std::string demo = std::string(KORV_SOURCE_DIR) + "/examples/demo";
+  const auto played = testing::RunKorvProgram(
+      "test " + demo + "/win.walk " + demo + "/die.walk " + demo + "/dark.walk", "", false);
+  EXPECT_EQ(played.status, 0) << played.out << played.err;
+  EXPECT_NE(played.out.find("3 walkthroughs: 3 passed, 0 failed"), std::string::npos) << played.out;
+
+  const std::filesystem::path dir = testing::ScratchDirectory("walk-game");
+  std::ofstream(dir / "broken.kvs") << "game \"T\"\nstart nowhere\n";
+  struct Case {
+    const char* what;
+    std::string walkthrough;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"no game named, none beside it", "> 80\n",
+       "no adventure database (KRV??.DAT) in " + dir.string() +
+           "; name the game the walkthrough plays with a line `game NAME.kvs`"},
+      {"a source that does not compile", "game broken.kvs\n> 80\n",
+       "the game's source does not compile:\n" + (dir / "broken.kvs").string() + ":2:7: error:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir / "w.walk") << c.walkthrough;
+    const auto run = testing::RunKorvProgram("test " + (dir / "w.walk").string(), "", false);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(c.report), std::string::npos) << run.out;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace korv::authoring
