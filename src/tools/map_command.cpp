@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "tools/game_tools.h"
+#include "tools/table_walk.h"
 
 extern char** environ;
 
@@ -84,27 +87,70 @@ Result<void> RenderDot(const std::string& dot, const char* format, int out_fd) {
 }  // namespace
 
 std::string MapDot(const GameState& s) {
+  // The direction opposite each one, in the order of the exit columns.
+  static constexpr int kOpposite[] = {1, 0, 3, 2, 5, 4};
   std::string out = "digraph " + DotText(ShownText(s.DatabaseIdentifier)) + " {\n";
   out += "  node [shape=box];\n";
   const int highest = s.HighestRoom;
+  const auto exit_of = [&s](int room, int d) {
+    return s.RoomTable[static_cast<std::size_t>(room)][static_cast<std::size_t>(d)];
+  };
+  const auto node = [](int room) { return "r" + std::to_string(room); };
   for (int room = 1; room <= highest; ++room) {
-    out += "  r" + std::to_string(room) + " [label=" + DotText(RoomLabel(s, room));
+    out += "  " + node(room) + " [label=" + DotText(RoomLabel(s, room));
     if (room == s.StartRoom) out += ", peripheries=2";
     out += "];\n";
   }
+  // An exit whose room leads back the opposite way is one edge with both
+  // directions on it ("east / west"), drawn once from the lower room.
   bool unknown = false;
   for (int room = 1; room <= highest; ++room) {
     for (int d = 0; d < 6; ++d) {
-      const int exit = s.RoomTable[static_cast<std::size_t>(room)][static_cast<std::size_t>(d)];
+      const int exit = exit_of(room, d);
       if (exit == 0) continue;
       const bool exists = exit > 0 && exit <= highest;
       unknown = unknown || !exists;
-      out += "  r" + std::to_string(room) + " -> " +
-             (exists ? "r" + std::to_string(exit) : std::string("missing")) +
-             " [label=" + DotText(kDirections[d]) + (exists ? "" : ", color=red") + "];\n";
+      const bool paired = exists && exit != room && exit_of(exit, kOpposite[d]) == room;
+      if (paired && exit < room) continue;
+      std::string label = kDirections[d];
+      if (paired) label += std::string(" / ") + kDirections[kOpposite[d]];
+      out += "  " + node(room) + " -> " + (exists ? node(exit) : std::string("missing")) +
+             " [label=" + DotText(label) + (paired ? ", dir=both" : "") +
+             (exists ? "" : ", color=red") + "];\n";
     }
   }
   if (unknown) out += "  missing [label=\"no such room\", color=red];\n";
+  // The moves the entries make that no exit shows: a goto from the rooms its
+  // entry tests the player to be in, dashed, once for each pair of rooms (a
+  // goto along an exit is the game's way of taking that exit).
+  const TableUses uses = WalkTable(s);
+  std::set<std::pair<int, int>> moves;
+  for (const auto& [target, entries] : uses.gotos) {
+    if (target < 1 || target > highest) continue;
+    for (const int entry : entries) {
+      const auto at = uses.at_rooms.find(entry);
+      if (at == uses.at_rooms.end()) continue;
+      for (const int from : at->second) {
+        if (from < 1 || from > highest || from == target) continue;
+        bool along_an_exit = false;
+        for (int d = 0; d < 6; ++d) along_an_exit = along_an_exit || exit_of(from, d) == target;
+        if (!along_an_exit) moves.emplace(from, target);
+      }
+    }
+  }
+  for (const auto& [from, to] : moves)
+    out += "  " + node(from) + " -> " + node(to) + " [style=dashed];\n";
+  out +=
+      "  subgraph cluster_legend {\n"
+      "    label=\"legend\";\n"
+      "    legend_start [label=\"start room\", peripheries=2];\n"
+      "    legend_a [label=\"room\"];\n"
+      "    legend_b [label=\"room\"];\n"
+      "    legend_c [label=\"room\"];\n"
+      "    legend_start -> legend_a [label=\"exit both ways\", dir=both];\n"
+      "    legend_a -> legend_b [label=\"exit one way\"];\n"
+      "    legend_b -> legend_c [label=\"moved by an entry\", style=dashed];\n"
+      "  }\n";
   out += "}\n";
   return out;
 }

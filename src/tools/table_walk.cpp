@@ -74,6 +74,7 @@ class Walker {
     }
     const ConditionForm* form = ConditionFormFor(c.code);
     if (!form) return;
+    if (form->name == "at") uses_.at_rooms[number_].insert(c.argument);
     const int values[2] = {c.argument, c.second};
     for (int i = 0; i < form->arity && i < 2; ++i)
       Argument(form->kinds[static_cast<std::size_t>(i)], values[i]);

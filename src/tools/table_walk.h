@@ -45,6 +45,9 @@ struct TableUses {
   // A command names the player's room as a counter (and so may move the
   // player without goto).
   bool player_room_named = false;
+  // The rooms each entry's conditions test the player to be in (at ROOM),
+  // by entry number: where the entry's goto moves the player from.
+  std::map<int, std::set<int>> at_rooms;
 };
 
 // The game's text as the tools print it: every byte as the character the

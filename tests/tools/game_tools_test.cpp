@@ -403,22 +403,33 @@ TEST(AuthorTools, GameTextReachesTheTerminalAsTheScreenShowsIt) {
   }
 }
 
+// Exits that pair are one edge labelled with both ways; a one-way exit and
+// an exit to no room have their own; a goto that no exit shows is a dashed
+// edge from the room its entry tests (a goto along an exit is not); a
+// legend explains them.
 TEST(MapTool, RoomsAndExitsAsAGraph) {
   const CompileResult compiled = CompileText(
-      "game \"T\"\nstart hall\nroom hall \"*Hall\\Annex\" north yard\n"
-      "room yard \"yard\" south hall\nroom 3 pit \"pit\" down 7\n");
+      "game \"T\"\nstart hall\nverb JUMP\nverb north: N\n"
+      "room hall \"*Hall\\Annex\" north yard east shed\n"
+      "room yard \"yard\" south hall\nroom 3 pit \"pit\" down 7\nroom shed \"shed\"\n"
+      "on jump\n  if at yard\n  goto pit\nend\non north\n  if at hall\n  goto yard\nend\n");
   ASSERT_TRUE(compiled.ok()) << compiled.diagnostics.Format();
-  EXPECT_EQ(MapDot(*compiled.state),
+  const std::string dot = MapDot(*compiled.state);
+  EXPECT_EQ(dot.substr(0, dot.find("  subgraph cluster_legend")),
             "digraph \"T\" {\n"
             "  node [shape=box];\n"
             "  r1 [label=\"1: Hall\\\\Annex\", peripheries=2];\n"
             "  r2 [label=\"2: yard\"];\n"
             "  r3 [label=\"3: pit\"];\n"
-            "  r1 -> r2 [label=\"north\"];\n"
-            "  r2 -> r1 [label=\"south\"];\n"
+            "  r4 [label=\"4: shed\"];\n"
+            "  r1 -> r2 [label=\"north / south\", dir=both];\n"
+            "  r1 -> r4 [label=\"east\"];\n"
             "  r3 -> missing [label=\"down\", color=red];\n"
             "  missing [label=\"no such room\", color=red];\n"
-            "}\n");
+            "  r2 -> r3 [style=dashed];\n");
+  EXPECT_NE(dot.find("[label=\"moved by an entry\", style=dashed];\n  }\n}\n"),
+            std::string::npos)
+      << dot;
   // Rendered through Graphviz when it is installed; said plainly when not.
   const auto svg =
       testing::RunKorvProgram("map --svg " + kSource + "/examples/lighthouse", "", false);
