@@ -153,7 +153,11 @@ void StartGame(Game& game, GameStart start) {
   settings.SaveFileName = "SAVEGX.DAT";
 
   const std::optional<std::string> found = files.FindByPattern(settings.DatabaseFileName);
-  if (!found) Fatal("no database file " + settings.DatabaseFileName + " found");
+  if (!found)
+    Fatal((settings.DatabaseDirectory.empty() ? std::string("the game's directory")
+                                              : settings.DatabaseDirectory) +
+          ": no adventure database (" + settings.DatabaseFileName +
+          ") here; give the adventure's directory");
   std::unique_ptr<InputFile> file = files.Open(*found);
   if (!file) Fatal(*found + ": " + files.OpenProblem());
   settings.DatabaseFile = *found;

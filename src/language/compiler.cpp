@@ -536,17 +536,63 @@ class Compiler {
     if (found != names.end()) return found->second.number;
     if (what.starts_with("a ")) what.remove_prefix(2);
     if (what.starts_with("an ")) what.remove_prefix(3);
-    d_.Error(ref.where, "there is no " + std::string(what) + " named '" + ref.name + "'");
+    d_.Error(ref.where, "there is no " + std::string(what) + " named '" + ref.name + "'" +
+                            NameHint(names, ref.name, what));
     return std::nullopt;
+  }
+
+  // What to do about a name that is not of the kind wanted: it names
+  // another kind of thing, or one of the kind is spelt nearly so, or it is
+  // yet to be declared.
+  std::string NameHint(const Symbols& names, std::string_view name, std::string_view what) {
+    const std::pair<const char*, const Symbols*> kinds[] = {
+        {"a room", &rooms_},       {"an item", &items_},           {"a flag", &flags_},
+        {"a counter", &counters_}, {"a message", &message_names_}, {"a constant", &constants_},
+        {"a verb", &verbs_.names}, {"a noun", &nouns_.names}};
+    for (const auto& [kind, symbols] : kinds)
+      if (symbols != &names && symbols->contains(name))
+        return "; '" + std::string(name) + "' is " + kind;
+    std::string_view nearest;
+    std::size_t nearest_distance = 3;  // a slip of one or two letters
+    for (const auto& [known, symbol] : names) {
+      const std::size_t distance = EditDistance(name, known);
+      if (distance < nearest_distance) nearest = known, nearest_distance = distance;
+    }
+    if (!nearest.empty()) return "; did you mean '" + std::string(nearest) + "'?";
+    return "; declare it (" + std::string(what) + " " + std::string(name) + " ...)";
+  }
+
+  // The number of letters to insert, delete or change to turn a into b.
+  static std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      std::size_t diagonal = row[0];
+      row[0] = i;
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t above = row[j];
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        diagonal = above;
+      }
+    }
+    return row[b.size()];
   }
 
   std::optional<long long> Mismatch(const Ref& ref, std::string_view expected) {
     std::string written = ref.name.empty() ? "this" : "'" + ref.name + "'";
-    if (ref.kind == Ref::Kind::kText) written = "a text";
+    // A text written in place is a message number by now, its text kept.
+    const bool text =
+        ref.kind == Ref::Kind::kText || (ref.qualifier == "message" && !ref.text.empty());
+    if (text) written = "a text";
     if (ref.kind == Ref::Kind::kNoun || ref.kind == Ref::Kind::kNoun2 ||
         ref.kind == Ref::Kind::kWith)
       written += " (which stands for the typed word's item or word)";
-    d_.Error(ref.where, written + " cannot stand here; expected " + std::string(expected));
+    // A text where a command wants a value is most often a print of it:
+    // the text alone is that.
+    const std::string fix = text ? "; a text alone in the commands prints it (write it without "
+                                   "the command), and a message name stands for its text"
+                                 : "";
+    d_.Error(ref.where, written + " cannot stand here; expected " + std::string(expected) + fix);
     return std::nullopt;
   }
 
@@ -667,7 +713,8 @@ class Compiler {
       meanings.emplace_back("item", i->second.number);
     if (meanings.size() == 1) return meanings[0].second;
     if (meanings.empty()) {
-      d_.Error(ref.where, "there is no constant, room or item named '" + ref.name + "'");
+      d_.Error(ref.where, "there is no constant, room or item named '" + ref.name + "'" +
+                              NameHint(constants_, ref.name, "constant"));
     } else {
       d_.Error(ref.where, "'" + ref.name + "' names both a " + meanings[0].first + " and a " +
                               meanings[1].first + "; write " + meanings[0].first + " " + ref.name +
@@ -806,7 +853,10 @@ class Compiler {
       if (const auto code = Field(*decl.text, ArgKind::kRoomText, "the room's text code"))
         row[room_column::kDescription] = static_cast<Int16>(*code);
     } else if (*decl.number != 0) {
-      d_.Warning(decl.where, "room '" + decl.name + "' has no text to describe it");
+      d_.Warning(decl.where, "room '" + decl.name +
+                                 "' has no text to describe it; write one after its name "
+                                 "(room " +
+                                 decl.name + " \"a dark cellar\")");
     }
     const auto picture = PictureNumber(decl, static_cast<int>(*decl.number));
     if (!picture) return;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "state/game.h"
 #include "hosts/memory/memory_host.h"
 #include "hosts/posix/host_file_system.h"
+#include "state/game.h"
 
 namespace korv {
 namespace {
@@ -125,7 +125,9 @@ TEST(Session, AFatalErrorIsReportedAfterThePrefix) {
     RecordingComforts comforts;
     EXPECT_EQ(RunSession(host.platform, {.report_prefix = prefix}, comforts), 101);
     ASSERT_EQ(host.system.reports.size(), 1u);
-    EXPECT_EQ(host.system.reports[0].rfind(std::string(prefix) + "no database", 0), 0u)
+    EXPECT_EQ(host.system.reports[0].rfind(
+                  std::string(prefix) + "the game's directory: no adventure database", 0),
+              0u)
         << host.system.reports[0];
   }
 }

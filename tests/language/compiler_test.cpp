@@ -78,7 +78,15 @@ TEST(Compiler, BrokenSourcesAreReportedWithTheirPlace) {
        "12:14: error: this text has 256 characters; a text holds at most 255"},
       {"too many verbs", many_verbs,
        "161:1: error: too many: there is room for 151 verbs, numbered 0 to 150"},
-      {"unknown item", "on take\n  take lanp\nend\n", "13:8: error: there is no item named 'lanp'"},
+      {"an item misspelt", "on take\n  take lanp\nend\n",
+       "13:8: error: there is no item named 'lanp'; did you mean 'lamp'?"},
+      {"a room where an item is wanted", "on take\n  take hall\nend\n",
+       "13:8: error: there is no item named 'hall'; 'hall' is a room"},
+      {"a name not declared", "on take\n  take sword\nend\n",
+       "13:8: error: there is no item named 'sword'; declare it (item sword ...)"},
+      {"a text where a value is wanted", "on take\n  print \"Taken.\"\nend\n",
+       "13:9: error: a text cannot stand here; expected a counter; a text alone in the commands "
+       "prints it (write it without the command), and a message name stands for its text"},
       {"and and or mixed", "on take\n  if seen and here lamp or carried lamp\nend\n",
        "13:25: error: 'or' cannot follow another kind of operator without parentheses; write the "
        "part that belongs together in ( )"},
@@ -116,10 +124,10 @@ TEST(Compiler, ReportsEveryErrorWithItsLineAndACaret) {
       CompileFiles({{"game.kvs", kWorld + "on take\n  take lanp\nend\non tkae\nend\n"}});
   EXPECT_EQ(result.diagnostics.ErrorCount(), 2);
   EXPECT_EQ(result.diagnostics.Format(),
-            "game.kvs:12:8: error: there is no item named 'lanp'\n"
+            "game.kvs:12:8: error: there is no item named 'lanp'; did you mean 'lamp'?\n"
             "  take lanp\n"
             "       ^\n"
-            "game.kvs:14:4: error: there is no verb named 'tkae'\n"
+            "game.kvs:14:4: error: there is no verb named 'tkae'; did you mean 'take'?\n"
             "on tkae\n"
             "   ^\n");
 }
