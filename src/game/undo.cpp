@@ -66,6 +66,7 @@ UndoHistory::UndoHistory() {
 }
 
 void UndoHistory::KeepPending() {
+  ++depth_;
   if (size_ == kLevels) {
     // The oldest level's slot becomes the next pending one, with its buffers.
     first_ = Slot(1);
@@ -80,7 +81,9 @@ const TurnSnapshot* UndoHistory::Newest() const {
 }
 
 void UndoHistory::DropNewest() {
-  if (size_ > 0) --size_;
+  if (size_ == 0) return;
+  --size_;
+  --depth_;
 }
 
 const TurnSnapshot& UndoHistory::Level(std::size_t i) const {

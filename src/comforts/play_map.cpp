@@ -1,0 +1,431 @@
+#include "comforts/play_map.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <tuple>
+
+#include "base/letter_case.h"
+#include "screen/cp437.h"
+
+namespace korv {
+
+namespace {
+
+constexpr int kUp = room_column::kUp;
+constexpr int kDown = room_column::kDown;
+
+int Opposite(int direction) {
+  return direction < 0 ? direction : direction ^ 1;  // north-south, east-west, up-down
+}
+
+bool IsLit(const GameState& state) {
+  if (!state.FlagSet(flag::kDark)) return true;
+  const int room = state.PlayerRoom();
+  for (int i = 0; i < state.ItemCount(); ++i) {
+    const Int16 location = state.ItemLocation[static_cast<std::size_t>(i)];
+    if ((location == room || location == kCarried) &&
+        (state.ItemAttributes[static_cast<std::size_t>(i)] & kLightBit) != 0)
+      return true;
+  }
+  return false;
+}
+
+MapExits ExitsOf(const GameState& state, int room) {
+  MapExits exits{};
+  const auto& row = state.RoomTable[static_cast<std::size_t>(room)];
+  std::copy_n(row.begin(), kMapDirections, exits.begin());
+  return exits;
+}
+
+std::string LowerWord(std::string_view word) {
+  std::string lower(word);
+  for (char& c : lower) c = LowerCaseLetter(c);
+  return lower;
+}
+
+bool WordIn(std::string_view word, std::initializer_list<std::string_view> words) {
+  const std::string lower = LowerWord(word);
+  return std::find(words.begin(), words.end(), lower) != words.end();
+}
+
+// Free cells nearest `wanted`: rings around it one step wider each time;
+// in a ring the cell closest to `wanted`, then to `from`, then the upper,
+// then the left one, so that the same play always gives the same map.
+MapCell NearestFree(MapCell wanted, MapCell from, const std::vector<MapCell>& taken) {
+  auto free = [&](MapCell cell) {
+    return std::find(taken.begin(), taken.end(), cell) == taken.end();
+  };
+  if (free(wanted)) return wanted;
+  for (int ring = 1;; ++ring) {
+    std::optional<MapCell> best;
+    auto key = [&](MapCell c) {
+      return std::make_tuple(std::abs(c.x - wanted.x) + std::abs(c.y - wanted.y),
+                             std::abs(c.x - from.x) + std::abs(c.y - from.y), c.y, c.x);
+    };
+    for (int dy = -ring; dy <= ring; ++dy)
+      for (int dx = -ring; dx <= ring; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+        const MapCell cell{wanted.x + dx, wanted.y + dy};
+        if (free(cell) && (!best || key(cell) < key(*best))) best = cell;
+      }
+    if (best) return *best;
+  }
+}
+
+// Text for an SVG document: UTF-8 from code page 437, with XML's markup
+// characters escaped.
+std::string XmlText(std::string_view cp437) {
+  std::string utf8;
+  AppendCp437AsUtf8(cp437, utf8);
+  std::string out;
+  for (char c : utf8) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+MapCell StepFrom(MapCell cell, int direction) {
+  switch (direction) {
+    case room_column::kNorth:
+      return {cell.x, cell.y - 1};
+    case room_column::kSouth:
+      return {cell.x, cell.y + 1};
+    case room_column::kEast:
+      return {cell.x + 1, cell.y};
+    case room_column::kWest:
+      return {cell.x - 1, cell.y};
+    case kUp:
+      return {cell.x + 1, cell.y - 1};
+    case kDown:
+      return {cell.x - 1, cell.y + 1};
+    default:
+      return {cell.x + 1, cell.y + 1};
+  }
+}
+
+MapLayout LayOutMap(const MapRecord& record) {
+  MapLayout layout;
+  const std::size_t count = record.rooms.size();
+  layout.cells.assign(count, MapCell{});
+  std::vector<bool> placed(count, false);
+  std::vector<MapCell> taken;
+  auto place = [&](std::size_t room, MapCell wanted, MapCell from) {
+    layout.cells[room] = NearestFree(wanted, from, taken);
+    taken.push_back(layout.cells[room]);
+    placed[room] = true;
+  };
+  // Rooms the ways do not reach (there are none in play) go below the rest.
+  auto below = [&] {
+    int lowest = 0;
+    for (const MapCell& cell : taken) lowest = std::max(lowest, cell.y);
+    return MapCell{0, taken.empty() ? 0 : lowest + 2};
+  };
+  if (count > 0) place(0, {0, 0}, {0, 0});
+  for (std::size_t i = 0; i < record.moves.size(); ++i) {
+    const MapMove& move = record.moves[i];
+    if (move.from >= count || move.to >= count) continue;
+    if (!placed[move.from]) place(move.from, below(), below());
+    const MapCell from = layout.cells[move.from];
+    if (!placed[move.to]) place(move.to, StepFrom(from, move.direction), from);
+    if (move.direction != kGameMove) {
+      const bool back_drawn = std::any_of(layout.lines.begin(), layout.lines.end(), [&](auto& l) {
+        const MapMove& other = record.moves[l.move];
+        return other.from == move.to && other.to == move.from &&
+               other.direction == Opposite(move.direction);
+      });
+      if (back_drawn) continue;
+    }
+    const bool bent =
+        move.direction != kGameMove && layout.cells[move.to] != StepFrom(from, move.direction);
+    layout.lines.push_back({i, bent});
+  }
+  for (std::size_t room = 0; room < count; ++room)
+    if (!placed[room]) place(room, below(), below());
+  return layout;
+}
+
+std::string RoomNameFromDescription(std::string_view description) {
+  std::string text;
+  for (char c : description)
+    if (c != '*' && c != '\\') text += c == '`' ? '"' : c;
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    words.emplace_back(text.data() + start, end - start);
+    at = end;
+  }
+  std::size_t first = 0;
+  // "I'm at the ...", "You stand on a ...": the words after the place's
+  // preposition and article name the place.
+  if (!words.empty() && WordIn(words[0], {"i'm", "i", "you", "you're", "we", "we're", "it's"})) {
+    for (std::size_t i = 1; i < words.size() && i < 5; ++i)
+      if (WordIn(words[i], {"in", "on", "at", "by", "inside", "outside", "under", "beside", "near",
+                            "among", "upon", "into", "before", "within"})) {
+        first = i + 1;
+        break;
+      }
+  }
+  if (first < words.size() && WordIn(words[first], {"a", "an", "the"})) ++first;
+  std::string name;
+  int taken = 0;
+  for (std::size_t i = first; i < words.size() && taken < 3; ++i) {
+    std::string_view word = words[i];
+    if (taken > 0 &&
+        WordIn(word, {"at",   "of",    "in",    "on",    "by",    "with",   "where",
+                      "that", "which", "above", "below", "under", "beside", "near",
+                      "from", "to",    "into",  "and",   "who",   "high",   "leading"}))
+      break;
+    const std::size_t stop = word.find_first_of(".,;:!?");
+    const bool last = stop != std::string_view::npos;
+    if (last) word = word.substr(0, stop);
+    if (!word.empty()) {
+      if (taken > 0) name += ' ';
+      name += word;
+      ++taken;
+    }
+    if (last) break;
+  }
+  return name;
+}
+
+std::string MapSvg(const MapRecord& record) {
+  constexpr int kCellWidth = 150;
+  constexpr int kCellHeight = 84;
+  constexpr int kBoxWidth = 112;
+  constexpr int kBoxHeight = 40;
+  constexpr int kMargin = 24;
+  constexpr int kStub = 14;
+  constexpr int kBend = 18;
+  const MapLayout layout = LayOutMap(record);
+  int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  for (const MapCell& cell : layout.cells) {
+    min_x = std::min(min_x, cell.x);
+    min_y = std::min(min_y, cell.y);
+    max_x = std::max(max_x, cell.x);
+    max_y = std::max(max_y, cell.y);
+  }
+  struct Point {
+    int x = 0;
+    int y = 0;
+  };
+  auto centre = [&](std::size_t room) {
+    const MapCell cell = layout.cells[room];
+    return Point{kMargin + (cell.x - min_x) * kCellWidth + kCellWidth / 2,
+                 kMargin + (cell.y - min_y) * kCellHeight + kCellHeight / 2};
+  };
+  // The unit step of a direction on the page, and where a way leaves a box.
+  auto step = [](int direction) {
+    const MapCell one = StepFrom({0, 0}, direction);
+    return Point{one.x, one.y};
+  };
+  auto edge = [&](std::size_t room, int direction, int beyond) {
+    const Point c = centre(room);
+    const Point s = step(direction);
+    return Point{c.x + s.x * (kBoxWidth / 2 + beyond), c.y + s.y * (kBoxHeight / 2 + beyond)};
+  };
+  auto xy = [](Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); };
+  auto segment = [](Point a, Point b, std::string_view attributes) {
+    return "<line x1=\"" + std::to_string(a.x) + "\" y1=\"" + std::to_string(a.y) + "\" x2=\"" +
+           std::to_string(b.x) + "\" y2=\"" + std::to_string(b.y) + "\" " +
+           std::string(attributes) + "/>\n";
+  };
+
+  const int width = (max_x - min_x + 1) * kCellWidth + 2 * kMargin;
+  const int height = (max_y - min_y + 1) * kCellHeight + 2 * kMargin;
+  std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+                    "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+                    std::to_string(width) + " " + std::to_string(height) +
+                    "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+  out += "<title>Map of the rooms visited</title>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  if (record.rooms.empty()) return out + "</svg>\n";
+
+  // Which exits of each room a line already leaves by.
+  std::vector<std::array<bool, kMapDirections>> drawn(record.rooms.size());
+  out += "<g stroke=\"#303030\" stroke-width=\"2\" fill=\"none\">\n";
+  for (const MapLine& line : layout.lines) {
+    const MapMove& move = record.moves[line.move];
+    const Point a = centre(move.from);
+    const Point b = centre(move.to);
+    if (move.direction == kGameMove) {
+      out += segment(a, b, "stroke-dasharray=\"6,5\" class=\"game-move\"");
+      continue;
+    }
+    drawn[move.from][static_cast<std::size_t>(move.direction)] = true;
+    if (!line.bent) {
+      drawn[move.to][static_cast<std::size_t>(Opposite(move.direction))] = true;
+      out += segment(a, b, "class=\"exit\"");
+      continue;
+    }
+    // A bent way leaves by its exit's side and enters the other room by
+    // the side facing back, as its own exit back would.
+    out += "<polyline points=\"" + xy(a) + " " + xy(edge(move.from, move.direction, kBend)) + " " +
+           xy(edge(move.to, Opposite(move.direction), kBend)) + " " + xy(b) +
+           "\" class=\"exit bent\"/>\n";
+  }
+  // The exits seen but not taken, as stubs; up and down as marks in the
+  // box's corners below.
+  for (std::size_t room = 0; room < record.rooms.size(); ++room) {
+    const MapRoom& r = record.rooms[room];
+    for (int d = 0; d < kUp; ++d) {
+      if (r.exits[static_cast<std::size_t>(d)] == 0 || drawn[room][static_cast<std::size_t>(d)])
+        continue;
+      out += segment(edge(room, d, 0), edge(room, d, kStub), "class=\"stub\"");
+    }
+  }
+  out += "</g>\n";
+  for (std::size_t room = 0; room < record.rooms.size(); ++room) {
+    const MapRoom& r = record.rooms[room];
+    const Point c = centre(room);
+    const bool here = static_cast<int>(room) == record.current;
+    out += "<rect x=\"" + std::to_string(c.x - kBoxWidth / 2) + "\" y=\"" +
+           std::to_string(c.y - kBoxHeight / 2) + "\" width=\"" + std::to_string(kBoxWidth) +
+           "\" height=\"" + std::to_string(kBoxHeight) + "\" rx=\"4\" fill=\"" +
+           (here ? "#ffd84a" : "#f4f4f4") + "\" stroke=\"#303030\" stroke-width=\"" +
+           (here ? "3" : "1.5") + "\"" + (here ? " class=\"here\"" : "") + "/>\n";
+    const std::string name =
+        r.seen ? (r.name.empty() ? "room " + std::to_string(r.room) : r.name) : "?";
+    out += "<text x=\"" + std::to_string(c.x) + "\" y=\"" + std::to_string(c.y + 4) +
+           "\" text-anchor=\"middle\">" + XmlText(name) + "</text>\n";
+    const int left = c.x - kBoxWidth / 2;
+    const int top = c.y - kBoxHeight / 2;
+    if (r.exits[kUp] != 0) {
+      const int x = left + kBoxWidth - 4;
+      const int y = top + 4;
+      out += "<polygon points=\"" + std::to_string(x - 8) + "," + std::to_string(y + 7) + " " +
+             std::to_string(x) + "," + std::to_string(y + 7) + " " + std::to_string(x - 4) + "," +
+             std::to_string(y) + "\" fill=\"#303030\" class=\"up\"/>\n";
+    }
+    if (r.exits[kDown] != 0) {
+      const int x = left + 4;
+      const int y = top + kBoxHeight - 4;
+      out += "<polygon points=\"" + std::to_string(x) + "," + std::to_string(y - 7) + " " +
+             std::to_string(x + 8) + "," + std::to_string(y - 7) + " " + std::to_string(x + 4) +
+             "," + std::to_string(y) + "\" fill=\"#303030\" class=\"down\"/>\n";
+    }
+  }
+  return out + "</svg>\n";
+}
+
+PlayMap::PlayMap() {
+  record_.rooms.reserve(kRoomCapacity);
+  log_.reserve(4 * kRoomCapacity);
+}
+
+std::size_t PlayMap::RoomIndex(int room) {
+  for (std::size_t i = 0; i < record_.rooms.size(); ++i)
+    if (record_.rooms[i].room == room) return i;
+  record_.rooms.push_back(MapRoom{room, {}, {}, false});
+  log_.push_back({Change::Kind::kRoomAdded});
+  return record_.rooms.size() - 1;
+}
+
+void PlayMap::See(const GameState& state, std::size_t index) {
+  if (!IsLit(state)) return;
+  MapRoom& room = record_.rooms[index];
+  const MapExits exits = ExitsOf(state, room.room);
+  if (room.seen && room.exits == exits) return;
+  log_.push_back({Change::Kind::kRoomSeen, index, room.exits, !room.seen});
+  room.exits = exits;
+  if (!room.seen) {
+    const auto& row = state.RoomTable[static_cast<std::size_t>(room.room)];
+    const std::string* message = state.Message(row[room_column::kDescription] - 76);
+    room.name = message ? RoomNameFromDescription(*message) : std::string();
+    room.seen = true;
+  }
+}
+
+void PlayMap::Move(std::size_t from, std::size_t to, int direction) {
+  const MapMove move{from, to, direction};
+  if (std::find(record_.moves.begin(), record_.moves.end(), move) != record_.moves.end()) return;
+  record_.moves.push_back(move);
+  log_.push_back({Change::Kind::kMoveAdded});
+}
+
+void PlayMap::TakeBack(std::size_t changes) {
+  while (log_.size() > changes) {
+    const Change& change = log_.back();
+    switch (change.kind) {
+      case Change::Kind::kRoomAdded:
+        record_.rooms.pop_back();
+        break;
+      case Change::Kind::kMoveAdded:
+        record_.moves.pop_back();
+        break;
+      case Change::Kind::kRoomSeen: {
+        MapRoom& room = record_.rooms[change.room];
+        room.exits = change.exits_before;
+        if (change.first_sight) {
+          room.seen = false;
+          room.name.clear();
+        }
+        break;
+      }
+    }
+    log_.pop_back();
+  }
+}
+
+void PlayMap::AtCommandPrompt(const Game& game) {
+  const std::uint64_t depth = game.undo.Depth();
+  if (started_ && depth < depth_) {
+    // Lines were taken back: the map goes back to that prompt.
+    const Mark& mark = marks_[depth % kMarks];
+    if (mark.known) {
+      TakeBack(mark.changes);
+      record_.current = mark.current;
+    }
+  }
+  started_ = true;
+  depth_ = depth;
+  const GameState& state = game.state;
+  const int room = state.PlayerRoom();
+  if (room >= 1 && room < state.RoomCount()) {
+    const std::size_t index = RoomIndex(room);
+    See(state, index);
+    if (record_.current >= 0 && static_cast<std::size_t>(record_.current) != index) {
+      const int before = record_.rooms[static_cast<std::size_t>(record_.current)].room;
+      const MapExits exits = ExitsOf(state, before);
+      const auto way = std::find(exits.begin(), exits.end(), room);
+      Move(static_cast<std::size_t>(record_.current), index,
+           way == exits.end() ? kGameMove : static_cast<int>(way - exits.begin()));
+    }
+    record_.current = static_cast<int>(index);
+  }
+  marks_[depth % kMarks] = {log_.size(), record_.current, true};
+}
+
+void PlayMap::Restore(MapRecord record, std::uint64_t depth) {
+  record_ = std::move(record);
+  log_.clear();
+  marks_ = {};
+  depth_ = depth;
+  started_ = true;
+  marks_[depth % kMarks] = {0, record_.current, true};
+}
+
+}  // namespace korv
