@@ -9,7 +9,7 @@ _korv() {
 
   # Options that take no value, and those that take one.
   local flags="--demo --developer --no-pause --strict --fullscreen --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
-  local valued="--ui --screen-log --seed --printer --snapshots --scale --transcript --record --palette --monochrome --scaling --pictures --speak-option"
+  local valued="--ui --screen-log --seed --printer --snapshots --scale --transcript --record --map --palette --monochrome --scaling --pictures --speak-option"
   # Subcommands: a first word that is one of these is not a directory.
   local subcommands="compile decompile list check map picture test"
   # Front-ends for --ui.
@@ -28,7 +28,7 @@ _korv() {
     mapfile -t COMPREPLY < <(compgen -W "green amber off" -- "$cur")
     return
     ;;
-  --screen-log | --printer | --transcript | --record)
+  --screen-log | --printer | --transcript | --record | --map)
     _filedir
     return
     ;;

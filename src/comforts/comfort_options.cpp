@@ -7,6 +7,7 @@ const char* ComfortUsageText() {
          "                      the pictures)\n"
          "  --record FILE       write the typed lines and the answers as a walkthrough for\n"
          "                      korv test\n"
+         "  --map FILE.svg      write the map of the rooms visited to FILE.svg at the end\n"
          "  --autosave          write korv-resume.dat beside the game after every command\n"
          "                      line (the default in a window or terminal; --no-autosave)\n"
          "  --resume            go on from korv-resume.dat, with its undo history\n"
@@ -47,6 +48,8 @@ OptionMatch ParseComfortOption(const std::vector<std::string>& arguments, std::s
     if (!value(options.transcript)) return OptionMatch::kBad;
   } else if (a == "--record") {
     if (!value(options.record)) return OptionMatch::kBad;
+  } else if (a == "--map") {
+    if (!value(options.map)) return OptionMatch::kBad;
   } else if (a == "--autosave") {
     options.autosave = true;
     options.no_autosave = false;

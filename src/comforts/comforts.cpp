@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "comforts/play_map.h"
 #include "comforts/resume_writer.h"
 #include "comforts/speech.h"
 #include "comforts/transcript.h"
@@ -26,7 +27,7 @@ bool EndsWith(const std::string& text, std::string_view end) {
 
 }  // namespace
 
-Comforts::Comforts() = default;
+Comforts::Comforts() : map_(std::make_unique<PlayMap>()) {}
 
 Comforts::~Comforts() {
   if (console_) {
@@ -36,6 +37,7 @@ Comforts::~Comforts() {
   }
   if (transcript_file_) std::fclose(transcript_file_);
   if (record_file_) std::fclose(record_file_);
+  if (map_file_) std::fclose(map_file_);
 }
 
 bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, CellConsole& console,
@@ -77,6 +79,14 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
     recorder_ = std::make_unique<WalkthroughRecorder>(console, record_file_, settings);
     console.AddRowObserver(*recorder_);
   }
+  if (!options.map.empty()) {
+    // Opened now, so that a map that cannot be written is said before play.
+    map_file_ = std::fopen(options.map.c_str(), "wb");
+    if (!map_file_) {
+      std::fprintf(stderr, "korv: cannot write the map %s\n", options.map.c_str());
+      return false;
+    }
+  }
   const bool autosave =
       options.resume || options.autosave || (autosave_by_default && !options.no_autosave);
   if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory);
@@ -99,7 +109,10 @@ void Comforts::Watch(WatcherFanOut& watchers) {
 }
 
 int Comforts::Run(Game& game) {
-  game.turn_watcher = resume_.get();
+  // The map first: the automatic snapshot keeps it as it stands at the prompt.
+  turn_watchers_.Add(*map_);
+  if (resume_) turn_watchers_.Add(*resume_);
+  game.turn_watcher = &turn_watchers_;
   if (!options_.resume) return RunProgram(game);
   std::string used;
   const Result<ResumeRecord> record = ReadResumeFile(game_directory_, used);
@@ -115,8 +128,15 @@ void Comforts::Finish() {
   if (resume_)
     if (const std::string why = resume_->Finish(); !why.empty())
       std::fprintf(stderr, "korv: %s\n", why.c_str());
-  if (transcript_) transcript_->Finish();
+  const std::string map = MapSvg(map_->Record());
+  if (transcript_) transcript_->Finish(map_->Record().rooms.empty() ? std::string() : map);
   if (recorder_) recorder_->Finish();
+  if (map_file_) {
+    const bool written = std::fwrite(map.data(), 1, map.size(), map_file_) == map.size();
+    if (std::fclose(map_file_) != 0 || !written)
+      std::fprintf(stderr, "korv: cannot write the map %s\n", options_.map.c_str());
+    map_file_ = nullptr;
+  }
 }
 
 }  // namespace korv

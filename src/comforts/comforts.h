@@ -20,6 +20,7 @@ class Transcript;
 class WalkthroughRecorder;
 class ResumeWriter;
 class Speech;
+class PlayMap;
 
 class Comforts {
  public:
@@ -38,6 +39,8 @@ class Comforts {
   int Run(Game& game);
   // Writes what is left; before the front-end finishes.
   void Finish();
+  // The map of the rooms visited so far.
+  const PlayMap& Map() const { return *map_; }
 
  private:
   ComfortOptions options_;
@@ -45,10 +48,13 @@ class Comforts {
   std::string game_directory_;
   std::FILE* transcript_file_ = nullptr;
   std::FILE* record_file_ = nullptr;
+  std::FILE* map_file_ = nullptr;
   std::unique_ptr<Transcript> transcript_;
   std::unique_ptr<WalkthroughRecorder> recorder_;
   std::unique_ptr<ResumeWriter> resume_;
   std::unique_ptr<Speech> speech_;
+  std::unique_ptr<PlayMap> map_;
+  TurnWatcherFanOut turn_watchers_;
 };
 
 }  // namespace korv

@@ -31,8 +31,9 @@ class Transcript : public RowObserver, public InputWatcher {
   Transcript(const CellConsole& console, std::FILE* file, Form form, PictureEncoder encoder = {});
   // The line that starts a run ("korv transcript, 2024-05-01 12:00 ...").
   void Begin(std::string_view header);
-  // Writes what is still on the screen and ends the run's part.
-  void Finish();
+  // Writes what is still on the screen and ends the run's part; the page
+  // form ends with the map of the rooms visited (an SVG document).
+  void Finish(std::string_view map_svg = {});
 
   void RowsLeaving(const CellConsole& console, int first_row, int last_row, RowExit how) override;
   void ScreenRestored(const CellConsole& console) override;
