@@ -89,7 +89,7 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
   }
   const bool autosave =
       options.resume || options.autosave || (autosave_by_default && !options.no_autosave);
-  if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory);
+  if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory, map_.get());
   if (options.speak) {
     std::string why;
     speech_ = Speech::Start(console, options.speak_options, why);
@@ -120,6 +120,11 @@ int Comforts::Run(Game& game) {
     std::fprintf(stderr, "korv: cannot resume: %s\n", record.error().message.c_str());
     return 1;
   }
+  // A map that cannot be read starts afresh; the game resumes all the same.
+  if (!record.value().map.empty() &&
+      !map_->Restore(record.value().map, record.value().levels.size()))
+    std::fprintf(stderr, "korv: the map kept in %s cannot be read: it starts afresh\n",
+                 used.c_str());
   return ResumeProgram(game, record.value());
 }
 

@@ -407,11 +407,11 @@ void PlayMap::AtCommandPrompt(const Game& game) {
   if (room >= 1 && room < state.RoomCount()) {
     const std::size_t index = RoomIndex(room);
     See(state, index);
-    if (record_.current >= 0 && static_cast<std::size_t>(record_.current) != index) {
-      const int before = record_.rooms[static_cast<std::size_t>(record_.current)].room;
-      const MapExits exits = ExitsOf(state, before);
+    const auto before_index = static_cast<std::size_t>(record_.current);
+    if (record_.current >= 0 && before_index < record_.rooms.size() && before_index != index) {
+      const MapExits exits = ExitsOf(state, record_.rooms[before_index].room);
       const auto way = std::find(exits.begin(), exits.end(), room);
-      Move(static_cast<std::size_t>(record_.current), index,
+      Move(before_index, index,
            way == exits.end() ? kGameMove : static_cast<int>(way - exits.begin()));
     }
     record_.current = static_cast<int>(index);
@@ -419,13 +419,148 @@ void PlayMap::AtCommandPrompt(const Game& game) {
   marks_[depth % kMarks] = {log_.size(), record_.current, true};
 }
 
-void PlayMap::Restore(MapRecord record, std::uint64_t depth) {
-  record_ = std::move(record);
-  log_.clear();
-  marks_ = {};
-  depth_ = depth;
-  started_ = true;
-  marks_[depth % kMarks] = {0, record_.current, true};
+namespace {
+
+// The saved map's numbers: four bytes each, little-endian.
+constexpr std::int64_t kMapForm = 1;
+constexpr std::size_t kNameLimit = 256;
+constexpr std::size_t kCountLimit = 1 << 16;
+
+void Put(std::string& out, std::int64_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+class MapReader {
+ public:
+  explicit MapReader(std::string_view bytes) : bytes_(bytes) {}
+  // The next number, which must lie from lowest to highest.
+  template <typename T>
+  bool Number(T& into, std::int64_t lowest, std::int64_t highest) {
+    if (bytes_.size() < 4) return false;
+    std::uint32_t u = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      u |= std::uint32_t{static_cast<unsigned char>(bytes_[i])} << (8 * i);
+    bytes_.remove_prefix(4);
+    const auto value = static_cast<std::int64_t>(static_cast<std::int32_t>(u));
+    if (value < lowest || value > highest) return false;
+    into = static_cast<T>(value);
+    return true;
+  }
+  bool Exits(MapExits& exits) {
+    for (Int16& exit : exits)
+      if (!Number(exit, -32768, 32767)) return false;
+    return true;
+  }
+  bool Text(std::string& text) {
+    std::size_t size = 0;
+    if (!Number(size, 0, kNameLimit) || bytes_.size() < size) return false;
+    text.assign(bytes_.substr(0, size));
+    bytes_.remove_prefix(size);
+    return true;
+  }
+  bool AtEnd() const { return bytes_.empty(); }
+
+ private:
+  std::string_view bytes_;
+};
+
+}  // namespace
+
+void PlayMap::Save(const UndoHistory& undo, std::string& out) const {
+  out.clear();
+  Put(out, kMapForm);
+  Put(out, static_cast<std::int64_t>(record_.rooms.size()));
+  for (const MapRoom& room : record_.rooms) {
+    Put(out, room.room);
+    Put(out, static_cast<std::int64_t>(room.name.size()));
+    out += room.name;
+    for (Int16 exit : room.exits) Put(out, exit);
+    Put(out, room.seen ? 1 : 0);
+  }
+  Put(out, static_cast<std::int64_t>(record_.moves.size()));
+  for (const MapMove& move : record_.moves) {
+    Put(out, static_cast<std::int64_t>(move.from));
+    Put(out, static_cast<std::int64_t>(move.to));
+    Put(out, move.direction);
+  }
+  Put(out, record_.current);
+  Put(out, static_cast<std::int64_t>(log_.size()));
+  for (const Change& change : log_) {
+    Put(out, static_cast<std::int64_t>(change.kind));
+    Put(out, static_cast<std::int64_t>(change.room));
+    for (Int16 exit : change.exits_before) Put(out, exit);
+    Put(out, change.first_sight ? 1 : 0);
+  }
+  // The marks of the levels, oldest first, and of the prompt.
+  const std::uint64_t first = undo.Depth() - undo.Size();
+  Put(out, static_cast<std::int64_t>(undo.Size() + 1));
+  for (std::uint64_t depth = first; depth <= undo.Depth(); ++depth) {
+    const Mark& mark = marks_[depth % kMarks];
+    Put(out, static_cast<std::int64_t>(mark.changes));
+    Put(out, mark.current);
+    Put(out, mark.known ? 1 : 0);
+  }
+}
+
+bool PlayMap::Restore(std::string_view bytes, std::size_t levels) {
+  MapReader in(bytes);
+  MapRecord record;
+  std::vector<Change> log;
+  std::array<Mark, kMarks> marks{};
+  auto read = [&] {
+    std::int64_t form = 0;
+    std::size_t count = 0;
+    if (!in.Number(form, kMapForm, kMapForm) || !in.Number(count, 0, kRoomCapacity)) return false;
+    record.rooms.resize(count);
+    for (MapRoom& room : record.rooms)
+      if (!in.Number(room.room, 1, kRoomCapacity - 1) || !in.Text(room.name) ||
+          !in.Exits(room.exits) || !in.Number(room.seen, 0, 1))
+        return false;
+    const auto rooms = static_cast<std::int64_t>(record.rooms.size());
+    if (!in.Number(count, 0, kCountLimit)) return false;
+    record.moves.resize(count);
+    for (MapMove& move : record.moves)
+      if (!in.Number(move.from, 0, rooms - 1) || !in.Number(move.to, 0, rooms - 1) ||
+          !in.Number(move.direction, kGameMove, kMapDirections - 1))
+        return false;
+    if (!in.Number(record.current, -1, rooms - 1) || !in.Number(count, 0, kCountLimit))
+      return false;
+    log.resize(count);
+    // Taking the log back from the end must find, each time, the room or
+    // the way it added last.
+    std::size_t rooms_left = record.rooms.size();
+    std::size_t moves_left = record.moves.size();
+    for (Change& change : log) {
+      if (!in.Number(change.kind, 0, 2) || !in.Number(change.room, 0, rooms - 1) ||
+          !in.Exits(change.exits_before) || !in.Number(change.first_sight, 0, 1))
+        return false;
+    }
+    for (std::size_t i = log.size(); i-- > 0;) {
+      const Change& change = log[i];
+      if (change.kind == Change::Kind::kRoomAdded && rooms_left-- == 0) return false;
+      if (change.kind == Change::Kind::kMoveAdded) {
+        if (moves_left-- == 0) return false;
+        const MapMove& move = record.moves[moves_left];
+        if (move.from >= rooms_left || move.to >= rooms_left) return false;
+      }
+      if (change.kind == Change::Kind::kRoomSeen && change.room >= rooms_left) return false;
+    }
+    if (!in.Number(count, levels + 1, levels + 1) || count > kMarks) return false;
+    for (std::size_t depth = 0; depth < count; ++depth) {
+      Mark& mark = marks[depth];
+      if (!in.Number(mark.changes, 0, static_cast<std::int64_t>(log.size())) ||
+          !in.Number(mark.current, -1, rooms - 1) || !in.Number(mark.known, 0, 1))
+        return false;
+    }
+    return in.AtEnd();
+  };
+  const bool sound = read();
+  record_ = sound ? std::move(record) : MapRecord{};
+  log_ = sound ? std::move(log) : std::vector<Change>{};
+  marks_ = sound ? marks : std::array<Mark, kMarks>{};
+  depth_ = levels;
+  started_ = sound;
+  return sound;
 }
 
 }  // namespace korv

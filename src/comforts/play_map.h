@@ -92,10 +92,14 @@ class PlayMap : public TurnWatcher {
   // Follows the player: a new room, a way taken, the exits seen.
   void AtCommandPrompt(const Game& game) override;
   const MapRecord& Record() const { return record_; }
-  // Puts a kept map in place (a resumed run) as it stood at the undo
-  // depth `depth`; the levels below it are not known to the map, so an
-  // undo past the resumed prompt leaves the map as it is.
-  void Restore(MapRecord record, std::uint64_t depth);
+  // The map as the resume snapshot keeps it, after the map has seen the
+  // prompt: the rooms, the ways, what changed and the map at every undo
+  // level, so that an undo after a resume takes moves back as before.
+  void Save(const UndoHistory& undo, std::string& out) const;
+  // Puts a saved map in place at a resumed prompt whose undo history has
+  // `levels` levels. False, and the map left empty, for bytes that are not
+  // a map of this form or do not fit the history.
+  bool Restore(std::string_view bytes, std::size_t levels);
 
  private:
   // What one step of the log changed, to be taken back.

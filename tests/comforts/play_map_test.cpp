@@ -192,7 +192,7 @@ class MapOfPlay : public ::testing::Test {
   // A prompt as the turn loop makes it: the snapshot, then the watchers.
   void Prompt() {
     TakeTurnSnapshot(game());
-    map_.AtCommandPrompt(game());
+    watching_->AtCommandPrompt(game());
   }
   // A line typed at the prompt that takes the player to `room`.
   void Go(int room) {
@@ -214,8 +214,26 @@ class MapOfPlay : public ::testing::Test {
     return rooms;
   }
 
+  // Saves the map and resumes with it as a new run does: the undo history
+  // made again from its levels, the new map told the first prompt.
+  bool ResumeInto(PlayMap& resumed) {
+    std::string bytes;
+    map_.Save(game().undo, bytes);
+    std::vector<TurnSnapshot> levels;
+    for (std::size_t i = 0; i < game().undo.Size(); ++i) levels.push_back(game().undo.Level(i));
+    const TurnSnapshot current = game().undo.Pending();
+    game().undo.ClearLevels();
+    for (const TurnSnapshot& level : levels) game().undo.Append(level);
+    RestoreTurnSnapshot(game(), current);
+    if (!resumed.Restore(bytes, levels.size())) return false;
+    watching_ = &resumed;
+    Prompt();
+    return true;
+  }
+
   testing::TestHost host_;
   PlayMap map_;
+  PlayMap* watching_ = &map_;
 };
 
 TEST_F(MapOfPlay, FollowsThePlayerThroughExitsAndGameMoves) {
@@ -274,6 +292,55 @@ TEST_F(MapOfPlay, UndoAsFarAsTheHistoryGoesFindsTheMapOfThatPrompt) {
   // There is nothing older to take back: the map stays.
   Undo();
   EXPECT_EQ(map_.Record(), at_four);
+}
+
+TEST_F(MapOfPlay, AResumedMapIsTheSameAndUndoTakesItBackAsBefore) {
+  Go(2);
+  Go(3);
+  game().state.SetFlag(flag::kDark, true);
+  Go(5);
+  game().state.SetFlag(flag::kDark, false);
+  std::vector<MapRecord> at;  // the map at every prompt from room 2 on
+  for (int room : {4, 3}) {
+    at.push_back(map_.Record());
+    Go(room);
+  }
+  PlayMap resumed;
+  ASSERT_TRUE(ResumeInto(resumed));
+  EXPECT_EQ(resumed.Record(), map_.Record());
+  Undo();
+  EXPECT_EQ(resumed.Record(), at[1]);
+  Undo();
+  EXPECT_EQ(resumed.Record(), at[0]);
+  Undo();  // from room 5, never seen lit, back to room 3
+  EXPECT_EQ(resumed.Record().rooms.size(), 3u);
+  EXPECT_EQ(resumed.Record().current, 2);
+}
+
+TEST_F(MapOfPlay, ASavedMapCutOrAtOddsWithTheHistoryIsRefused) {
+  Go(2);
+  Go(3);
+  std::string bytes;
+  map_.Save(game().undo, bytes);
+  PlayMap fresh;
+  ASSERT_TRUE(fresh.Restore(bytes, game().undo.Size()));
+  // Marks for another number of undo levels.
+  EXPECT_FALSE(fresh.Restore(bytes, game().undo.Size() + 1));
+  EXPECT_EQ(fresh.Record(), MapRecord{});
+  for (std::size_t size = 0; size < bytes.size(); ++size)
+    EXPECT_FALSE(fresh.Restore(bytes.substr(0, size), game().undo.Size())) << size;
+  // Another form of map.
+  std::string other = bytes;
+  other[0] = 2;
+  EXPECT_FALSE(fresh.Restore(other, game().undo.Size()));
+  // A way that names a room the map does not have: the second way's "to",
+  // after the form and the count, three rooms (number, name's size, its 13
+  // bytes, six exits, seen), the count of ways, the first way and a "from".
+  std::string bad_way = bytes;
+  const std::size_t second_to = 8 + 3 * (4 + 4 + 13 + 24 + 4) + 4 + 12 + 4;
+  ASSERT_EQ(bad_way[second_to], 2);
+  bad_way[second_to] = 7;
+  EXPECT_FALSE(fresh.Restore(bad_way, game().undo.Size()));
 }
 
 }  // namespace

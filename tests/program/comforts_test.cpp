@@ -166,6 +166,22 @@ TEST(Map, EndsThePageOfTheTranscript) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Map, IsKeptByTheResumeAndAnUndoAfterItTakesTheLastMoveBack) {
+  const std::string dir = GameCopy("map-resume");
+  const auto first = RunKorvProgram("--no-pause --seed 1 --autosave " + dir,
+                                    "80\nn\nget lamp\ntake key\nopen door\nn\nu\nd\nd\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string path = dir + "/map.svg";
+  const auto resumed = RunKorvProgram("--no-pause --resume --map " + path + " " + dir, "\\undo\n");
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.err, "");
+  const std::string svg = ReadFileText(path);
+  for (const char* room : {">windswept rock<", ">keeper&#39;s hall<", ">lamp gallery<"})
+    EXPECT_NE(svg.find(room), std::string::npos) << room << svg;
+  EXPECT_EQ(svg.find("cellar"), std::string::npos) << svg;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Resume, GoesOnWithTheScreenAndTheUndoHistory) {
   const std::string dir = GameCopy("resume");
   const auto first =
