@@ -331,6 +331,150 @@ std::string MapSvg(const MapRecord& record) {
   return out + "</svg>\n";
 }
 
+namespace {
+
+// The text map's cells: a room is a bracketed name of kTextBox columns on
+// one row, with three columns and three rows between neighbours, so that a
+// line between two rooms is told from a stub of each.
+constexpr int kTextPitchX = 20;
+constexpr int kTextPitchY = 4;
+constexpr int kTextBox = 17;
+constexpr int kTextCentre = 8;  // the column of a room's north and south ways
+constexpr int kTextCellsX = kMaxColumns / kTextPitchX;
+constexpr int kTextFirstRow = 2;  // (from 0) the first row of rooms
+constexpr int kTextLastRow = kScreenRows - 3;
+constexpr int kTextCellsY = (kTextLastRow - kTextFirstRow + 1 + kTextPitchY - 1) / kTextPitchY;
+// Code page 437's lines, arrows and dot.
+constexpr std::uint8_t kHorizontal = 0xC4;
+constexpr std::uint8_t kVertical = 0xB3;
+constexpr std::uint8_t kDot = 0xFA;
+constexpr std::uint8_t kHereLeft = 0x10;
+constexpr std::uint8_t kHereRight = 0x11;
+constexpr std::uint8_t kUpArrow = 0x18;
+constexpr std::uint8_t kDownArrow = 0x19;
+constexpr std::uint8_t kUpDownArrow = 0x12;
+
+class TextCanvas {
+ public:
+  explicit TextCanvas(ScreenText& text) : text_(text) {
+    text_.columns = kMaxColumns;
+    for (auto& row : text_.cells) row.fill(' ');
+  }
+  // Row and column from 0; what falls outside the map's rows is left out.
+  void Put(int row, int column, std::uint8_t character) {
+    if (row < 1 || row > kTextLastRow + 1 || column < 0 || column >= kMaxColumns) return;
+    text_.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = character;
+  }
+  void Line(int row, std::string_view words) {
+    const std::size_t at = (kMaxColumns - std::min<std::size_t>(words.size(), kMaxColumns)) / 2;
+    for (std::size_t i = 0; i < words.size() && at + i < kMaxColumns; ++i)
+      text_.cells[static_cast<std::size_t>(row)][at + i] = static_cast<std::uint8_t>(words[i]);
+  }
+
+ private:
+  ScreenText& text_;
+};
+
+// The first cell shown of one axis: all of the map when it fits, else the
+// part around the player's cell.
+int FirstShown(int lowest, int highest, int here, int cells) {
+  if (highest - lowest + 1 <= cells) return lowest;
+  return std::clamp(here - cells / 2, lowest, highest - cells + 1);
+}
+
+}  // namespace
+
+void DrawMapText(const MapRecord& record, ScreenText& text) {
+  TextCanvas canvas(text);
+  canvas.Line(0, "The rooms visited");
+  canvas.Line(kScreenRows - 1, "Tab or any key returns to the game");
+  if (record.rooms.empty()) return;
+  const MapLayout layout = LayOutMap(record);
+  int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  for (const MapCell& cell : layout.cells) {
+    min_x = std::min(min_x, cell.x);
+    min_y = std::min(min_y, cell.y);
+    max_x = std::max(max_x, cell.x);
+    max_y = std::max(max_y, cell.y);
+  }
+  const bool placed =
+      record.current >= 0 && static_cast<std::size_t>(record.current) < layout.cells.size();
+  const MapCell here = placed ? layout.cells[static_cast<std::size_t>(record.current)] : MapCell{};
+  const int first_x = FirstShown(min_x, max_x, here.x, kTextCellsX);
+  const int first_y = FirstShown(min_y, max_y, here.y, kTextCellsY);
+  const int shown_x = std::min(max_x - min_x + 1, kTextCellsX);
+  const int left = (kMaxColumns - shown_x * kTextPitchX) / 2;
+  auto column_of = [&](std::size_t room) {
+    return left + (layout.cells[room].x - first_x) * kTextPitchX;
+  };
+  auto row_of = [&](std::size_t room) {
+    return kTextFirstRow + (layout.cells[room].y - first_y) * kTextPitchY;
+  };
+
+  // Ways between neighbouring cells, drawn from the left (or upper) room.
+  std::vector<std::array<bool, kMapDirections>> drawn(record.rooms.size());
+  for (const MapLine& line : layout.lines) {
+    const MapMove& move = record.moves[line.move];
+    std::size_t a = move.from, b = move.to;
+    int dx = layout.cells[b].x - layout.cells[a].x;
+    int dy = layout.cells[b].y - layout.cells[a].y;
+    if (line.bent || std::max(std::abs(dx), std::abs(dy)) != 1) continue;
+    if (move.direction != kGameMove) {
+      drawn[move.from][static_cast<std::size_t>(move.direction)] = true;
+      drawn[move.to][static_cast<std::size_t>(Opposite(move.direction))] = true;
+    }
+    if (dx < 0 || (dx == 0 && dy < 0)) {
+      std::swap(a, b);
+      dx = -dx;
+      dy = -dy;
+    }
+    const bool game = move.direction == kGameMove;
+    const int row = row_of(a), column = column_of(a);
+    for (int i = 1; i <= kTextPitchY - 1; ++i) {
+      if (dx == 0) {
+        canvas.Put(row + i, column + kTextCentre, game ? kDot : kVertical);
+      } else if (dy == 0) {
+        canvas.Put(row, column + kTextBox - 1 + i, game ? kDot : kHorizontal);
+      } else {
+        canvas.Put(row + dy * i, column + kTextBox - 1 + i, game ? kDot : dy < 0 ? '/' : '\\');
+      }
+    }
+  }
+  for (std::size_t room = 0; room < record.rooms.size(); ++room) {
+    const MapRoom& r = record.rooms[room];
+    const int row = row_of(room), column = column_of(room);
+    const bool is_here = static_cast<int>(room) == record.current;
+    canvas.Put(row, column, is_here ? kHereLeft : '[');
+    canvas.Put(row, column + kTextBox - 1, is_here ? kHereRight : ']');
+    const bool up = r.exits[kUp] != 0, down = r.exits[kDown] != 0;
+    const std::size_t room_for_name = kTextBox - 2 - (up || down ? 1 : 0);
+    std::string name = r.seen ? (r.name.empty() ? "room " + std::to_string(r.room) : r.name) : "?";
+    if (name.size() > room_for_name) {
+      // Whole words where they fit, else as much of the first as fits.
+      const std::size_t space = name.rfind(' ', room_for_name);
+      name.resize(space != std::string::npos && space > 0 ? space : room_for_name);
+    }
+    const int start = column + 1 + static_cast<int>(room_for_name - name.size()) / 2;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      canvas.Put(row, start + static_cast<int>(i), static_cast<std::uint8_t>(name[i]));
+    if (up || down)
+      canvas.Put(row, column + kTextBox - 2,
+                 up && down ? kUpDownArrow
+                 : up       ? kUpArrow
+                            : kDownArrow);
+    // The exits seen and not drawn as a way: one step out of the box.
+    const auto& exits = r.exits;
+    if (exits[room_column::kNorth] != 0 && !drawn[room][room_column::kNorth])
+      canvas.Put(row - 1, column + kTextCentre, kVertical);
+    if (exits[room_column::kSouth] != 0 && !drawn[room][room_column::kSouth])
+      canvas.Put(row + 1, column + kTextCentre, kVertical);
+    if (exits[room_column::kEast] != 0 && !drawn[room][room_column::kEast])
+      canvas.Put(row, column + kTextBox, kHorizontal);
+    if (exits[room_column::kWest] != 0 && !drawn[room][room_column::kWest])
+      canvas.Put(row, column - 1, kHorizontal);
+  }
+}
+
 PlayMap::PlayMap() {
   record_.rooms.reserve(kRoomCapacity);
   log_.reserve(4 * kRoomCapacity);

@@ -19,6 +19,7 @@
 #include "database/game_state.h"
 #include "game/game.h"
 #include "game/undo.h"
+#include "screen/map_overlay.h"
 
 namespace korv {
 
@@ -81,13 +82,21 @@ MapCell StepFrom(MapCell cell, int direction);
 MapLayout LayOutMap(const MapRecord& record);
 // The map as an SVG document (UTF-8), the player's room highlighted.
 std::string MapSvg(const MapRecord& record);
+// The map as a text screen of 80 columns (code page 437): rooms as
+// bracketed names (the player's between arrowheads), ways between
+// neighbouring cells as lines (the game's own moves dotted), exits not taken
+// as stubs, up and down as arrows in the name's last place. A map larger
+// than the screen shows the part around the player's room.
+void DrawMapText(const MapRecord& record, ScreenText& text);
 // A room's short name from the first words of its description ("*I'm at
 // the garden gate." gives "garden gate"), at most three words.
 std::string RoomNameFromDescription(std::string_view description);
 
-class PlayMap : public TurnWatcher {
+class PlayMap : public TurnWatcher, public MapOverlay {
  public:
   PlayMap();
+
+  void DrawMap(ScreenText& text) const override { DrawMapText(record_, text); }
 
   // Follows the player: a new room, a way taken, the exits seen.
   void AtCommandPrompt(const Game& game) override;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -167,6 +168,90 @@ TEST(MapSvg, EscapesNamesAndShowsWhatWasSeen) {
   ASSERT_NE(here, std::string::npos);
   EXPECT_EQ(svg.find("class=\"here\"", here + 1), std::string::npos);
   EXPECT_LT(svg.find("caf"), here);
+}
+
+// The rows of a text screen, trailing blanks removed, code page 437's
+// lines, arrows and dot spelt as ASCII look-alikes.
+std::vector<std::string> TextRows(const ScreenText& text) {
+  std::vector<std::string> rows;
+  for (const auto& cells : text.cells) {
+    std::string row;
+    for (int c = 0; c < text.columns; ++c) {
+      const std::uint8_t ch = cells[static_cast<std::size_t>(c)];
+      row += ch == 0xC4   ? '-'
+             : ch == 0xB3 ? '|'
+             : ch == 0xFA ? ':'
+             : ch == 0x10 ? '>'
+             : ch == 0x11 ? '<'
+             : ch == 0x18 ? '^'
+             : ch == 0x19 ? 'v'
+             : ch == 0x12 ? '%'
+                          : static_cast<char>(ch);
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(MapText, DrawsRoomsWaysStubsAndMarksOnTheScreensCells) {
+  MapRecord record = RecordOf({{1, E, 2}, {2, S, 3}, {3, G, 4}, {1, N, 5}});
+  for (MapRoom& room : record.rooms) room.name = "room " + std::to_string(room.room);
+  record.rooms[0].exits = {5, 0, 2, 9, 0, 0};  // west not taken
+  record.rooms[1].exits = {0, 3, 0, 1, 8, 0};  // up not taken
+  record.rooms[2].exits = {2, 7, 0, 0, 0, 9};  // south not taken
+  record.rooms[4].seen = false;
+  record.current = 2;
+  ScreenText text;
+  DrawMapText(record, text);
+  const std::vector<std::string> rows = TextRows(text);
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0], "                               The rooms visited");
+  EXPECT_EQ(rows[24], "                       Tab or any key returns to the game");
+  // Three rooms across, centred: the map starts in column 11.
+  const std::vector<std::string> map(rows.begin() + 1, rows.begin() + 16);
+  EXPECT_EQ(map, (std::vector<std::string>{
+                     "",
+                     "          [       ?       ]",
+                     "                  |",
+                     "                  |",
+                     "                  |",
+                     "         -[    room 1     ]---[    room 2    ^]",
+                     "                                      |",
+                     "                                      |",
+                     "                                      |",
+                     "                              >    room 3    v<",
+                     "                                      |        :",
+                     "                                                :",
+                     "                                                 :",
+                     "                                                  [    room 4     ]",
+                     "",
+                 }));
+}
+
+TEST(MapText, ALargeMapShowsThePartAroundThePlayer) {
+  std::vector<Way> ways;
+  for (int room = 1; room < 9; ++room) ways.push_back({room, E, room + 1});
+  MapRecord record = RecordOf(ways);
+  for (MapRoom& room : record.rooms) room.name = "r" + std::to_string(room.room);
+  for (const auto& [current, shown] : std::vector<std::pair<int, std::string>>{
+           {8, "r6 r7 r8 r9"}, {0, "r1 r2 r3 r4"}, {3, "r2 r3 r4 r5"}}) {
+    record.current = current;
+    ScreenText text;
+    DrawMapText(record, text);
+    // The names on the row of rooms, one blank between each.
+    std::string names;
+    for (int c = 0; c < text.columns; ++c) {
+      const char ch = static_cast<char>(text.cells[2][static_cast<std::size_t>(c)]);
+      if (std::isalnum(static_cast<unsigned char>(ch))) {
+        names += ch;
+      } else if (!names.empty() && names.back() != ' ') {
+        names += ' ';
+      }
+    }
+    names.erase(names.find_last_not_of(' ') + 1);
+    EXPECT_EQ(names, shown) << current;
+  }
 }
 
 // A game of four rooms in a row from west to east (1 to 4), the exits both
