@@ -20,7 +20,8 @@ const char* ComfortUsageText() {
          "                      in the window (a terminal takes palette and monochrome only)\n"
          "  --config-path       print where the configuration file is looked for\n"
          "  --no-config         read no configuration file\n"
-         "  Ctrl+Z, or a line that is exactly \\undo, takes the last command line back.\n";
+         "  Ctrl+Z, or a line that is exactly \\undo, takes the last command line back.\n"
+         "  Tab in a window or terminal shows the map of the rooms visited.\n";
 }
 
 OptionMatch ParseComfortOption(const std::vector<std::string>& arguments, std::size_t& i,

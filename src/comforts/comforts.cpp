@@ -108,6 +108,10 @@ void Comforts::Watch(WatcherFanOut& watchers) {
   if (speech_) watchers.Add(*speech_);
 }
 
+const MapOverlay& Comforts::Map() const {
+  return *map_;
+}
+
 int Comforts::Run(Game& game) {
   // The map first: the automatic snapshot keeps it as it stands at the prompt.
   turn_watchers_.Add(*map_);

@@ -12,6 +12,7 @@
 #include "comforts/comfort_options.h"
 #include "comforts/watcher_fan_out.h"
 #include "screen/cell_console.h"
+#include "screen/map_overlay.h"
 
 namespace korv {
 
@@ -39,8 +40,8 @@ class Comforts {
   int Run(Game& game);
   // Writes what is left; before the front-end finishes.
   void Finish();
-  // The map of the rooms visited so far.
-  const PlayMap& Map() const { return *map_; }
+  // The map of the rooms visited so far, for a front-end to show.
+  const MapOverlay& Map() const;
 
  private:
   ComfortOptions options_;

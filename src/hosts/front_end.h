@@ -25,6 +25,7 @@
 
 #include "platform/system.h"
 #include "screen/cell_console.h"
+#include "screen/map_overlay.h"
 #include "screen/presentation.h"
 
 namespace korv {
@@ -45,6 +46,10 @@ class FrontEnd {
   // is left, restores the terminal, closes the window. Returns the status
   // the program exits with.
   virtual int Finish(int status) = 0;
+  // Where the map of the rooms visited comes from, for a front-end that
+  // shows it on a key (Tab); one without such a key ignores it. It stays
+  // valid until Finish.
+  virtual void ShowMapFrom(const MapOverlay* map) { (void)map; }
 };
 
 // What the command line tells a front-end; each takes what concerns it.

@@ -161,6 +161,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
                      options.developer))
     return front_end->Finish(kUsageStatus);
   comforts.Watch(watchers);
+  front_end->ShowMapFrom(&comforts.Map());
   Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
   if (!watchers.Empty()) platform.watcher = &watchers;
 
