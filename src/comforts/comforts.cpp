@@ -103,6 +103,7 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
 }
 
 void Comforts::Watch(WatcherFanOut& watchers) {
+  watchers.Add(*map_);
   if (transcript_) watchers.Add(*transcript_);
   if (recorder_) watchers.Add(*recorder_);
   if (speech_) watchers.Add(*speech_);
@@ -115,6 +116,7 @@ const MapOverlay& Comforts::Map() const {
 int Comforts::Run(Game& game) {
   // The map first: the automatic snapshot keeps it as it stands at the prompt.
   turn_watchers_.Add(*map_);
+  map_->Follow(&game);
   if (resume_) turn_watchers_.Add(*resume_);
   game.turn_watcher = &turn_watchers_;
   if (!options_.resume) return RunProgram(game);

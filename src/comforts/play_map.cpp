@@ -546,21 +546,29 @@ void PlayMap::AtCommandPrompt(const Game& game) {
   }
   started_ = true;
   depth_ = depth;
-  const GameState& state = game.state;
-  const int room = state.PlayerRoom();
-  if (room >= 1 && room < state.RoomCount()) {
-    const std::size_t index = RoomIndex(room);
-    See(state, index);
-    const auto before_index = static_cast<std::size_t>(record_.current);
-    if (record_.current >= 0 && before_index < record_.rooms.size() && before_index != index) {
-      const MapExits exits = ExitsOf(state, record_.rooms[before_index].room);
-      const auto way = std::find(exits.begin(), exits.end(), room);
-      Move(before_index, index,
-           way == exits.end() ? kGameMove : static_cast<int>(way - exits.begin()));
-    }
-    record_.current = static_cast<int>(index);
-  }
+  Look(game.state);
   marks_[depth % kMarks] = {log_.size(), record_.current, true};
+}
+
+void PlayMap::BeforeInput(InputKind kind, bool /*colour_mode*/, bool /*pictures_shown*/) {
+  // The opening's questions come before the first prompt: a saved game
+  // taken up there is where the map starts, not a move.
+  if (kind != InputKind::kLine && game_ && started_) Look(game_->state);
+}
+
+void PlayMap::Look(const GameState& state) {
+  const int room = state.PlayerRoom();
+  if (room < 1 || room >= state.RoomCount()) return;
+  const std::size_t index = RoomIndex(room);
+  See(state, index);
+  const auto before_index = static_cast<std::size_t>(record_.current);
+  if (record_.current >= 0 && before_index < record_.rooms.size() && before_index != index) {
+    const MapExits exits = ExitsOf(state, record_.rooms[before_index].room);
+    const auto way = std::find(exits.begin(), exits.end(), room);
+    Move(before_index, index,
+         way == exits.end() ? kGameMove : static_cast<int>(way - exits.begin()));
+  }
+  record_.current = static_cast<int>(index);
 }
 
 namespace {

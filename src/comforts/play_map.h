@@ -4,10 +4,13 @@
 // moves the game made itself (a teleport, a fall). Only visited rooms are
 // kept, so the map shows nothing the player has not met.
 //
-// The map watches the game at every command prompt and keeps a log of what
-// changed; the log's length at each prompt is kept by the undo history's
-// depth, so an undone line takes its moves back from the map too. Nothing
-// it does changes what the game shows or saves.
+// The map watches the game at every command prompt, and at the other
+// waits between them (a key wait, a question such as "play again?"), so
+// that a room passed through on the way, a fall that ends the game, is on
+// it too. It keeps a log of what changed; the log's length at each prompt
+// is kept by the undo history's depth, so an undone line takes its moves
+// back from the map too. Nothing it does changes what the game shows or
+// saves.
 
 #include <array>
 #include <cstddef>
@@ -19,6 +22,7 @@
 #include "database/game_state.h"
 #include "game/game.h"
 #include "game/undo.h"
+#include "platform/input_watcher.h"
 #include "screen/map_overlay.h"
 
 namespace korv {
@@ -92,9 +96,16 @@ void DrawMapText(const MapRecord& record, ScreenText& text);
 // the garden gate." gives "garden gate"), at most three words.
 std::string RoomNameFromDescription(std::string_view description);
 
-class PlayMap : public TurnWatcher, public MapOverlay {
+class PlayMap : public TurnWatcher, public InputWatcher, public MapOverlay {
  public:
   PlayMap();
+
+  // The game whose other waits the map looks at (none: only the prompts).
+  void Follow(const Game* game) { game_ = game; }
+  // A wait other than the command prompt's (which AtCommandPrompt takes,
+  // after the undo history has been brought up to date), from the first
+  // prompt on.
+  void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override;
 
   void DrawMap(ScreenText& text) const override { DrawMapText(record_, text); }
 
@@ -127,10 +138,13 @@ class PlayMap : public TurnWatcher, public MapOverlay {
   static constexpr std::size_t kMarks = UndoHistory::kLevels + 1;
 
   void TakeBack(std::size_t changes);
+  // Notes the player's room now: a new room, a way taken, the exits seen.
+  void Look(const GameState& state);
   std::size_t RoomIndex(int room);
   void See(const GameState& state, std::size_t index);
   void Move(std::size_t from, std::size_t to, int direction);
 
+  const Game* game_ = nullptr;
   MapRecord record_;
   std::vector<Change> log_;
   std::array<Mark, kMarks> marks_{};  // by undo depth, modulo kMarks

@@ -271,6 +271,7 @@ class MapOfPlay : public ::testing::Test {
       s.Messages[static_cast<std::size_t>(room)] = "room number " + std::to_string(room);
     }
     s.SetCounter(counter::kPlayerRoom, 1);
+    map_.Follow(&game());
     Prompt();
   }
   Game& game() { return *host_.game; }
@@ -332,6 +333,23 @@ TEST_F(MapOfPlay, FollowsThePlayerThroughExitsAndGameMoves) {
   EXPECT_EQ(record.current, 3);
   EXPECT_EQ(record.rooms[1].name, "room number 2");
   EXPECT_EQ(record.rooms[1].exits, (MapExits{0, 0, 3, 1, 0, 0}));
+}
+
+TEST_F(MapOfPlay, ARoomPassedThroughBetweenPromptsIsMappedAndUndoneWithTheLine) {
+  Go(2);
+  const MapRecord at_two = map_.Record();
+  // A line whose fall ends the game in room 5 ("play again?"), and the
+  // game starts again in room 1.
+  game().undo.KeepPending();
+  game().state.SetCounter(counter::kPlayerRoom, 5);
+  map_.BeforeInput(InputKind::kAnswer, false, false);
+  game().state.SetCounter(counter::kPlayerRoom, 1);
+  Prompt();
+  EXPECT_EQ(Rooms(), (std::vector<int>{1, 2, 5}));
+  EXPECT_EQ(map_.Record().moves.back(), (MapMove{2, 0, G}));
+  EXPECT_EQ(map_.Record().moves[1], (MapMove{1, 2, G}));
+  Undo();
+  EXPECT_EQ(map_.Record(), at_two);
 }
 
 TEST_F(MapOfPlay, AnUndoneMoveIsTakenBackAndAnEmptyLineKeepsTheMap) {

@@ -152,6 +152,19 @@ TEST(Map, IsWrittenAtTheEndWithoutTheUndoneMoveAndChangesNoScreen) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Map, AFallThatEndsTheGameIsAMoveOfTheGames) {
+  const std::string dir = GameCopy("map-fall");
+  const std::string path = dir + "/map.svg";
+  const auto played = RunKorvProgram("--no-pause --seed 1 --map " + path + " " + dir,
+                                     "80\nn\nget lamp\ntake key\nopen door\nn\nu\njump\ny\nn\n");
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string svg = ReadFileText(path);
+  EXPECT_NE(svg.find(">grey mist<"), std::string::npos) << svg;
+  // Into the mist, and from it to the rock of the new game.
+  EXPECT_EQ(Count(svg, "class=\"game-move\""), 2u) << svg;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Map, EndsThePageOfTheTranscript) {
   const std::string dir = GameCopy("map-transcript");
   const auto played =
