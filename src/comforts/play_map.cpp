@@ -550,6 +550,10 @@ void PlayMap::AtCommandPrompt(const Game& game) {
   marks_[depth % kMarks] = {log_.size(), record_.current, true};
 }
 
+void PlayMap::RoomDescribed(const Game& game) {
+  if (started_) Look(game.state);
+}
+
 void PlayMap::BeforeInput(InputKind kind, bool /*colour_mode*/, bool /*pictures_shown*/) {
   // The opening's questions come before the first prompt: a saved game
   // taken up there is where the map starts, not a move.

@@ -4,13 +4,12 @@
 // moves the game made itself (a teleport, a fall). Only visited rooms are
 // kept, so the map shows nothing the player has not met.
 //
-// The map watches the game at every command prompt, and at the other
-// waits between them (a key wait, a question such as "play again?"), so
-// that a room passed through on the way, a fall that ends the game, is on
-// it too. It keeps a log of what changed; the log's length at each prompt
-// is kept by the undo history's depth, so an undone line takes its moves
-// back from the map too. Nothing it does changes what the game shows or
-// saves.
+// The map watches the game at every command prompt, at every room it
+// describes and at the other waits between prompts (a key wait, a question
+// such as "play again?"), so that a room passed through on the way (one of
+// several moves on a line, a fall that ends the game) is on it too. It keeps a log of what changed;
+// the log's length at each prompt is kept by the undo history's depth, so an undone line takes its
+// moves back from the map too. Nothing it does changes what the game shows or saves.
 
 #include <array>
 #include <cstddef>
@@ -100,6 +99,9 @@ class PlayMap : public TurnWatcher, public InputWatcher, public MapOverlay {
  public:
   PlayMap();
 
+  // Each room the game describes, also one passed through on the way by a
+  // line of several moves.
+  void RoomDescribed(const Game& game) override;
   // The game whose other waits the map looks at (none: only the prompts).
   void Follow(const Game* game) { game_ = game; }
   // A wait other than the command prompt's (which AtCommandPrompt takes,

@@ -35,6 +35,9 @@ class TurnWatcherFanOut : public TurnWatcher {
   void AtCommandPrompt(const Game& game) override {
     for (TurnWatcher* watcher : watchers_) watcher->AtCommandPrompt(game);
   }
+  void RoomDescribed(const Game& game) override {
+    for (TurnWatcher* watcher : watchers_) watcher->RoomDescribed(game);
+  }
 
  private:
   std::vector<TurnWatcher*> watchers_;

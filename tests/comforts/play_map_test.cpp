@@ -352,6 +352,19 @@ TEST_F(MapOfPlay, ARoomPassedThroughBetweenPromptsIsMappedAndUndoneWithTheLine) 
   EXPECT_EQ(map_.Record(), at_two);
 }
 
+TEST_F(MapOfPlay, EachRoomDescribedOnTheWayIsAWayOfItsOwn) {
+  game().undo.KeepPending();
+  for (int room : {2, 3}) {
+    game().state.SetCounter(counter::kPlayerRoom, static_cast<Int16>(room));
+    map_.RoomDescribed(game());
+  }
+  game().state.SetCounter(counter::kPlayerRoom, 4);
+  Prompt();
+  EXPECT_EQ(map_.Record().moves, (std::vector<MapMove>{{0, 1, E}, {1, 2, E}, {2, 3, E}}));
+  Undo();
+  EXPECT_EQ(Rooms(), (std::vector<int>{1}));
+}
+
 TEST_F(MapOfPlay, AnUndoneMoveIsTakenBackAndAnEmptyLineKeepsTheMap) {
   Go(2);
   const MapRecord at_two = map_.Record();

@@ -165,6 +165,19 @@ TEST(Map, AFallThatEndsTheGameIsAMoveOfTheGames) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Map, TwoMovesOnOneLineAreTwoWaysThroughTheRoomBetween) {
+  const std::string dir = GameCopy("map-two-moves");
+  const std::string path = dir + "/map.svg";
+  const auto played = RunKorvProgram("--no-pause --seed 1 --map " + path + " " + dir,
+                                     "80\nn\nget lamp\ntake key\nopen door\nn, u\n");
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string svg = ReadFileText(path);
+  EXPECT_NE(svg.find(">keeper&#39;s hall<"), std::string::npos) << svg;
+  EXPECT_EQ(Count(svg, "class=\"exit\""), 2u) << svg;
+  EXPECT_EQ(Count(svg, "class=\"game-move\""), 0u) << svg;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Map, EndsThePageOfTheTranscript) {
   const std::string dir = GameCopy("map-transcript");
   const auto played =
@@ -192,6 +205,7 @@ TEST(Map, IsKeptByTheResumeAndAnUndoAfterItTakesTheLastMoveBack) {
   for (const char* room : {">windswept rock<", ">keeper&#39;s hall<", ">lamp gallery<"})
     EXPECT_NE(svg.find(room), std::string::npos) << room << svg;
   EXPECT_EQ(svg.find("cellar"), std::string::npos) << svg;
+  EXPECT_EQ(Count(svg, "class=\"game-move\""), 0u) << svg;
   std::filesystem::remove_all(dir);
 }
 
