@@ -12,6 +12,7 @@
 
 #include "comforts/resume_file.h"
 #include "game/game.h"
+#include "hosts/posix/host_file_system.h"
 
 namespace korv::web {
 
