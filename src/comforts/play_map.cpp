@@ -352,7 +352,6 @@ constexpr std::uint8_t kHereLeft = 0x10;
 constexpr std::uint8_t kHereRight = 0x11;
 constexpr std::uint8_t kUpArrow = 0x18;
 constexpr std::uint8_t kDownArrow = 0x19;
-constexpr std::uint8_t kUpDownArrow = 0x12;
 
 class TextCanvas {
  public:
@@ -447,7 +446,8 @@ void DrawMapText(const MapRecord& record, ScreenText& text) {
     canvas.Put(row, column, is_here ? kHereLeft : '[');
     canvas.Put(row, column + kTextBox - 1, is_here ? kHereRight : ']');
     const bool up = r.exits[kUp] != 0, down = r.exits[kDown] != 0;
-    const std::size_t room_for_name = kTextBox - 2 - (up || down ? 1 : 0);
+    const int marks = (up ? 1 : 0) + (down ? 1 : 0);
+    const std::size_t room_for_name = static_cast<std::size_t>(kTextBox - 2 - marks);
     std::string name = r.seen ? (r.name.empty() ? "room " + std::to_string(r.room) : r.name) : "?";
     if (name.size() > room_for_name) {
       // Whole words where they fit, else as much of the first as fits.
@@ -457,11 +457,10 @@ void DrawMapText(const MapRecord& record, ScreenText& text) {
     const int start = column + 1 + static_cast<int>(room_for_name - name.size()) / 2;
     for (std::size_t i = 0; i < name.size(); ++i)
       canvas.Put(row, start + static_cast<int>(i), static_cast<std::uint8_t>(name[i]));
-    if (up || down)
-      canvas.Put(row, column + kTextBox - 2,
-                 up && down ? kUpDownArrow
-                 : up       ? kUpArrow
-                            : kDownArrow);
+    // Up and down as arrows in the box's last places, up first.
+    int mark = column + kTextBox - 1 - marks;
+    if (up) canvas.Put(row, mark++, kUpArrow);
+    if (down) canvas.Put(row, mark, kDownArrow);
     // The exits seen and not drawn as a way: one step out of the box.
     const auto& exits = r.exits;
     if (exits[room_column::kNorth] != 0 && !drawn[room][room_column::kNorth])

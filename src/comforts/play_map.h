@@ -88,7 +88,7 @@ std::string MapSvg(const MapRecord& record);
 // The map as a text screen of 80 columns (code page 437): rooms as
 // bracketed names (the player's between arrowheads), ways between
 // neighbouring cells as lines (the game's own moves dotted), exits not taken
-// as stubs, up and down as arrows in the name's last place. A map larger
+// as stubs, up and down as arrows in the box's last places. A map larger
 // than the screen shows the part around the player's room.
 void DrawMapText(const MapRecord& record, ScreenText& text);
 // A room's short name from the first words of its description ("*I'm at

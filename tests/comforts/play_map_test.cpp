@@ -185,7 +185,7 @@ std::vector<std::string> TextRows(const ScreenText& text) {
              : ch == 0x11 ? '<'
              : ch == 0x18 ? '^'
              : ch == 0x19 ? 'v'
-             : ch == 0x12 ? '%'
+
                           : static_cast<char>(ch);
     }
     row.erase(row.find_last_not_of(' ') + 1);
@@ -197,7 +197,7 @@ std::vector<std::string> TextRows(const ScreenText& text) {
 TEST(MapText, DrawsRoomsWaysStubsAndMarksOnTheScreensCells) {
   MapRecord record = RecordOf({{1, E, 2}, {2, S, 3}, {3, G, 4}, {1, N, 5}});
   for (MapRoom& room : record.rooms) room.name = "room " + std::to_string(room.room);
-  record.rooms[0].exits = {5, 0, 2, 9, 0, 0};  // west not taken
+  record.rooms[0].exits = {5, 0, 2, 9, 6, 6};  // west, up and down not taken
   record.rooms[1].exits = {0, 3, 0, 1, 8, 0};  // up not taken
   record.rooms[2].exits = {2, 7, 0, 0, 0, 9};  // south not taken
   record.rooms[4].seen = false;
@@ -216,7 +216,7 @@ TEST(MapText, DrawsRoomsWaysStubsAndMarksOnTheScreensCells) {
                      "                  |",
                      "                  |",
                      "                  |",
-                     "         -[    room 1     ]---[    room 2    ^]",
+                     "         -[   room 1    ^v]---[    room 2    ^]",
                      "                                      |",
                      "                                      |",
                      "                                      |",
