@@ -139,8 +139,10 @@ void Comforts::Finish() {
   if (resume_)
     if (const std::string why = resume_->Finish(); !why.empty())
       std::fprintf(stderr, "korv: %s\n", why.c_str());
-  const std::string map = MapSvg(map_->Record());
-  if (transcript_) transcript_->Finish(map_->Record().rooms.empty() ? std::string() : map);
+  // Drawn only for the files that take it.
+  const bool page = transcript_ && !map_->Record().rooms.empty();
+  const std::string map = page || map_file_ ? MapSvg(map_->Record()) : std::string();
+  if (transcript_) transcript_->Finish(page ? map : std::string());
   if (recorder_) recorder_->Finish();
   if (map_file_) {
     const bool written = std::fwrite(map.data(), 1, map.size(), map_file_) == map.size();
