@@ -488,10 +488,10 @@ std::size_t PlayMap::RoomIndex(int room) {
 }
 
 void PlayMap::See(const GameState& state, std::size_t index) {
-  if (!IsLit(state)) return;
   MapRoom& room = record_.rooms[index];
   const MapExits exits = ExitsOf(state, room.room);
-  if (room.seen && room.exits == exits) return;
+  // Nothing new (most looks), or nothing to be seen.
+  if ((room.seen && room.exits == exits) || !IsLit(state)) return;
   log_.push_back({Change::Kind::kRoomSeen, index, room.exits, !room.seen});
   room.exits = exits;
   if (!room.seen) {
