@@ -7,6 +7,7 @@ const char* ComfortUsageText() {
          "                      the pictures)\n"
          "  --record FILE       write the typed lines and the answers as a walkthrough for\n"
          "                      korv test\n"
+         "  --map FILE.svg      write the map of the rooms visited to FILE.svg at the end\n"
          "  --autosave          write korv-resume.dat beside the game after every command\n"
          "                      line (the default in a window or terminal; --no-autosave)\n"
          "  --resume            go on from korv-resume.dat, with its undo history\n"
@@ -19,7 +20,8 @@ const char* ComfortUsageText() {
          "                      in the window (a terminal takes palette and monochrome only)\n"
          "  --config-path       print where the configuration file is looked for\n"
          "  --no-config         read no configuration file\n"
-         "  Ctrl+Z, or a line that is exactly \\undo, takes the last command line back.\n";
+         "  Ctrl+Z, or a line that is exactly \\undo, takes the last command line back.\n"
+         "  Tab in a window or terminal shows the map of the rooms visited.\n";
 }
 
 OptionMatch ParseComfortOption(const std::vector<std::string>& arguments, std::size_t& i,
@@ -47,6 +49,8 @@ OptionMatch ParseComfortOption(const std::vector<std::string>& arguments, std::s
     if (!value(options.transcript)) return OptionMatch::kBad;
   } else if (a == "--record") {
     if (!value(options.record)) return OptionMatch::kBad;
+  } else if (a == "--map") {
+    if (!value(options.map)) return OptionMatch::kBad;
   } else if (a == "--autosave") {
     options.autosave = true;
     options.no_autosave = false;

@@ -14,6 +14,7 @@ namespace korv {
 struct ComfortOptions {
   std::string transcript;  // FILE, .html for the page form
   std::string record;      // a walkthrough file
+  std::string map;         // FILE.svg: the map of the rooms visited, at the end of the run
   bool autosave = false;   // the automatic snapshot after every command line
   bool no_autosave = false;
   bool resume = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/report_text.h"
+#include "comforts/play_map.h"
 #include "comforts/resume_writer.h"
 #include "comforts/speech.h"
 #include "comforts/transcript.h"
@@ -40,7 +41,7 @@ bool EndsWith(const std::string& text, std::string_view end) {
 
 }  // namespace
 
-Comforts::Comforts() = default;
+Comforts::Comforts() : map_(std::make_unique<PlayMap>()) {}
 
 Comforts::~Comforts() {
   if (console_) {
@@ -50,6 +51,7 @@ Comforts::~Comforts() {
   }
   if (transcript_file_) std::fclose(transcript_file_);
   if (record_file_) std::fclose(record_file_);
+  if (map_file_) std::fclose(map_file_);
 }
 
 bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, CellConsole& console,
@@ -88,9 +90,17 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
     recorder_ = std::make_unique<WalkthroughRecorder>(console, record_file_, settings);
     console.AddRowObserver(*recorder_);
   }
+  if (!options.map.empty()) {
+    // Opened now, so that a map that cannot be written is said before play.
+    map_file_ = std::fopen(options.map.c_str(), "wb");
+    if (!map_file_) {
+      std::fprintf(stderr, "korv: cannot write the map %s\n", options.map.c_str());
+      return false;
+    }
+  }
   const bool autosave =
       options.resume || options.autosave || (autosave_by_default && !options.no_autosave);
-  if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory);
+  if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory, map_.get());
   if (options.speak) {
     std::string why;
     speech_ = Speech::Start(console, options.speak_options, why);
@@ -104,13 +114,22 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
 }
 
 void Comforts::Watch(WatcherFanOut& watchers) {
+  watchers.Add(*map_);
   if (transcript_) watchers.Add(*transcript_);
   if (recorder_) watchers.Add(*recorder_);
   if (speech_) watchers.Add(*speech_);
 }
 
+const MapOverlay& Comforts::Map() const {
+  return *map_;
+}
+
 void Comforts::Begin(Game& game) {
-  game.turn_watcher = resume_.get();
+  // The map first: the automatic snapshot keeps it as it stands at the prompt.
+  turn_watchers_.Add(*map_);
+  map_->Follow(&game);
+  if (resume_) turn_watchers_.Add(*resume_);
+  game.turn_watcher = &turn_watchers_;
 }
 
 bool Comforts::Resume(std::optional<ResumeRecord>& record) {
@@ -122,6 +141,10 @@ bool Comforts::Resume(std::optional<ResumeRecord>& record) {
     return false;
   }
   record = std::move(read.value());
+  // A map that cannot be read starts afresh; the game resumes all the same.
+  if (!record->map.empty() && !map_->Restore(record->map, record->levels.size()))
+    std::fprintf(stderr, "korv: the map kept in %s cannot be read: it starts afresh\n",
+                 used.c_str());
   return true;
 }
 
@@ -131,13 +154,24 @@ bool Comforts::Finish() {
     if (const std::string why = resume_->Finish(); !why.empty())
       std::fprintf(stderr, "korv: %s\n", why.c_str());
   bool whole = true;
+  // Drawn only for the files that take it.
+  const bool page = transcript_ && !map_->Record().rooms.empty();
+  const std::string map = page || map_file_ ? MapSvg(map_->Record()) : std::string();
   if (transcript_) {
-    transcript_->Finish();
+    transcript_->Finish(page ? map : std::string());
     whole = WrittenWhole(transcript_->WriteError(), "transcript", options_.transcript) && whole;
   }
   if (recorder_) {
     recorder_->Finish();
     whole = WrittenWhole(recorder_->WriteError(), "recording", options_.record) && whole;
+  }
+  if (map_file_) {
+    const bool written = std::fwrite(map.data(), 1, map.size(), map_file_) == map.size();
+    if (std::fclose(map_file_) != 0 || !written) {
+      std::fprintf(stderr, "korv: cannot write the map %s\n", options_.map.c_str());
+      whole = false;
+    }
+    map_file_ = nullptr;
   }
   if (speech_) speech_->Finish();
   if (speech_ && !speech_->FirstFailure().empty())

@@ -13,6 +13,7 @@
 #include "comforts/comfort_options.h"
 #include "comforts/watcher_fan_out.h"
 #include "screen/cell_console.h"
+#include "screen/map_overlay.h"
 
 namespace korv {
 
@@ -22,6 +23,7 @@ class Transcript;
 class WalkthroughRecorder;
 class ResumeWriter;
 class Speech;
+class PlayMap;
 
 class Comforts {
  public:
@@ -36,15 +38,18 @@ class Comforts {
             const std::string& game_directory, std::uint64_t seed, bool developer);
   // Adds the comforts' input watchers (after the screen log's).
   void Watch(WatcherFanOut& watchers);
-  // The game is made: its turns go to the automatic snapshot's writer.
+  // The game is made: its turns go to the map and the automatic snapshot's
+  // writer.
   void Begin(Game& game);
-  // With --resume, the snapshot to go on from; false, reported, when there
-  // is none that can be read.
+  // With --resume, the snapshot to go on from (and the map it keeps);
+  // false, reported, when there is none that can be read.
   bool Resume(std::optional<ResumeRecord>& record);
   // Writes what is left; before the front-end finishes. False, with a line
-  // for each on standard error, when the transcript or the recording could
-  // not be written whole.
+  // for each on standard error, when the transcript, the recording or the
+  // map could not be written whole.
   bool Finish();
+  // The map of the rooms visited so far, for a front-end to show.
+  const MapOverlay& Map() const;
 
  private:
   ComfortOptions options_;
@@ -52,10 +57,13 @@ class Comforts {
   std::string game_directory_;
   std::FILE* transcript_file_ = nullptr;
   std::FILE* record_file_ = nullptr;
+  std::FILE* map_file_ = nullptr;
   std::unique_ptr<Transcript> transcript_;
   std::unique_ptr<WalkthroughRecorder> recorder_;
   std::unique_ptr<ResumeWriter> resume_;
   std::unique_ptr<Speech> speech_;
+  std::unique_ptr<PlayMap> map_;
+  TurnWatcherFanOut turn_watchers_;
 };
 
 }  // namespace korv

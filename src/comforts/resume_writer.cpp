@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "comforts/play_map.h"
 #include "hosts/posix/host_file_system.h"
 
 namespace korv {
@@ -51,8 +52,8 @@ bool ZlibCompressor::Uncompress(std::string_view stream, std::string& out) {
          got == out.size();
 }
 
-ResumeWriter::ResumeWriter(const std::string& directory)
-    : files_(std::make_unique<HostFileSystem>(directory)), directory_(directory) {
+ResumeWriter::ResumeWriter(const std::string& directory, const PlayMap* map)
+    : files_(std::make_unique<HostFileSystem>(directory)), directory_(directory), map_(map) {
   writer_ = std::thread([this] { WriteRecords(); });
 }
 
@@ -66,7 +67,8 @@ ResumeWriter::~ResumeWriter() {
 }
 
 void ResumeWriter::AtCommandPrompt(const Game& game) {
-  TakeResumeParts(game, taking_);
+  if (map_) map_->Save(game.undo, map_bytes_);
+  TakeResumeParts(game, taking_, map_bytes_);
   std::string failure;
   {
     const std::lock_guard lock(mutex_);

@@ -44,9 +44,13 @@ class ZlibCompressor : public ResumeCompressor {
   bool ready_ = false;
 };
 
+class PlayMap;
+
 class ResumeWriter : public TurnWatcher {
  public:
-  explicit ResumeWriter(const std::string& directory);
+  // map: kept in every record when given; it must have seen the prompt
+  // before the writer does.
+  explicit ResumeWriter(const std::string& directory, const PlayMap* map = nullptr);
   // Writes what still waits, then ends the writer.
   ~ResumeWriter() override;
   ResumeWriter(const ResumeWriter&) = delete;
@@ -62,6 +66,8 @@ class ResumeWriter : public TurnWatcher {
 
   std::unique_ptr<FileSystem> files_;  // the directory's, on the host
   std::string directory_;
+  const PlayMap* map_ = nullptr;
+  std::string map_bytes_;  // the prompt's, its memory kept
   static constexpr std::size_t kWaitingRecords = 4;
 
   ResumeParts taking_;                                // the prompt's own

@@ -68,10 +68,17 @@ void Transcript::Begin(std::string_view header) {
   failure_.Flush(file_);
 }
 
-void Transcript::Finish() {
+void Transcript::Finish(std::string_view map_svg) {
   for (int row = 1; row <= kLastTextRow; ++row) Emit(row, true);
   if (line_open_) EndLine();
-  if (form_ == Form::kHtml) std::fputs("</pre>\n", file_);
+  if (form_ == Form::kHtml) {
+    std::fputs("</pre>\n", file_);
+    if (!map_svg.empty()) {
+      std::fputs("<figure class=\"map\">\n", file_);
+      std::fwrite(map_svg.data(), 1, map_svg.size(), file_);
+      std::fputs("<figcaption>The rooms visited</figcaption>\n</figure>\n", file_);
+    }
+  }
   failure_.Flush(file_);
 }
 

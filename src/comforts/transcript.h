@@ -32,8 +32,9 @@ class Transcript : public RowObserver, public InputWatcher {
   Transcript(const CellConsole& console, std::FILE* file, Form form, PictureEncoder encoder = {});
   // The line that starts a run ("korv transcript, 2024-05-01 12:00 ...").
   void Begin(std::string_view header);
-  // Writes what is still on the screen and ends the run's part.
-  void Finish();
+  // Writes what is still on the screen and ends the run's part; the page
+  // form ends with the map of the rooms visited (an SVG document).
+  void Finish(std::string_view map_svg = {});
   // The system's reason of the file's first failed write, or 0.
   int WriteError() const { return failure_.Error(); }
 

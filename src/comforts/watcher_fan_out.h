@@ -1,10 +1,12 @@
 #pragma once
 // Several input watchers on one run (the screen log and the snapshots),
-// told in the order they were added.
+// told in the order they were added; the same for the watchers of turns
+// (the map, then the automatic snapshot that keeps it).
 
 #include <vector>
 
 #include "platform/input_watcher.h"
+#include "state/game.h"
 
 namespace korv {
 
@@ -24,6 +26,21 @@ class WatcherFanOut : public InputWatcher {
 
  private:
   std::vector<InputWatcher*> watchers_;
+};
+
+class TurnWatcherFanOut : public TurnWatcher {
+ public:
+  void Add(TurnWatcher& watcher) { watchers_.push_back(&watcher); }
+
+  void AtCommandPrompt(const Game& game) override {
+    for (TurnWatcher* watcher : watchers_) watcher->AtCommandPrompt(game);
+  }
+  void RoomDescribed(const Game& game) override {
+    for (TurnWatcher* watcher : watchers_) watcher->RoomDescribed(game);
+  }
+
+ private:
+  std::vector<TurnWatcher*> watchers_;
 };
 
 }  // namespace korv

@@ -18,6 +18,10 @@ namespace {
 // refused whole, never read as this one.
 constexpr std::string_view kMagicStem = "KORV RESUME ";
 constexpr std::string_view kMagic = "KORV RESUME 2\n";
+// The map follows the prompt's snapshot under a line of its own; a record
+// without it (as every one before the map) ends with the snapshot.
+constexpr std::string_view kMapLine = "KORV MAP\n";
+constexpr std::size_t kMapLimitBytes = 1u << 20;
 
 // Appends little-endian numbers of two or four bytes to a string whose
 // memory is kept from one record to the next.
@@ -331,7 +335,7 @@ std::string ResumeParts::Joined() const {
   return bytes;
 }
 
-void TakeResumeParts(const Game& game, ResumeParts& parts) {
+void TakeResumeParts(const Game& game, ResumeParts& parts, std::string_view map) {
   parts.head.clear();
   parts.blocks.clear();
   parts.snapshots.clear();
@@ -341,6 +345,10 @@ void TakeResumeParts(const Game& game, ResumeParts& parts) {
   snapshots.I32(static_cast<std::int64_t>(undo.Size()));
   for (std::size_t i = 0; i < undo.Size(); ++i) WriteSnapshot(undo.Level(i), snapshots, blocks);
   WriteSnapshot(undo.Pending(), snapshots, blocks);
+  if (!map.empty()) {
+    snapshots.Raw(kMapLine);
+    snapshots.Text(map);
+  }
   Out head(parts.head);
   head.Raw(kMagic);
   head.Text(game.state.DatabaseIdentifier);
@@ -394,8 +402,12 @@ Result<ResumeRecord> ParseResume(std::string_view bytes) {
   record.levels.resize(levels);
   for (TurnSnapshot& level : record.levels)
     if (!ReadSnapshot(in, blocks, level)) return Error{"the snapshot's undo history is damaged"};
-  if (!ReadSnapshot(in, blocks, record.current) || !in.AtEnd())
+  if (!ReadSnapshot(in, blocks, record.current)) return Error{"the snapshot is damaged"};
+  std::string_view map_line;
+  if (!in.AtEnd() && (!in.View(map_line, kMapLine.size()) || map_line != kMapLine ||
+                      !in.Text(record.map, kMapLimitBytes) || record.map.empty()))
     return Error{"the snapshot is damaged"};
+  if (!in.AtEnd()) return Error{"the snapshot is damaged"};
   return record;
 }
 

@@ -28,6 +28,9 @@ struct ResumeRecord {
   int DebugLevel = 0;
   TurnSnapshot current;
   std::vector<TurnSnapshot> levels;  // oldest first
+  // The map drawn from play, in the comforts' own form; empty in a record
+  // written without one.
+  std::string map;
 };
 
 // A block the snapshots share (a picture plane, buffer or store): the undo
@@ -48,8 +51,9 @@ struct ResumeParts {
   std::string Joined() const;
 };
 
-// The record of the game at its command prompt now (game.undo.Pending()).
-void TakeResumeParts(const Game& game, ResumeParts& parts);
+// The record of the game at its command prompt now (game.undo.Pending()),
+// with the map's bytes after the snapshots when there are any.
+void TakeResumeParts(const Game& game, ResumeParts& parts, std::string_view map = {});
 std::string ResumeBytes(const Game& game);
 Result<ResumeRecord> ParseResume(std::string_view bytes);
 

@@ -31,6 +31,7 @@
 
 #include "platform/system.h"
 #include "screen/cell_console.h"
+#include "screen/map_overlay.h"
 #include "screen/presentation.h"
 
 namespace korv {
@@ -51,6 +52,10 @@ class FrontEnd {
   // is left, restores the terminal, closes the window. Returns the status
   // the program exits with.
   virtual int Finish(int status) = 0;
+  // Where the map of the rooms visited comes from, for a front-end that
+  // shows it on a key (Tab); one without such a key ignores it. It stays
+  // valid until Finish.
+  virtual void ShowMapFrom(const MapOverlay* map) { (void)map; }
 };
 
 // The values of a front-end's own options as the command line gave them,

@@ -132,6 +132,7 @@ void DescribeRoom(Game& game) {
     PrintWrapped(game, kListEnd);
   }
   NewLine(game);
+  if (game.turn_watcher) game.turn_watcher->RoomDescribed(game);
 }
 
 void ShowInventory(Game& game) {

@@ -88,6 +88,7 @@ class ProgramSession : public SessionComforts {
                         options_.developer))
       return false;
     comforts_.Watch(watchers_);
+    front_end_.ShowMapFrom(&comforts_.Map());
     if (!watchers_.Empty()) platform.watcher = &watchers_;
     opened_ = true;
     return true;

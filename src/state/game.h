@@ -22,10 +22,13 @@ struct Game;
 
 // Told at every command prompt, once the prompt's undo snapshot is taken
 // (game.undo.Pending()): the automatic resume snapshot is written there.
+// Also told when a lit room's description has been shown, however many
+// moves one line makes (the map of the rooms visited follows them so).
 class TurnWatcher {
  public:
   virtual ~TurnWatcher() = default;
   virtual void AtCommandPrompt(const Game& game) = 0;
+  virtual void RoomDescribed(const Game& game) { (void)game; }
 };
 
 struct Game {

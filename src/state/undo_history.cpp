@@ -13,6 +13,7 @@ UndoHistory::UndoHistory() {
 }
 
 void UndoHistory::KeepPending() {
+  ++depth_;
   if (size_ == kLevels) {
     // The oldest level's slot becomes the next pending one, with its buffers.
     first_ = Slot(1);
@@ -23,7 +24,9 @@ void UndoHistory::KeepPending() {
 }
 
 void UndoHistory::DropNewest() {
-  if (size_ > 0) --size_;
+  if (size_ == 0) return;
+  --size_;
+  --depth_;
 }
 
 const TurnSnapshot& UndoHistory::Level(std::size_t i) const {

@@ -80,11 +80,18 @@ class UndoHistory {
   // Removes the newest level (after it has been put back).
   void DropNewest();
   std::size_t Size() const { return size_; }
+  // How many lines the run has kept and not taken back: one more at every
+  // kept line, also once the oldest levels fall away, one less at every
+  // undo. What a comfort keeps per turn is found again by it after an undo.
+  std::uint64_t Depth() const { return depth_; }
   // Level i (below Size()), 0 the oldest.
   const TurnSnapshot& Level(std::size_t i) const;
   // Appends a level as the newest (resume).
   void Append(TurnSnapshot snapshot);
-  void ClearLevels() { size_ = 0; }
+  void ClearLevels() {
+    size_ = 0;
+    depth_ = 0;
+  }
 
   // The blocks the pictures held when a snapshot was last taken or put back.
   struct KnownPictures {
@@ -107,6 +114,7 @@ class UndoHistory {
   std::vector<TurnSnapshot> ring_;  // grows to kSlots in place, then is reused
   std::size_t first_ = 0;
   std::size_t size_ = 0;
+  std::uint64_t depth_ = 0;
   KnownPictures known_;
 };
 

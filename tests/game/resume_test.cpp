@@ -196,5 +196,36 @@ TEST(ResumeRecord, AStoreTheGameCannotMakeIsRefused) {
   }
 }
 
+// The map drawn from play rides after the prompt's snapshot; a record
+// without one, as all were before it, reads as before.
+TEST(ResumeRecord, KeepsTheMapBytesAfterTheSnapshotAndReadsARecordWithout) {
+  HostFileSystem files(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse");
+  MemoryHost host(files);
+  Game game(host.platform, StandardFlow());
+  struct Take : TurnWatcher {
+    void AtCommandPrompt(const Game& game) override {
+      without = ResumeBytes(game);
+      TakeResumeParts(game, parts, std::string("map\0bytes", 9));
+      with = parts.Joined();
+    }
+    ResumeParts parts;
+    std::string without, with;
+  } take;
+  game.turn_watcher = &take;
+  for (const char* line : {"80", "n", "look"}) host.console.lines.emplace_back(line);
+  ASSERT_EQ(RunProgram(game), 0);
+  const Result<ResumeRecord> without = ParseResume(take.without);
+  ASSERT_TRUE(without) << without.error().message;
+  EXPECT_EQ(without->map, "");
+  const Result<ResumeRecord> with = ParseResume(take.with);
+  ASSERT_TRUE(with) << with.error().message;
+  EXPECT_EQ(with->map, std::string("map\0bytes", 9));
+  ExpectSame(with->current, without->current, "the prompt");
+  // Cut inside the map's part, or with bytes after it: refused.
+  for (std::size_t size = take.without.size() + 1; size < take.with.size(); ++size)
+    EXPECT_FALSE(ParseResume(std::string_view(take.with).substr(0, size))) << size;
+  EXPECT_FALSE(ParseResume(take.with + '\0'));
+}
+
 }  // namespace
 }  // namespace korv

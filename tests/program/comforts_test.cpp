@@ -128,6 +128,89 @@ TEST(Record, WritesTheTypedLinesWithTheirAnswersAsAWalkthrough) {
   std::filesystem::remove_all(dir);
 }
 
+// The lighthouse: the door of the rock opens north into the hall, from
+// which stairs go up to the gallery and down to the cellar.
+constexpr const char* kClimb = "80\nn\nget lamp\ntake key\nopen door\nn\nu\nd\nd\n\\undo\n";
+
+TEST(Map, IsWrittenAtTheEndWithoutTheUndoneMoveAndChangesNoScreen) {
+  const std::string dir = GameCopy("map");
+  const std::string path = dir + "/map.svg";
+  const auto mapped = RunKorvProgram("--no-pause --seed 1 --map " + path + " " + dir, kClimb);
+  ASSERT_EQ(mapped.status, 0) << mapped.err;
+  const std::string svg = ReadFileText(path);
+  EXPECT_EQ(svg.rfind("<svg xmlns=", 0), 0u);
+  EXPECT_TRUE(svg.ends_with("</svg>\n"));
+  for (const char* room : {">windswept rock<", ">keeper&#39;s hall<", ">lamp gallery<"})
+    EXPECT_NE(svg.find(room), std::string::npos) << room;
+  // The cellar was left again by the undo.
+  EXPECT_EQ(svg.find("cellar"), std::string::npos) << svg;
+  EXPECT_EQ(Count(svg, "class=\"exit\""), 2u);
+  const auto plain = RunKorvProgram("--no-pause --seed 1 " + dir, kClimb);
+  EXPECT_EQ(mapped.screen_log, plain.screen_log);
+  const auto unwritable =
+      RunKorvProgram("--no-pause --map " + dir + "/no/such/map.svg " + dir, "80\n", false);
+  EXPECT_EQ(unwritable.status, 2);
+  EXPECT_NE(unwritable.err.find("cannot write the map"), std::string::npos) << unwritable.err;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Map, AFallThatEndsTheGameIsAMoveOfTheGames) {
+  const std::string dir = GameCopy("map-fall");
+  const std::string path = dir + "/map.svg";
+  const auto played = RunKorvProgram("--no-pause --seed 1 --map " + path + " " + dir,
+                                     "80\nn\nget lamp\ntake key\nopen door\nn\nu\njump\ny\nn\n");
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string svg = ReadFileText(path);
+  EXPECT_NE(svg.find(">grey mist<"), std::string::npos) << svg;
+  // Into the mist, and from it to the rock of the new game.
+  EXPECT_EQ(Count(svg, "class=\"game-move\""), 2u) << svg;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Map, TwoMovesOnOneLineAreTwoWaysThroughTheRoomBetween) {
+  const std::string dir = GameCopy("map-two-moves");
+  const std::string path = dir + "/map.svg";
+  const auto played = RunKorvProgram("--no-pause --seed 1 --map " + path + " " + dir,
+                                     "80\nn\nget lamp\ntake key\nopen door\nn, u\n");
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string svg = ReadFileText(path);
+  EXPECT_NE(svg.find(">keeper&#39;s hall<"), std::string::npos) << svg;
+  EXPECT_EQ(Count(svg, "class=\"exit\""), 2u) << svg;
+  EXPECT_EQ(Count(svg, "class=\"game-move\""), 0u) << svg;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Map, EndsThePageOfTheTranscript) {
+  const std::string dir = GameCopy("map-transcript");
+  const auto played =
+      RunKorvProgram("--no-pause --seed 1 --transcript " + dir + "/play.html " + dir, kClimb);
+  ASSERT_EQ(played.status, 0) << played.err;
+  const std::string page = ReadFileText(dir + "/play.html");
+  const std::size_t text_end = page.rfind("</pre>");
+  const std::size_t map = page.find("<figure class=\"map\">\n<svg xmlns=");
+  ASSERT_NE(map, std::string::npos);
+  EXPECT_GT(map, text_end);
+  EXPECT_NE(page.find(">lamp gallery<", map), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Map, IsKeptByTheResumeAndAnUndoAfterItTakesTheLastMoveBack) {
+  const std::string dir = GameCopy("map-resume");
+  const auto first = RunKorvProgram("--no-pause --seed 1 --autosave " + dir,
+                                    "80\nn\nget lamp\ntake key\nopen door\nn\nu\nd\nd\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string path = dir + "/map.svg";
+  const auto resumed = RunKorvProgram("--no-pause --resume --map " + path + " " + dir, "\\undo\n");
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.err, "");
+  const std::string svg = ReadFileText(path);
+  for (const char* room : {">windswept rock<", ">keeper&#39;s hall<", ">lamp gallery<"})
+    EXPECT_NE(svg.find(room), std::string::npos) << room << svg;
+  EXPECT_EQ(svg.find("cellar"), std::string::npos) << svg;
+  EXPECT_EQ(Count(svg, "class=\"game-move\""), 0u) << svg;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Resume, GoesOnWithTheScreenAndTheUndoHistory) {
   const std::string dir = GameCopy("resume");
   const auto first =

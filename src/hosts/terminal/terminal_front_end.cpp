@@ -67,6 +67,16 @@ class TerminalView {
     return signals.interrupt || signals.hangup || signals.terminate;
   }
 
+  // Shows the map over the screen, or the screen again.
+  void ShowMap(const MapOverlay& map) {
+    ScreenText text;
+    map.DrawMap(text);
+    screen_.RenderOverlay(text, frame_);
+    device_.Write(frame_);
+    frame_.clear();
+  }
+  void HideMap() { Refresh(true); }
+
   TerminalDevice& Device() { return device_; }
 
  private:
@@ -85,16 +95,30 @@ class TerminalKeys : public KeySource {
     decoder_.Feed(typed);
   }
 
+  void ShowMapFrom(const MapOverlay* map) { map_ = map; }
+
   KeyEvent NextKey(int timeout_ms) override {
     TerminalDevice& device = view_.Device();
     const std::int64_t deadline_ms = timeout_ms < 0 ? -1 : Now() + timeout_ms;
     view_.Refresh(true);
     for (;;) {
-      if (view_.LeaveRequested()) return {KeyStatus::kInterrupted, {}};
+      if (view_.LeaveRequested()) return Leave({KeyStatus::kInterrupted, {}});
       if (!ahead_) ahead_ = decoder_.Next();
       if (ahead_) {
         const Key key = *ahead_;
         ahead_.reset();
+        // Tab shows the map; Tab again or any key returns, and that key
+        // is the map's, not the game's.
+        if (map_shown_) {
+          map_shown_ = false;
+          view_.HideMap();
+          continue;
+        }
+        if (map_ && key == SpecialKey(KeyCode::kTab)) {
+          map_shown_ = true;
+          view_.ShowMap(*map_);
+          continue;
+        }
         return {KeyStatus::kKey, key};
       }
       int wait_ms =
@@ -106,12 +130,13 @@ class TerminalKeys : public KeySource {
           break;
         case TerminalDevice::Wake::kSignal:
           view_.Refresh(true);
+          if (map_shown_) view_.ShowMap(*map_);  // a new size: the map again
           break;
         case TerminalDevice::Wake::kTimedOut:
           if (decoder_.Pending()) {
             decoder_.FlushPending();
           } else if (deadline_ms >= 0 && Now() >= deadline_ms) {
-            return {KeyStatus::kTimedOut, {}};
+            return Leave({KeyStatus::kTimedOut, {}});
           }
           break;
       }
@@ -127,6 +152,15 @@ class TerminalKeys : public KeySource {
 
  private:
   std::int64_t Now() { return clock_.NowMs(); }
+  // A wait that ends without a key leaves the map for the screen, whose
+  // game goes on.
+  KeyEvent Leave(KeyEvent event) {
+    if (map_shown_) {
+      map_shown_ = false;
+      view_.HideMap();
+    }
+    return event;
+  }
 
   void ReadInput() {
     input_.clear();
@@ -139,6 +173,8 @@ class TerminalKeys : public KeySource {
   KeyDecoder decoder_;
   std::optional<Key> ahead_;  // a key KeyWaiting has seen, not yet taken
   std::string input_;
+  const MapOverlay* map_ = nullptr;
+  bool map_shown_ = false;
 };
 
 // The system of a POSIX host, with the waits and the interrupt check of the
@@ -221,6 +257,7 @@ class TerminalFrontEnd : public FrontEnd {
 
   CellConsole& Screen() override { return console_; }
   System& Host() override { return system_; }
+  void ShowMapFrom(const MapOverlay* map) override { keys_.ShowMapFrom(map); }
 
   int Finish(int status) override {
     // The screen stays on the terminal: as it finally stands.

@@ -397,6 +397,30 @@ void TerminalScreen::WriteCell(int row, int column, std::uint8_t character, std:
   if (cursor_column_ == 0) cursor_row_ = 0;
 }
 
+void TerminalScreen::RenderOverlay(const ScreenText& text, std::string& out) {
+  Clear(out);
+  const int columns = std::min(text.columns, size_.columns);
+  const int rows = std::min(kScreenRows, size_.rows);
+  const int top = (size_.rows - rows) / 2 + 1;
+  const int left = (size_.columns - columns) / 2 + 1;
+  SetStyle(kDefaultStyle, out);
+  for (int row = 0; row < rows; ++row) {
+    const auto& cells = text.cells[static_cast<std::size_t>(row)];
+    int last = columns;  // trailing blanks are the cleared terminal's already
+    while (last > 0 && cells[static_cast<std::size_t>(last - 1)] == ' ') --last;
+    if (last == 0) continue;
+    MoveTo(top + row, left, out);
+    for (int column = 0; column < last; ++column)
+      out += Cp437Utf8(cells[static_cast<std::size_t>(column)]).View();
+    cursor_row_ = 0;  // wide glyphs may leave the cursor elsewhere
+  }
+  if (cursor_visible_) {
+    out += kHideCursor;
+    cursor_visible_ = false;
+  }
+  full_redraw_ = true;
+}
+
 void TerminalScreen::ScrollUp(const Console& console, const Graphics& graphics, std::string& out) {
   // With a picture on the terminal its cells must not move. (One that has
   // left the picture plane goes in the Render below.)

@@ -38,6 +38,7 @@
 #include "hosts/terminal/terminal_device.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "screen/composed_screen.h"
 #include "screen/presentation.h"
 
 namespace korv {
@@ -61,6 +62,10 @@ class TerminalScreen {
   // when nothing changed.
   void Render(const Console& console, const Graphics& graphics, bool cursor_shown,
               std::string& out);
+  // Appends what shows a text screen of its own over the terminal's (the
+  // map of the rooms visited), in the terminal's own colours, centred; the
+  // next Render draws the console again whole.
+  void RenderOverlay(const ScreenText& text, std::string& out);
   // The console's rows 1 to 24 are about to move up by one. Appends what
   // brings the terminal up to date with them and scrolls it with them,
   // when it can (see above); else nothing, and the next Render draws the

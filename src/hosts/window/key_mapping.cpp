@@ -74,6 +74,8 @@ WindowCommand CommandOf(const SDL_KeyboardEvent& event) {
   if (Ctrl(event) && sym == SDLK_c) return WindowCommand::kInterrupt;
   if ((mod & KMOD_SHIFT) && sym == SDLK_PAGEUP) return WindowCommand::kScrollBack;
   if ((mod & KMOD_SHIFT) && sym == SDLK_PAGEDOWN) return WindowCommand::kScrollForward;
+  if (sym == SDLK_TAB && !(mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)))
+    return event.repeat ? WindowCommand::kNone : WindowCommand::kMap;
   return WindowCommand::kNone;
 }
 

@@ -131,6 +131,10 @@ void WindowFrontEnd::UpdateTitle() {
 }
 
 void WindowFrontEnd::QueueKey(const Key& key) {
+  if (map_shown_) {
+    ToggleMap();  // the key that leaves the map types nothing
+    return;
+  }
   if (key_count_ == keys_.size()) return;  // typed far ahead: the rest is dropped
   keys_[(key_first_ + key_count_) % keys_.size()] = key;
   ++key_count_;
@@ -162,6 +166,12 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
         case WindowCommand::kScrollForward:
           ScrollBy(-kScrollPageRows);
           break;
+        case WindowCommand::kMap:
+          if (map_) {
+            ToggleMap();
+            break;
+          }
+          [[fallthrough]];  // no map: Tab is the game's
         case WindowCommand::kNone:
           if (!ModifierAlone(event.key)) ScrollBy(-scrolled_back_rows_);
           if (const std::optional<Key> key = KeyOf(event.key)) QueueKey(*key);
@@ -215,7 +225,18 @@ void WindowFrontEnd::ScrollBy(int rows) {
   redraw_ = true;
 }
 
+void WindowFrontEnd::ToggleMap() {
+  map_shown_ = !map_shown_;
+  redraw_ = true;
+}
+
 void WindowFrontEnd::ComposeView(RgbImage& out) const {
+  if (map_shown_) {
+    ScreenText map;
+    map_->DrawMap(map);
+    ComposeScreen(map, ScreenPicture{}, ScreenCursor{}, out);
+    return;
+  }
   const ScreenText live = CaptureText(console_);
   ScreenText view;
   view.columns = live.columns;
@@ -262,7 +283,7 @@ void WindowFrontEnd::Show(bool force) {
   const auto now_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
   // While the kept rows are shown, the cursor rests: its blink would
   // otherwise draw the whole view again twice a second.
-  const bool viewing = scrolled_back_rows_ > 0;
+  const bool viewing = scrolled_back_rows_ > 0 || map_shown_;
   ComposeScreen(console_, console_, !viewing && CursorShown(now_ms), *next_);
   const PixelRect changed = ChangedPart(*shown_, *next_);
   force = force || redraw_;

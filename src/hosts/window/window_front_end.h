@@ -17,6 +17,10 @@
 // returns to the live screen and then goes to the game as usual. The
 // composed screen (screenshots, ShownImage, the frame listener) is always
 // the live one.
+//
+// Tab shows the map of the rooms visited over the screen, in the window
+// only, like the kept rows; Tab again or any other key returns, and that
+// key is the map's, not the game's.
 
 #include <array>
 #include <cstdint>
@@ -74,6 +78,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   CellConsole& Screen() override { return console_; }
   System& Host() override { return system_; }
   int Finish(int status) override;
+  void ShowMapFrom(const MapOverlay* map) override { map_ = map; }
 
   // For the tests and benchmarks: the unscaled image last presented, how
   // many frames have been presented, the window, and a redraw now.
@@ -87,6 +92,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   // rows while scrolled back, else the composed screen, in the look's
   // colours.
   int ScrolledBackRows() const { return scrolled_back_rows_; }
+  bool MapShown() const { return map_shown_; }
   const RgbImage& WindowImage() const { return *presented_; }
 
  private:
@@ -141,9 +147,12 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   // Moves the view of the kept rows by rows (more: further back), within
   // what is kept; 0 rows back is the live screen.
   void ScrollBy(int rows);
-  // The kept rows above the screen's rows, scrolled_back_rows_ back, with a
-  // note on row 25, on the text screen's colours.
+  // The map while it is shown; else the kept rows above the screen's rows,
+  // scrolled_back_rows_ back, with a note on row 25. On the text screen's
+  // colours.
   void ComposeView(RgbImage& out) const;
+  // Shows the map, or leaves it for the screen.
+  void ToggleMap();
   // Composes the screen and presents it when it differs from what is
   // shown (always with force).
   void Show(bool force);
@@ -186,6 +195,8 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   std::unique_ptr<RgbImage> next_ = std::make_unique<RgbImage>();
   long frames_ = 0;
   int scrolled_back_rows_ = 0;
+  const MapOverlay* map_ = nullptr;
+  bool map_shown_ = false;
   std::unique_ptr<RgbImage> view_ = std::make_unique<RgbImage>();
   // The image the window shows in the colours of options_.look.
   std::unique_ptr<RgbImage> looked_ = std::make_unique<RgbImage>();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -335,6 +336,42 @@ TEST(TerminalFrontEnd, EditsTheLineAndCallsBackEarlierLines) {
   ASSERT_TRUE(WaitUntil([&] { return session.Status() >= 0; }));
   EXPECT_EQ(session.Status(), 130);
   EXPECT_EQ(session.Format("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "0 1 1");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TerminalFrontEnd, TabShowsTheMapOfTheRoomsVisitedAndAnyKeyReturns) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const std::string dir = AdventureCopy("terminal-map");
+  TmuxSession session(dir, kPaneColumns, kPaneRows, KorvCommand(dir, "--no-autosave"));
+  ASSERT_TRUE(PaneShows(session, "How many columns(40/80)?"));
+  for (const char* line : {"80", "n", "get lamp", "take key", "open door", "n", "u", "d", "d"}) {
+    session.Type(line);
+    session.Keys("Enter");
+  }
+  ASSERT_TRUE(PaneShows(session, "I'm in a damp cellar"));
+  const std::string prompt = "KEEPER, I WANT YOU TO";
+  ASSERT_TRUE(CursorRowIs(session, prompt));
+  const std::vector<std::string> before = session.Capture();
+  session.Type("lo");
+  session.Keys("Tab");
+  ASSERT_TRUE(PaneShows(session, "The rooms visited"));
+  const std::vector<std::string> pane = session.Capture();
+  auto shows = [&](const std::string& text) {
+    return std::any_of(pane.begin(), pane.end(),
+                       [&](const std::string& row) { return row.find(text) != std::string::npos; });
+  };
+  for (const char* room : {"windswept rock", "keeper's hall", "lamp gallery", "\u25BA damp cellar"})
+    EXPECT_TRUE(shows(room)) << room;
+  EXPECT_FALSE(shows("I'm in a damp cellar"));
+  // The key that returns types nothing: the line is as it was left.
+  session.Keys("Space");
+  ASSERT_TRUE(CursorRowIs(session, prompt + " lo"));
+  session.Type("ok");
+  session.Keys("Enter");
+  EXPECT_TRUE(PaneShows(session, "I'm in a damp cellar that smells of the sea, and I see"));
+  EXPECT_EQ(before.size(), session.Capture().size());
+  session.Keys("C-c");
+  ASSERT_TRUE(WaitUntil([&] { return session.Status() >= 0; }));
   std::filesystem::remove_all(dir);
 }
 

@@ -83,6 +83,8 @@ TEST(WindowKeyMapping, KeyDownEventsAndTypedText) {
       {SDLK_PAGEUP, KMOD_LSHIFT, WindowCommand::kScrollBack},
       {SDLK_PAGEDOWN, KMOD_RSHIFT, WindowCommand::kScrollForward},
       {SDLK_PAGEUP, KMOD_NONE, WindowCommand::kNone},
+      {SDLK_TAB, KMOD_NONE, WindowCommand::kMap},
+      {SDLK_TAB, KMOD_LSHIFT, WindowCommand::kNone},
   };
   for (const Command& c : commands) EXPECT_EQ(CommandOf(KeyDown(c.sym, c.mod).key), c.command);
 
@@ -266,6 +268,55 @@ TEST_F(WindowKeys, ShiftPageUpAndTheWheelShowTheKeptRowsInTheWindowOnly) {
   EXPECT_EQ(window_->WindowImage().pixels, live->pixels);
   Push(KeyDown(SDLK_RETURN));
   EXPECT_EQ(ReadLine(InputKind::kAnswer), "y");
+}
+
+// A map that is one line of text.
+class OneLineMap : public MapOverlay {
+ public:
+  void DrawMap(ScreenText& text) const override {
+    text.columns = kMaxColumns;
+    for (auto& row : text.cells) row.fill(' ');
+    std::memcpy(text.cells[0].data(), "THE MAP", 7);
+  }
+};
+
+TEST_F(WindowKeys, TabShowsTheMapInTheWindowOnlyAndAnyKeyReturnsUntyped) {
+  CellConsole& screen = window_->Screen();
+  screen.WriteText("the game's own row\n");
+  window_->ShowNow();
+  auto live = std::make_unique<RgbImage>(window_->ShownImage());
+  // Without a map, Tab is a key for the game like any other.
+  Push(KeyDown(SDLK_TAB));
+  EXPECT_TRUE(screen.KeyPressed());
+  EXPECT_EQ(screen.WaitKey(), InputStatus::kReady);
+
+  const OneLineMap map;
+  window_->ShowMapFrom(&map);
+  ScreenText text;
+  map.DrawMap(text);
+  auto drawn = std::make_unique<RgbImage>();
+  ComposeScreen(text, {}, {}, *drawn);
+  Push(KeyDown(SDLK_TAB));
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_TRUE(window_->MapShown());
+  EXPECT_EQ(window_->WindowImage().width_px, drawn->width_px);
+  EXPECT_EQ(window_->WindowImage().pixels, drawn->pixels);
+  EXPECT_EQ(window_->ShownImage().pixels, live->pixels);
+  EXPECT_EQ(screen.RowText(1), "the game's own row");
+  // A letter (its key and its text) returns and types nothing.
+  Push(KeyDown(SDLK_y));
+  Type("y");
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_FALSE(window_->MapShown());
+  EXPECT_EQ(window_->WindowImage().pixels, live->pixels);
+  // Tab twice: there and back; then typing goes to the game again.
+  Push(KeyDown(SDLK_TAB));
+  Push(KeyDown(SDLK_TAB));
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_FALSE(window_->MapShown());
+  Type("n");
+  Push(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(ReadLine(InputKind::kAnswer), "n");
 }
 
 TEST(WindowLook, TheMonochromeTintIsTheWindowsAlone) {
