@@ -58,6 +58,13 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
                     const std::string& game_directory, std::uint64_t seed, bool developer) {
   options_ = options;
   console_ = &console;
+  const bool autosave =
+      options.resume || options.autosave || (autosave_by_default && !options.no_autosave);
+  // The map is drawn from play where something shows or keeps it: the map
+  // key of a window or a terminal, a map file, a transcript page, the resume
+  // point. A headless run without them does not pay for it.
+  mapping_ = autosave_by_default || autosave || !options.map.empty() ||
+             EndsWith(options.transcript, ".html") || EndsWith(options.transcript, ".htm");
   game_directory_ = game_directory;
   if (!options.transcript.empty()) {
     transcript_file_ = OpenForWriting(options.transcript, "ab", "transcript");
@@ -98,9 +105,8 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
       return false;
     }
   }
-  const bool autosave =
-      options.resume || options.autosave || (autosave_by_default && !options.no_autosave);
-  if (autosave) resume_ = std::make_unique<ResumeWriter>(game_directory, map_.get());
+  if (autosave)
+    resume_ = std::make_unique<ResumeWriter>(game_directory, mapping_ ? map_.get() : nullptr);
   if (options.speak) {
     std::string why;
     speech_ = Speech::Start(console, options.speak_options, why);
@@ -114,7 +120,7 @@ bool Comforts::Open(const ComfortOptions& options, bool autosave_by_default, Cel
 }
 
 void Comforts::Watch(WatcherFanOut& watchers) {
-  watchers.Add(*map_);
+  if (mapping_) watchers.Add(*map_);
   if (transcript_) watchers.Add(*transcript_);
   if (recorder_) watchers.Add(*recorder_);
   if (speech_) watchers.Add(*speech_);
@@ -126,8 +132,10 @@ const MapOverlay& Comforts::Map() const {
 
 void Comforts::Begin(Game& game) {
   // The map first: the automatic snapshot keeps it as it stands at the prompt.
-  turn_watchers_.Add(*map_);
-  map_->Follow(&game);
+  if (mapping_) {
+    turn_watchers_.Add(*map_);
+    map_->Follow(&game);
+  }
   if (resume_) turn_watchers_.Add(*resume_);
   game.turn_watcher = &turn_watchers_;
 }
@@ -142,7 +150,7 @@ bool Comforts::Resume(std::optional<ResumeRecord>& record) {
   }
   record = std::move(read.value());
   // A map that cannot be read starts afresh; the game resumes all the same.
-  if (!record->map.empty() && !map_->Restore(record->map, record->levels.size()))
+  if (mapping_ && !record->map.empty() && !map_->Restore(record->map, record->levels.size()))
     std::fprintf(stderr, "korv: the map kept in %s cannot be read: it starts afresh\n",
                  used.c_str());
   return true;

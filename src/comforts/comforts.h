@@ -63,6 +63,7 @@ class Comforts {
   std::unique_ptr<ResumeWriter> resume_;
   std::unique_ptr<Speech> speech_;
   std::unique_ptr<PlayMap> map_;
+  bool mapping_ = false;  // the map follows the game
   TurnWatcherFanOut turn_watchers_;
 };
 

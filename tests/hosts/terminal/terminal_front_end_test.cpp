@@ -384,13 +384,15 @@ TEST(TerminalFrontEnd, ResizingCentresTheScreenOrAsksForRoom) {
   session.Keys("Enter");
   ASSERT_TRUE(PaneShows(session, "Want to use your old"));
 
-  // Larger: the 80 by 25 cells in the middle, the same text in them.
+  // Larger: the 80 by 25 cells in the middle, the same text in them, and
+  // the cursor at row 23, column 14 of the screen (the cursor is placed
+  // after the cells are drawn, so both are waited for).
   session.Resize(100, 31);
   ASSERT_TRUE(WaitUntil([&] {
     const std::vector<std::string> pane = session.Capture();
-    return pane.size() == 31 && pane[3 + 20].rfind(std::string(10, ' ') + "A storm", 0) == 0;
-  })) << session.Capture()[23];
-  EXPECT_EQ(session.Format("#{cursor_y} #{cursor_x}"), "25 23");  // row 23, column 14 of the screen
+    return pane.size() == 31 && pane[3 + 20].rfind(std::string(10, ' ') + "A storm", 0) == 0 &&
+           session.Format("#{cursor_y} #{cursor_x}") == "25 23";
+  })) << session.Capture()[23] << "\ncursor " << session.Format("#{cursor_y} #{cursor_x}");
 
   // Too small: one line saying so; large enough again: the screen again.
   session.Resize(60, 20);
