@@ -1331,6 +1331,20 @@ class Compiler {
     copy(nouns_.names, map.nouns);
     for (const auto& [name, symbol] : message_names_)
       if (symbol.where.file >= 0) map.messages[symbol.number] = symbol.where;
+    // The names the source wrote (those the compiler gives by itself, such
+    // as the reserved flags and counters, have no place and are left out).
+    SourceNames& names = result_.names;
+    const auto name = [](const Symbols& symbols, std::map<int, std::string>& to) {
+      for (const auto& [written, symbol] : symbols)
+        if (symbol.where.file >= 0) to.emplace(symbol.number, written);
+    };
+    name(rooms_, names.rooms);
+    name(items_, names.items);
+    name(flags_, names.flags);
+    name(counters_, names.counters);
+    name(verbs_.names, names.verbs);
+    name(nouns_.names, names.nouns);
+    name(message_names_, names.messages);
   }
 
   FileReader& files_;

@@ -36,11 +36,17 @@ struct SourceMap {
   std::map<int, SourceLocation> rooms, items, messages, flags, counters, verbs, nouns;
 };
 
+// The names the source gives, by number, for the decompiler to keep.
+struct SourceNames {
+  std::map<int, std::string> rooms, items, messages, flags, counters, verbs, nouns;
+};
+
 struct CompileResult {
   std::unique_ptr<GameState> state = std::make_unique<GameState>();
   Diagnostics diagnostics;
   std::vector<GamePicture> pictures;  // in the order kind, number
   SourceMap source_map;
+  SourceNames names;
   bool ok() const { return !diagnostics.HasErrors(); }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 
@@ -138,23 +139,34 @@ class Names {
     if (candidate.empty() || !IsLowerName(candidate) || Reserved(candidate))
       candidate = fallback + "_" + std::to_string(number);
     std::string name = candidate;
-    for (int n = 2; used_.contains(name); ++n) name = candidate + "_" + std::to_string(n);
+    for (int n = 2; used_.contains(name) || kept_.contains(name); ++n)
+      name = candidate + "_" + std::to_string(n);
     used_.insert(name);
     return name;
   }
   void Use(const std::string& name) { used_.insert(name); }
+  // The source's own names are kept for what they name: no name made up
+  // takes one of them.
+  void Keep(const std::string& name) { kept_.insert(name); }
+  // The source's name for one thing, when it can stand and is not taken.
+  bool Claim(const std::string& name) {
+    if (!IsLowerName(name) || Reserved(name) || used_.contains(name)) return false;
+    used_.insert(name);
+    return true;
+  }
 
  private:
   static bool Reserved(const std::string& name) {
     return IsValueKeyword(name) || IsDeclarationKeyword(name) || IsConditionKeyword(name) ||
            IsCommandKeyword(name) || name == "light" || name == "prompt";
   }
-  std::set<std::string> used_;
+  std::set<std::string> used_, kept_;
 };
 
 class Decompiler {
  public:
-  Decompiler(const GameState& state, bool raw_actions) : s_(state), raw_actions_(raw_actions) {}
+  Decompiler(const GameState& state, bool raw_actions, const SourceNames* names)
+      : s_(state), raw_actions_(raw_actions), given_(names) {}
 
   std::string Run() {
     NameEverything();
@@ -185,11 +197,23 @@ class Decompiler {
     std::vector<bool> named_by_word;  // the compiler gives the name by itself
   };
 
-  void NameWordTable(WordTableView& t) {
+  void NameWordTable(WordTableView& t, const std::map<int, std::string>* given) {
     std::set<std::string> used;
     t.names.assign(static_cast<std::size_t>(std::max(t.highest + 1, 0)), "");
     t.named_by_word.assign(t.names.size(), false);
+    // The source's names first, where they can stand.
+    if (given)
+      for (const auto& [i, name] : *given) {
+        if (i < 0 || i > t.highest || !IsLowerName(name) || used.contains(name)) continue;
+        const auto elements = Elements(t.entries[static_cast<std::size_t>(i)]);
+        if (!elements || !WordElement((*elements)[0])) continue;
+        t.names[static_cast<std::size_t>(i)] = name;
+        t.named_by_word[static_cast<std::size_t>(i)] =
+            name == AutomaticWordName((*elements)[0], t.argument_place);
+        used.insert(name);
+      }
     for (int i = 0; i <= t.highest; ++i) {
+      if (!t.names[static_cast<std::size_t>(i)].empty()) continue;
       const auto elements = Elements(t.entries[static_cast<std::size_t>(i)]);
       if (!elements || !WordElement((*elements)[0])) continue;
       const std::string automatic = AutomaticWordName((*elements)[0], t.argument_place);
@@ -244,7 +268,14 @@ class Decompiler {
                      {},
                      {}};
     adverbs_ = {"adverb", "adverbs", s_.AdverbTable, s_.HighestAdverb, 1, false, {}, {}};
-    for (WordTableView* t : {&verbs_, &nouns_, &prepositions_, &adverbs_}) NameWordTable(*t);
+    NameWordTable(verbs_, given_ ? &given_->verbs : nullptr);
+    NameWordTable(nouns_, given_ ? &given_->nouns : nullptr);
+    NameWordTable(prepositions_, nullptr);
+    NameWordTable(adverbs_, nullptr);
+    if (given_)
+      for (const auto* kind :
+           {&given_->rooms, &given_->items, &given_->messages, &given_->flags, &given_->counters})
+        for (const auto& [number, name] : *kind) things_.Keep(name);
 
     for (const ReservedSlot& slot : ReservedFlags()) {
       flag_names_[slot.slot] = std::string(slot.name);
@@ -257,7 +288,9 @@ class Decompiler {
     for (int r = 0; r <= s_.HighestRoom; ++r) {
       const int code = s_.RoomTable[static_cast<std::size_t>(r)][room_column::kDescription];
       const std::string* text = code >= 76 ? s_.Message(code - 76) : nullptr;
-      room_names_.push_back(things_.Make(text ? RoomCandidate(*text) : "", "room", r));
+      room_names_.push_back(
+          Given(&SourceNames::rooms, r)
+              .value_or(things_.Make(text ? RoomCandidate(*text) : "", "room", r)));
     }
     for (int i = 0; i <= s_.HighestItem; ++i) {
       const int noun = s_.ItemNoun[static_cast<std::size_t>(i)];
@@ -269,7 +302,8 @@ class Decompiler {
         const auto words = WordsOf(s_.ItemName[static_cast<std::size_t>(i)]);
         if (!words.empty()) candidate = words.back();
       }
-      item_names_.push_back(things_.Make(candidate, "item", i));
+      item_names_.push_back(
+          Given(&SourceNames::items, i).value_or(things_.Make(candidate, "item", i)));
     }
     message_names_.push_back("prompt");
     for (int m = 1; m <= s_.HighestMessage; ++m) {
@@ -277,7 +311,8 @@ class Decompiler {
       std::string candidate;
       for (std::size_t w = 0; w < words.size() && w < 4 && candidate.size() < 24; ++w)
         candidate += (candidate.empty() ? "" : "_") + words[w];
-      message_names_.push_back(things_.Make(candidate, "message", m));
+      message_names_.push_back(
+          Given(&SourceNames::messages, m).value_or(things_.Make(candidate, "message", m)));
     }
     NameSlots();
   }
@@ -306,10 +341,21 @@ class Decompiler {
         if (!verb_name.empty() && verb != 0)
           candidate = noun_name.empty() ? verb_name + "_done" : noun_name + "_" + verb_name;
       }
-      flag_names_[slot] = things_.Make(candidate, "flag", slot);
+      flag_names_[slot] =
+          Given(&SourceNames::flags, slot).value_or(things_.Make(candidate, "flag", slot));
     }
     for (int slot = 0; slot < kCounterCount; ++slot)
-      if (!counter_names_.contains(slot)) counter_names_[slot] = things_.Make("", "counter", slot);
+      if (!counter_names_.contains(slot))
+        counter_names_[slot] =
+            Given(&SourceNames::counters, slot).value_or(things_.Make("", "counter", slot));
+  }
+
+  // The source's name for a thing, when its map gives one that can stand.
+  std::optional<std::string> Given(std::map<int, std::string> SourceNames::*kind, int number) {
+    if (!given_) return std::nullopt;
+    const auto found = (given_->*kind).find(number);
+    if (found == (given_->*kind).end() || !things_.Claim(found->second)) return std::nullopt;
+    return found->second;
   }
 
   static std::string WordName(const WordTableView& t, int number) {
@@ -917,6 +963,7 @@ class Decompiler {
 
   const GameState& s_;
   bool raw_actions_;
+  const SourceNames* given_ = nullptr;  // the source's names, from its map
   std::string out_;
   std::string pending_;
   int next_message_ = 0;
@@ -935,15 +982,23 @@ class Decompiler {
 
 }  // namespace
 
-std::string Decompile(const GameState& state) {
-  std::string source = Decompiler(state, false).Run();
+std::string Decompile(const GameState& state, const SourceNames* names) {
   // The source is compiled again as a check; where the action table does
-  // not come back element for element, it is written as raw numbers.
-  MemoryFileReader files;
-  files.Add("decompiled.kvs", source);
-  const CompileResult again = Compile("decompiled.kvs", files);
-  if (again.ok() && TableDifference(*again.state, state).empty()) return source;
-  return Decompiler(state, true).Run();
+  // not come back element for element, it is written as raw numbers. The
+  // source's names are kept where the source they give compiles back.
+  const auto comes_back = [&state](const std::string& source) {
+    MemoryFileReader files;
+    files.Add("decompiled.kvs", source);
+    const CompileResult again = Compile("decompiled.kvs", files);
+    return again.ok() && TableDifference(*again.state, state).empty();
+  };
+  if (names) {
+    std::string named = Decompiler(state, false, names).Run();
+    if (comes_back(named)) return named;
+  }
+  std::string source = Decompiler(state, false, nullptr).Run();
+  if (comes_back(source)) return source;
+  return Decompiler(state, true, nullptr).Run();
 }
 
 }  // namespace korv::authoring

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "database/game_state.h"
+#include "language/compiler.h"
 
 namespace korv::authoring {
 
-std::string Decompile(const GameState& state);
+// With the source's names (from its map), the source keeps them wherever
+// it still compiles back to the same tables.
+std::string Decompile(const GameState& state, const SourceNames* names = nullptr);
 
 }  // namespace korv::authoring

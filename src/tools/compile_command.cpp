@@ -5,6 +5,8 @@
 
 #include "database/database_writer.h"
 #include "language/source_files.h"
+#include "language/source_map_file.h"
+#include "language/source_map_file.h"
 #include "tools/picture_tool.h"
 #include "tools/tool_files.h"
 
@@ -94,6 +96,14 @@ int RunCompileTool(const ToolArguments& arguments) {
         !written)
       return Fail(written.error().message);
   }
+  // The source map beside the database: where each part of it came from,
+  // and the source's names.
+  const std::string map = SourceMapText(result, *directory);
+  if (const Result<void> written =
+          WriteToolFile(arguments.open_directory, *directory, std::string(kSourceMapName),
+                        std::span(reinterpret_cast<const std::uint8_t*>(map.data()), map.size()));
+      !written)
+    return Fail(written.error().message);
   return 0;
 }
 

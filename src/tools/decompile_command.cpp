@@ -52,7 +52,10 @@ int RunDecompileTool(const ToolArguments& arguments) {
   int status = 0;
   std::optional<ToolGame> game = LoadOperandGame("decompile", arguments, SourceUse::kNever, status);
   if (!game) return status;
-  return WriteToolOutput("decompile", arguments, Decompile(*game->state)) ? 0 : kFailedStatus;
+  if (!game->map_note.empty()) std::fprintf(stderr, "korv decompile: %s\n", game->map_note.c_str());
+  const SourceNames* names = game->names ? &*game->names : nullptr;
+  return WriteToolOutput("decompile", arguments, Decompile(*game->state, names)) ? 0
+                                                                                 : kFailedStatus;
 }
 
 }  // namespace korv::authoring

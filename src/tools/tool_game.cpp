@@ -6,6 +6,7 @@
 
 #include "base/name_matching.h"
 #include "database/loader.h"
+#include "language/source_map_file.h"
 #include "language/state_compare.h"
 #include "platform/file_system.h"
 
@@ -68,6 +69,25 @@ void FindSource(const fs::path& directory, ToolGame& game) {
   }
 }
 
+// The source's names from the map beside the database (KRV01.MAP beside
+// KRV01.DAT), when there is one; a map that cannot be read is said.
+void ReadNames(const fs::path& database, ToolGame& game) {
+  fs::path map = database;
+  map.replace_extension(database.extension() == ".dat" ? ".map" : ".MAP");
+  std::error_code error;
+  if (!fs::exists(map, error)) return;
+  const Result<std::vector<std::uint8_t>> bytes = ReadToolFile(map.string());
+  Result<SourceMapFile> read =
+      bytes ? ReadSourceMap(
+                  std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+            : Result<SourceMapFile>(bytes.error());
+  if (!read) {
+    game.map_note = map.string() + ": " + read.error().message + "; the names are made up";
+    return;
+  }
+  game.names = std::move(read->names);
+}
+
 }  // namespace
 
 Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use, DirectoryOpener open) {
@@ -77,8 +97,12 @@ Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use, DirectoryO
   if (fs::is_directory(path, error)) {
     game.directory = path;
     const std::vector<fs::path> databases = FilesOf(path, true);
-    if (databases.empty()) return Error{path + ": no database file (KRV??.DAT) in it"};
+    if (databases.empty())
+      return Error{path +
+                   ": no adventure database (KRV??.DAT) in it; give the adventure's directory "
+                   "or its database file"};
     KORV_TRY(ReadDatabaseFile(open, databases.front(), *game.state));
+    ReadNames(databases.front(), game);
     if (use == SourceUse::kAllowed) FindSource(path, game);
     return game;
   }
@@ -90,6 +114,7 @@ Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use, DirectoryO
     return game;
   }
   KORV_TRY(ReadDatabaseFile(open, file, *game.state));
+  ReadNames(file, game);
   return game;
 }
 

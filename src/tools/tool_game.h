@@ -22,6 +22,9 @@ struct ToolGame {
   std::optional<CompileResult> source;
   std::string source_note;                   // why a source beside the database is not used
   DirectoryOpener open_directory = nullptr;  // the host's files, as the game was loaded
+  // The source's names, from the map beside the database, or the source's.
+  std::optional<SourceNames> names;
+  std::string map_note;  // why the map beside the database was not used
 };
 
 enum class SourceUse { kNever, kAllowed };

@@ -269,10 +269,9 @@ std::string GameOf(const std::string& path, const Walkthrough& walkthrough,
                    const std::optional<std::string>& given) {
   if (given) return *given;
   const fs::path own = fs::path(path).parent_path();
-  const std::string game =
-      walkthrough.game_directory.empty()
-          ? own.string()
-          : (own / walkthrough.game_directory).lexically_normal().string();
+  const std::string game = walkthrough.game_directory.empty()
+                               ? own.string()
+                               : (own / walkthrough.game_directory).lexically_normal().string();
   return game.empty() ? "." : game;
 }
 

@@ -96,12 +96,18 @@ TEST(SaveFaults, KilledWhileSavingLeavesACompleteSave) {
   ASSERT_EQ(ReadFileText(area), SaveAfter(saved_once, items, kSavesPerRun));
 
   std::mt19937 random(12345);
-  std::uniform_int_distribution<long> delay_us(0, run_us + run_us / 4);
+  // The kills are spread over the time a run took; a machine that grows
+  // busier makes the runs slower, so the spread widens while no kill has
+  // met a save yet.
+  long latest_us = run_us + run_us / 4;
   int kept_old = 0, took_new = 0;
   const auto budget_end = std::chrono::steady_clock::now() + kKillingBudget;
   for (int run = 0; run < kKilledRuns &&
-                    (run < kLeastKilledRuns || std::chrono::steady_clock::now() < budget_end);
+                    (run < kLeastKilledRuns || kept_old == 0 || took_new == 0 ||
+                     std::chrono::steady_clock::now() < budget_end);
        ++run) {
+    if (run >= kLeastKilledRuns / 2 && took_new == 0) latest_us += latest_us / 2;
+    std::uniform_int_distribution<long> delay_us(0, latest_us);
     std::ofstream(area, std::ios::binary | std::ios::trunc) << old_save;
     ChildProcess child({dir}, "/dev/null", "/dev/null");
     child.Write(SaveCommands(kSavesPerRun));
