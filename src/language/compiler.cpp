@@ -1315,36 +1315,31 @@ class Compiler {
               });
   }
 
-  // The places of the named rooms, items, flags, counters and words; the
-  // messages and entries are mapped as they are made.
+  // The places and the names of the named rooms, items, flags, counters,
+  // words and messages (a message's place is its first text's, kept as
+  // the texts are numbered; entries are mapped as they are made). Names the
+  // compiler gives by itself, such as the reserved flags', have no place
+  // and are left out.
   void MapSource() {
     SourceMap& map = result_.source_map;
-    const auto copy = [](const Symbols& names, std::map<int, SourceLocation>& to) {
-      for (const auto& [name, symbol] : names)
-        if (symbol.where.file >= 0) to.emplace(symbol.number, symbol.where);
+    SourceNames& names = result_.names;
+    const auto copy = [](const Symbols& symbols, std::map<int, SourceLocation>* places,
+                         std::map<int, std::string>& to) {
+      for (const auto& [written, symbol] : symbols) {
+        if (symbol.where.file < 0) continue;
+        if (places) places->emplace(symbol.number, symbol.where);
+        to.emplace(symbol.number, written);
+      }
     };
-    copy(rooms_, map.rooms);
-    copy(items_, map.items);
-    copy(flags_, map.flags);
-    copy(counters_, map.counters);
-    copy(verbs_.names, map.verbs);
-    copy(nouns_.names, map.nouns);
+    copy(rooms_, &map.rooms, names.rooms);
+    copy(items_, &map.items, names.items);
+    copy(flags_, &map.flags, names.flags);
+    copy(counters_, &map.counters, names.counters);
+    copy(verbs_.names, &map.verbs, names.verbs);
+    copy(nouns_.names, &map.nouns, names.nouns);
+    copy(message_names_, nullptr, names.messages);
     for (const auto& [name, symbol] : message_names_)
       if (symbol.where.file >= 0) map.messages[symbol.number] = symbol.where;
-    // The names the source wrote (those the compiler gives by itself, such
-    // as the reserved flags and counters, have no place and are left out).
-    SourceNames& names = result_.names;
-    const auto name = [](const Symbols& symbols, std::map<int, std::string>& to) {
-      for (const auto& [written, symbol] : symbols)
-        if (symbol.where.file >= 0) to.emplace(symbol.number, written);
-    };
-    name(rooms_, names.rooms);
-    name(items_, names.items);
-    name(flags_, names.flags);
-    name(counters_, names.counters);
-    name(verbs_.names, names.verbs);
-    name(nouns_.names, names.nouns);
-    name(message_names_, names.messages);
   }
 
   FileReader& files_;
