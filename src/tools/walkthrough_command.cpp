@@ -9,6 +9,7 @@
 
 #include "base/splitmix_random.h"
 #include "comforts/screen_log.h"
+#include "comforts/walkthrough_recorder.h"
 #include "game/standard_flow.h"
 #include "game/startup.h"
 #include "hosts/memory/memory_host.h"
@@ -105,9 +106,9 @@ class ScreenTranscript : public CellConsole {
 // program). Key waits return at once, as in the headless front-end.
 class WalkthroughRun : public ScreenTranscript {
  public:
-  WalkthroughRun(const Walkthrough& walkthrough, FileSystem& files)
-      : walkthrough_(walkthrough), platform_{*this,   *this,   printer_, files,
-                                             random_, system_, nullptr} {
+  WalkthroughRun(const Walkthrough& walkthrough, FileSystem& files, bool bless)
+      : walkthrough_(walkthrough), bless_(bless), platform_{*this,   *this,   printer_, files,
+                                                            random_, system_, nullptr} {
     printer_.drop = true;
   }
 
@@ -165,6 +166,11 @@ class WalkthroughRun : public ScreenTranscript {
                                   ? VideoLine(*this, game_->state.FlagSet(flag::kPicture))
                                   : std::string();
     const Response response{flowed, video, &game_->state, ended};
+    if (bless_) {
+      Answer(shown, response);
+      if (Step().typed) ++outcome_.steps_played;
+      return;
+    }
     for (const WalkthroughCheck& check : Step().checks) {
       const std::optional<std::string> wrong = CheckResponse(check, response);
       if (!wrong) continue;
@@ -183,6 +189,22 @@ class WalkthroughRun : public ScreenTranscript {
     if (Step().typed) ++outcome_.steps_played;
   }
 
+  // Keeps the answer to the current step for the blessing: its whole rows
+  // (the open row where the next prompt stands is not the answer's, but at
+  // the end of the program it is) and which of its checks hold.
+  void Answer(std::string_view shown, const Response& response) {
+    WalkthroughOutcome::Answer& answer = outcome_.answers.emplace_back();
+    while (!shown.empty()) {
+      const std::size_t end = shown.find('\n');
+      if (end == std::string_view::npos && !response.ended) break;
+      answer.rows.emplace_back(shown.substr(0, end));
+      if (end == std::string_view::npos) break;
+      shown.remove_prefix(end + 1);
+    }
+    for (const WalkthroughCheck& check : Step().checks)
+      answer.holds.push_back(!CheckResponse(check, response));
+  }
+
   void Fail(const WalkthroughStep& step, const std::string& what) {
     outcome_.report = walkthrough_.path + ":" + std::to_string(step.line) + ": ";
     outcome_.report +=
@@ -192,6 +214,7 @@ class WalkthroughRun : public ScreenTranscript {
   }
 
   const Walkthrough& walkthrough_;
+  bool bless_ = false;
   MemoryPrinter printer_;
   MemorySystem system_;
   SplitMixRandom random_{walkthrough_.seed};
@@ -258,9 +281,60 @@ Result<MemoryFileSystem> WalkthroughGame(const std::string& game,
   return files;
 }
 
-WalkthroughOutcome PlayOn(const Walkthrough& walkthrough, MemoryFileSystem& files) {
-  WalkthroughRun run(walkthrough, files);
+WalkthroughOutcome PlayOn(const Walkthrough& walkthrough, MemoryFileSystem& files,
+                          bool bless = false) {
+  WalkthroughRun run(walkthrough, files, bless);
   return run.Play();
+}
+
+// The walkthrough with the game's answers written in, as --record writes
+// them: after each typed line the rows the game answered; the author's own
+// checks kept where they still hold, the texts to find among them given by
+// the rows; a check that no longer holds kept as a comment that says so.
+// Everything else of the file (its settings, comments, blank lines) stays.
+std::string BlessedText(std::string_view original, const Walkthrough& walkthrough,
+                        const WalkthroughOutcome& outcome, int& no_longer) {
+  struct Place {
+    std::size_t step = 0;
+    int check = -1;  // -1: the typed line
+  };
+  std::map<int, Place> places;  // by line
+  for (std::size_t s = 0; s < walkthrough.steps.size(); ++s) {
+    const WalkthroughStep& step = walkthrough.steps[s];
+    if (step.typed) places[step.line] = {s, -1};
+    for (std::size_t c = 0; c < step.checks.size(); ++c)
+      places[step.checks[c].line] = {s, static_cast<int>(c)};
+  }
+  std::string out;
+  int number = 0;
+  while (!original.empty()) {
+    const std::size_t end = original.find('\n');
+    const std::string_view line = original.substr(0, end);
+    original = end == std::string_view::npos ? std::string_view{} : original.substr(end + 1);
+    ++number;
+    const auto place = places.find(number);
+    if (place == places.end() || place->second.step >= outcome.answers.size()) {
+      out.append(line).push_back('\n');
+      continue;
+    }
+    const WalkthroughStep& step = walkthrough.steps[place->second.step];
+    const WalkthroughOutcome::Answer& answer = outcome.answers[place->second.step];
+    if (place->second.check < 0) {
+      out += ::korv::WalkthroughStep(&*step.typed, answer.rows);
+      continue;
+    }
+    const WalkthroughCheck& check = step.checks[static_cast<std::size_t>(place->second.check)];
+    // The rows stand for the texts to find after a typed line.
+    if (step.typed && check.kind == WalkthroughCheck::Kind::kText && !check.negated) continue;
+    if (answer.holds[static_cast<std::size_t>(place->second.check)]) {
+      out.append(line).push_back('\n');
+    } else {
+      ++no_longer;
+      out += "# no longer holds: ";
+      out.append(line).push_back('\n');
+    }
+  }
+  return out;
 }
 
 // The game a walkthrough plays: --game for every file, else what the file
@@ -280,7 +354,7 @@ std::string GameOf(const std::string& path, const Walkthrough& walkthrough,
 WalkthroughOutcome PlayWalkthrough(const Walkthrough& walkthrough,
                                    const std::string& game_directory) {
   Result<MemoryFileSystem> files = GameFiles(game_directory);
-  if (!files) return {false, 0, walkthrough.path + ": " + files.error().message + "\n", {}};
+  if (!files) return {false, 0, walkthrough.path + ": " + files.error().message + "\n", {}, {}};
   return PlayOn(walkthrough, *files);
 }
 
@@ -291,6 +365,7 @@ int RunTestTool(const ToolArguments& arguments) {
   }
   const std::optional<std::string> game = arguments.Value("--game");
   const bool show = arguments.Has("--show");
+  const bool bless = arguments.Has("--bless");
   std::map<std::string, MemoryFileSystem> compiled;
   int passed = 0;
   int failed = 0;
@@ -311,7 +386,25 @@ int RunTestTool(const ToolArguments& arguments) {
         if (!files)
           outcome.report = path + ": " + files.error().message + "\n";
         else
-          outcome = PlayOn(*walkthrough, *files);
+          outcome = PlayOn(*walkthrough, *files, bless);
+        if (bless && outcome.report.empty()) {
+          int no_longer = 0;
+          const std::string blessed = BlessedText(
+              std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
+              *walkthrough, outcome, no_longer);
+          const fs::path file(path);
+          const Result<void> written = WriteToolFile(
+              arguments.open_directory, file.has_parent_path() ? file.parent_path().string() : ".",
+              file.filename().string(),
+              std::span(reinterpret_cast<const std::uint8_t*>(blessed.data()), blessed.size()));
+          if (!written) {
+            outcome.passed = false;
+            outcome.report = written.error().message + "\n";
+          } else {
+            std::printf("blessed %s: %d check%s no longer hold%s\n", path.c_str(), no_longer,
+                        no_longer == 1 ? "" : "s", no_longer == 1 ? "s" : "");
+          }
+        }
       }
     }
     const double elapsed_ms =

@@ -17,6 +17,7 @@ inline constexpr std::string_view kTestOperands = "FILE...";
 inline constexpr std::array kTestToolOptions{
     ToolOption{"--game", "DIR", "the game's directory for every file (default: as each file says)"},
     ToolOption{"--show", "", "print what each run shows, typed lines included"},
+    ToolOption{"--bless", "", "write the game's answers into each file, keeping the checks"},
 };
 
 struct WalkthroughOutcome {
@@ -25,6 +26,14 @@ struct WalkthroughOutcome {
   // Why the run failed: the place, the check and the response shown.
   std::string report;
   std::string transcript;  // everything the headless front-end showed
+  // When blessing: what the game answered to each step that was played
+  // (its rows as the screen showed them) and whether each of its checks
+  // held; a blessing run plays on past a check that fails.
+  struct Answer {
+    std::vector<std::string> rows;
+    std::vector<bool> holds;
+  };
+  std::vector<Answer> answers;
 };
 
 // Plays the walkthrough on the game in the directory (read into memory).

@@ -60,7 +60,7 @@ korv --printer m|moves.txt
 korv tower |
 korv compile m|moves.txt
 korv compile --|--help -o
-korv test --|--game --help --show
+korv test --|--bless --game --help --show
 korv map --s|--svg
 korv test --show m|moves.txt
 korv compile -o |cellar moves.txt tower

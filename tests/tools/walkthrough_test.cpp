@@ -267,5 +267,38 @@ TEST(Walkthrough, NamesItsGameBySourceOrDirectory) {
   std::filesystem::remove_all(dir);
 }
 
+// --bless writes what the game answered under each typed line, keeps the
+// author's checks that still hold, marks those that no longer do, and
+// leaves the rest of the file; the blessed file passes, and blessing it
+// again changes nothing.
+TEST(Walkthrough, BlessWritesTheAnswersAndKeepsTheChecks) {
+  const std::string game = SmallGame();
+  const std::filesystem::path file = std::filesystem::path(game) / "w.walk";
+  std::ofstream(file) << "# waiting\nseed 1\n\n> 80\n> WAIT\nTime stands still.\n!Nothing\n"
+                         "@ flag 1 set\n@ counter 0 = 5\n/passes/\n";
+  const std::string arguments = "test --bless --game " + game + " " + file.string();
+  const auto blessed = testing::RunKorvProgram(arguments, "", false);
+  EXPECT_EQ(blessed.status, 0) << blessed.out << blessed.err;
+  EXPECT_NE(blessed.out.find("blessed " + file.string() + ": 1 check no longer holds"),
+            std::string::npos)
+      << blessed.out;
+  std::ifstream in(file);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text.substr(text.find("> WAIT")),
+            "> WAIT\nTime passes.\n!Nothing\n@ flag 1 set\n# no longer holds: @ counter 0 = 5\n"
+            "/passes/\n");
+  EXPECT_EQ(text.rfind("# waiting\nseed 1\n\n> 80\n", 0), 0u) << text;
+  const auto played =
+      testing::RunKorvProgram("test --game " + game + " " + file.string(), "", false);
+  EXPECT_EQ(played.status, 0) << played.out;
+  const auto again = testing::RunKorvProgram(arguments, "", false);
+  EXPECT_NE(again.out.find("0 checks no longer hold"), std::string::npos) << again.out;
+  std::ifstream in_again(file);
+  const std::string text_again{std::istreambuf_iterator<char>(in_again),
+                               std::istreambuf_iterator<char>()};
+  EXPECT_EQ(text_again, text);
+  std::filesystem::remove_all(game);
+}
+
 }  // namespace
 }  // namespace korv::authoring
