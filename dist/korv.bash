@@ -89,9 +89,16 @@ _korv() {
   fi
 
   if [[ -z $first ]]; then
-    # A subcommand or the adventure's directory.
+    # A subcommand, the adventure's directory, or a save file or the resume
+    # file in it (which start its game).
     mapfile -t COMPREPLY < <(compgen -W "$subcommands" -- "$cur")
     _filedir -d
+    local file
+    while IFS= read -r file; do
+      case ${file##*/} in
+        SAVEG[A-Da-d].DAT | saveg[a-d].dat | korv-resume.dat) COMPREPLY+=("$file") ;;
+      esac
+    done < <(compgen -f -- "$cur")
   fi
 } && complete -F _korv korv
 

@@ -57,24 +57,32 @@
   }
   window.korvPage.stored = () => (syncing || Promise.resolve());
 
-  // The screen in 4:3 with pixels 5 wide to 6 high, a whole number of
-  // device pixels high each (80 columns: twice as many, half as wide), drawn
-  // sharp; the widths are whole too when the height is a multiple of six.
+  // The screen drawn sharp, every one of its pixels a whole number of device
+  // pixels wide and high, so that no column of the adapter is wider than the
+  // next; what the room leaves over is border. The shape is the nearest to
+  // 4:3 (pixels 5 wide to 6 high) whole numbers give in the room, never
+  // flatter than square pixels. 80 columns: twice as many pixels, half as
+  // wide, so the width grows two device pixels a step.
   function fitScreen() {
     const dpr = window.devicePixelRatio || 1;
     const across = frame.width === 640 ? 2 : 1;
+    const columns = frame.width / across;  // of the 40-column screen
     const roomX = ($('screen-box').clientWidth || window.innerWidth) * dpr;
     const roomY = Math.max(200, window.innerHeight - 150) * dpr;
-    const widthFor = (high) => high * kPixelWidth / kPixelHeight / across;
-    let high = 1;
-    while (frame.height * (high + 1) <= roomY && frame.width * widthFor(high + 1) <= roomX) ++high;
-    let cssWidth = frame.width * widthFor(high) / dpr;
-    let cssHeight = frame.height * high / dpr;
-    const fits = cssWidth * dpr <= roomX;
+    // Device pixels high for a pixel `wide` device pixels wide (40 columns).
+    const highFor = (wide) => Math.max(1, Math.min(Math.round(wide * kPixelHeight / kPixelWidth),
+                                                   Math.floor(roomY / frame.height)));
+    const fitsIn = (wide) => columns * wide <= roomX && highFor(wide) >= wide;
+    let wide = across;
+    while (fitsIn(wide + across)) wide += across;
+    let cssWidth = columns * wide / dpr;
+    let cssHeight = frame.height * highFor(wide) / dpr;
+    const fits = fitsIn(wide);
     if (!fits) {
-      // Narrower than one device pixel a screen pixel: shrink, smoothed.
-      cssHeight *= roomX / (cssWidth * dpr);
-      cssWidth = roomX / dpr;
+      // Too small for one device pixel a screen pixel: shrunk, smoothed.
+      const shrink = Math.min(roomX / (cssWidth * dpr), roomY / (cssHeight * dpr));
+      cssWidth *= shrink;
+      cssHeight *= shrink;
     }
     canvas.style.width = cssWidth + 'px';
     canvas.style.height = cssHeight + 'px';

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comforts/room_name.h"
 #include "database/game_state.h"
 #include "platform/input_watcher.h"
 #include "screen/map_overlay.h"
@@ -91,9 +92,6 @@ std::string MapSvg(const MapRecord& record);
 // as stubs, up and down as arrows in the box's last places. A map larger
 // than the screen shows the part around the player's room.
 void DrawMapText(const MapRecord& record, ScreenText& text);
-// A room's short name from the first words of its description ("*I'm at
-// the garden gate." gives "garden gate"), at most three words.
-std::string RoomNameFromDescription(std::string_view description);
 
 class PlayMap : public TurnWatcher, public InputWatcher, public MapOverlay {
  public:

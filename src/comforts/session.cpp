@@ -17,6 +17,7 @@ std::optional<int> RunSession(Platform& platform, const SessionSettings& setting
   game->settings.DeveloperMode = settings.developer;
   game->settings.NoPause = settings.no_pause;
   game->settings.Strict = settings.strict;
+  game->settings.StartArea = settings.start_area;
   comforts.Begin(*game);
   std::optional<ResumeRecord> record;
   if (!comforts.Resume(record)) return comforts.Finish(kUnresumedStatus);

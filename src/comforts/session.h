@@ -27,6 +27,8 @@ struct SessionSettings {
   bool developer = false;
   bool no_pause = false;
   bool strict = false;
+  // A save area ('A' to 'D') to restore at the game's first restore question.
+  char start_area = '\0';
   // Put before the report of why the run ended (a fatal error).
   std::string_view report_prefix = "korv: ";
 };

@@ -1,5 +1,7 @@
 #include "game/input.h"
 
+#include <utility>
+
 #include "game/undo.h"
 #include "output/writer.h"
 #include "state/game.h"
@@ -39,9 +41,13 @@ std::string ReadInput(Game& game, InputKind kind) {
   return line;
 }
 
-std::string AskReply(Game& game, std::string_view prompt) {
+void WritePrompt(Game& game, std::string_view prompt) {
   WriteDirect(game, prompt);
   WriteDirect(game, "? ");
+}
+
+std::string AskReply(Game& game, std::string_view prompt) {
+  WritePrompt(game, prompt);
   return ReadInput(game, InputKind::kAnswer);
 }
 
@@ -54,6 +60,12 @@ void Refuse(Game& game) {
 }  // namespace
 
 void ReadCommandLine(Game& game, std::string& line) {
+  // A save area named on the command line answers only the restore question
+  // of the game's start; a game that asked none has not restored it.
+  if (const char area = std::exchange(game.settings.StartArea, '\0'); area != '\0')
+    game.platform.system.ReportLine(std::string("korv: SAVEG") + area +
+                                    ".DAT was not restored: the game asked for no saved game "
+                                    "before its first command");
   for (;;) {
     TellWatcher(game, InputKind::kLine);
     TakeTurnSnapshot(game);
@@ -137,6 +149,13 @@ std::string AskText(Game& game, std::string_view prompt) {
     if (auto text = ParseTextReply(reply)) return std::move(*text);
     Refuse(game);
   }
+}
+
+void AnswerText(Game& game, std::string_view prompt, std::string_view reply) {
+  WritePrompt(game, prompt);
+  TellWatcher(game, InputKind::kAnswer);
+  game.platform.console.GiveLine(InputKind::kAnswer, reply);
+  LeaveIfInterrupted(game);
 }
 
 }  // namespace korv

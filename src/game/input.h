@@ -25,6 +25,9 @@ void WaitForKeyPress(Game& game);
 // refused with "?Redo from start" and the question asked again.
 Int16 AskNumber(Game& game, std::string_view prompt);
 std::string AskText(Game& game, std::string_view prompt);
+// The question form answered for the player: the prompt, the wait told to
+// the input watcher and the reply echoed, exactly as if it were typed.
+void AnswerText(Game& game, std::string_view prompt, std::string_view reply);
 
 // The reply rules of the question form, on their own: nothing when the
 // reply is refused.

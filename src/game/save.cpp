@@ -1,6 +1,7 @@
 #include "game/save.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/letter_case.h"
@@ -95,6 +96,24 @@ char AskFirstLetter(Game& game) {
   const std::string reply = AskText(game, "");
   if (reply.empty()) return '\0';
   return UpperCaseLetter(reply.front());
+}
+
+// The restore question's replies given for the player when the command line
+// named a save area: Y and the area, or only Y for the game that always
+// restores area A; the area alone where that game is to restore another.
+std::string GivenReplies(Game& game, char area) {
+  if (!StartsWithQuar(game.state)) return {'Y', area};
+  return {area == 'A' ? 'Y' : area};
+}
+
+// The next reply of the restore questions: a given one while any is left,
+// answered as if typed; else the player's.
+char NextRestoreLetter(Game& game, std::string& given) {
+  if (given.empty()) return AskFirstLetter(game);
+  const char reply = given.front();
+  given.erase(0, 1);
+  AnswerText(game, "", std::string_view(&reply, 1));
+  return reply;
 }
 
 bool IsArea(char c) {
@@ -233,10 +252,12 @@ void SaveGame(Game& game) {
 }
 
 void RestoreGame(Game& game) {
+  const char start_area = std::exchange(game.settings.StartArea, '\0');
+  std::string given = IsArea(start_area) ? GivenReplies(game, start_area) : std::string();
   char area = '\0';
   while (area == '\0') {
     PrintWrapped(game, "Want to use your old saved game");
-    const char answer = AskFirstLetter(game);
+    const char answer = NextRestoreLetter(game, given);
     if (IsArea(answer)) {
       area = answer;
     } else if (answer != 'Y') {
@@ -245,7 +266,7 @@ void RestoreGame(Game& game) {
       area = 'A';
     } else {
       PrintWrapped(game, "Which save game area (A-D)");
-      const char chosen = AskFirstLetter(game);
+      const char chosen = NextRestoreLetter(game, given);
       if (IsArea(chosen)) area = chosen;
     }
   }

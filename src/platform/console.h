@@ -89,6 +89,10 @@ class Console {
   // the cursor, then moves to column 1 of the next row. The line is only
   // meaningful when the result is kReady.
   virtual InputStatus ReadLine(InputKind kind, std::string& line) = 0;
+  // In place of a wait: takes line as the reply to the wait just told to the
+  // input watcher, echoed and observed exactly as a typed line is (the
+  // command line may answer a start-up question for the player).
+  virtual void GiveLine(InputKind kind, std::string_view line) = 0;
   // A wait: until a key is pressed, which is discarded. Never spins.
   virtual InputStatus WaitKey() = 0;
   // A wait that does not block: whether a key is waiting.

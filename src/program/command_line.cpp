@@ -10,7 +10,8 @@ namespace korv {
 
 const char* UsageText() {
   return "usage: korv [OPTIONS] [DIR]\n"
-         "  DIR                 the adventure's directory (default: the current one)\n"
+         "  DIR                 the adventure's directory (default: the current one), or\n"
+         "                      a save file (SAVEGB.DAT) or korv-resume.dat in it\n"
          "  --demo              play the demo adventure installed with korv\n"
          "  --ui NAME           the front-end (this build's are listed below)\n"
          "  --screen-log FILE   append the screen at every input wait to FILE\n"

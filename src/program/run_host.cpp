@@ -21,6 +21,7 @@
 #include "program/command_line.h"
 #include "program/config.h"
 #include "program/demo.h"
+#include "program/game_argument.h"
 #include "state/game.h"
 
 namespace korv {
@@ -139,7 +140,8 @@ int RunKorv(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "korv: %s\n%s", parsed.error.c_str(), Usage(built).c_str());
     return kUsageStatus;
   }
-  const CommandLineOptions& options = *parsed.options;
+  // A copy: a resume file given as DIR asks for the resume.
+  CommandLineOptions options = *parsed.options;
   if (options.comforts.config_path) {
     std::printf("%s\n", ConfigPath().c_str());
     return 0;
@@ -175,14 +177,43 @@ int RunKorv(const std::vector<std::string>& arguments) {
     }
     directory = DemoPlayDirectory(demo.value());
   }
+  // A save file or the resume file given in place of the directory starts
+  // the game of its directory; any other file is refused before the game
+  // starts.
+  struct stat info {};
+  GameArgument game_file;
+  if (!options.directory.empty() && ::stat(directory.c_str(), &info) == 0 &&
+      !S_ISDIR(info.st_mode)) {
+    const std::optional<GameArgument> named = GameFileArgument(directory);
+    if (!named) {
+      std::fprintf(stderr, "korv: %s\n%s", NotAGameFileText(directory).c_str(),
+                   Usage(built).c_str());
+      return kUsageStatus;
+    }
+    if (named->save_area != '\0' && options.comforts.resume) {
+      std::fprintf(stderr,
+                   "korv: %s: a save file starts the game afresh; give it without --resume\n%s",
+                   directory.c_str(), Usage(built).c_str());
+      return kUsageStatus;
+    }
+    game_file = *named;
+    directory = game_file.directory;
+    options.comforts.resume = options.comforts.resume || game_file.resume;
+  }
   // The directory must be one that can be entered and listed: the game's
   // files are looked for in it.
-  struct stat info {};
   const bool usable = ::stat(directory.c_str(), &info) == 0 &&
                       (S_ISDIR(info.st_mode) || (errno = ENOTDIR, false)) &&
                       ::access(directory.c_str(), R_OK | X_OK) == 0;
   if (!usable) {
     const std::string why = std::strerror(errno);
+    // A save or resume file that is not there is said as such, not as a
+    // directory.
+    if (!options.directory.empty() && game_file.file_name.empty() && GameFileArgument(directory)) {
+      std::fprintf(stderr, "korv: cannot read %s: %s\n%s", directory.c_str(), why.c_str(),
+                   Usage(built).c_str());
+      return kUsageStatus;
+    }
     std::fprintf(stderr, "korv: cannot use directory %s: %s\n%s", directory.c_str(), why.c_str(),
                  Usage(built).c_str());
     return kUsageStatus;
@@ -201,6 +232,18 @@ int RunKorv(const std::vector<std::string>& arguments) {
                  "directory, or try korv --demo\n",
                  named.empty() ? "." : named.c_str());
     return kFatalStatus;
+  }
+  // The game reads the first save file whose name matches without regard to
+  // case: it must be the one named.
+  if (game_file.save_area != '\0') {
+    const std::string wanted = std::string("SAVEG") + game_file.save_area + ".DAT";
+    const std::optional<std::string> read = files.FindName(wanted);
+    if (read != game_file.file_name) {
+      std::fprintf(stderr, "korv: %s: the game would restore %s in its place\n%s",
+                   options.directory.c_str(), read ? read->c_str() : wanted.c_str(),
+                   Usage(built).c_str());
+      return kUsageStatus;
+    }
   }
   const std::string printer_path = options.printer.empty()
                                        ? files.CurrentDirectory() + "/PRINTER.TXT"
@@ -223,8 +266,10 @@ int RunKorv(const std::vector<std::string>& arguments) {
   Platform platform{console, console, printer, files, random, front_end->Host(), nullptr};
   ProgramSession session(options, *front_end, files.CurrentDirectory(), seed,
                          front_end_entry->interactive, built);
-  const SessionSettings settings{
-      .developer = options.developer, .no_pause = options.no_pause, .strict = options.strict};
+  const SessionSettings settings{.developer = options.developer,
+                                 .no_pause = options.no_pause,
+                                 .strict = options.strict,
+                                 .start_area = game_file.save_area};
   // The program's comforts never start again: a snapshot of another game
   // ends the run.
   return RunSession(platform, settings, session).value_or(kFatalStatus);

@@ -179,13 +179,30 @@ void CellConsole::ShowNotice(std::string_view text) {
 InputStatus CellConsole::ReadLine(InputKind kind, std::string& line) {
   const InputStatus status = ReadAndEcho(kind, line);
   if (status == InputStatus::kReady || status == InputStatus::kUndoRequested)
-    for (RowObserver* observer : observers_)
-      observer->LineRead(kind, status == InputStatus::kReady ? std::string_view(line) : kUndoLine);
+    LineTaken(kind, status == InputStatus::kReady ? std::string_view(line) : kUndoLine);
+  return status;
+}
+
+void CellConsole::GiveLine(InputKind kind, std::string_view line) {
+  line = line.substr(0, std::min(line.size(), kMaxInputLine));
+  EchoLine(line);
+  LineTaken(kind, line);
+}
+
+void CellConsole::LineTaken(InputKind kind, std::string_view line) {
+  for (RowObserver* observer : observers_) observer->LineRead(kind, line);
   if (notice_shown_) {
     BlankSlot(SlotOf(kScreenRows));
     notice_shown_ = false;
   }
-  return status;
+}
+
+void CellConsole::EchoLine(std::string_view line) {
+  // The echo is written like any other characters: a carriage return or a
+  // line feed in the typed text moves to the next row, a bell beeps.
+  WriteText(line);
+  LineEchoed();
+  NextRow(true);
 }
 
 InputStatus CellConsole::ReadAndEcho(InputKind kind, std::string& line) {
@@ -194,11 +211,7 @@ InputStatus CellConsole::ReadAndEcho(InputKind kind, std::string& line) {
   if (status != InputStatus::kReady) return status;
   if (kind == InputKind::kLine && line == kUndoLine) return InputStatus::kUndoRequested;
   if (line.size() > kMaxInputLine) line.resize(kMaxInputLine);
-  // The echo is written like any other characters: a carriage return or a
-  // line feed in the typed text moves to the next row, a bell beeps.
-  WriteText(line);
-  LineEchoed();
-  NextRow(true);
+  EchoLine(line);
   return status;
 }
 

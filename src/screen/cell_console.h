@@ -76,6 +76,7 @@ class CellConsole : public Console, public Graphics {
   void SetWidth(int columns) override;
   std::uint8_t Cell(int row, int column) const override;
   InputStatus ReadLine(InputKind kind, std::string& line) override;
+  void GiveLine(InputKind kind, std::string_view line) override;
   InputStatus WaitKey() override { return FetchKey(); }
   bool KeyPressed() override { return PollKey(); }
   void Beep() override { SoundBeep(); }
@@ -158,6 +159,9 @@ class CellConsole : public Console, public Graphics {
   void NextRow(bool line_break);
   void BlankSlot(std::size_t slot);
   InputStatus ReadAndEcho(InputKind kind, std::string& line);
+  // The end of every line read or given: the observers told, the notice gone.
+  void LineTaken(InputKind kind, std::string_view line);
+  void EchoLine(std::string_view line);
   void TellRowsLeaving(int first_row, int last_row, RowExit how);
 
   KeySource* keys_ = nullptr;

@@ -25,6 +25,10 @@ struct RunSettings {
   // Host choices from the command line.
   bool NoPause = false;  // the two pause commands return at once
   bool Strict = false;   // adventure errors are fatal
+  // A save area ('A' to 'D') named on the command line: the restore question
+  // the game asks before its first command prompt is answered for the
+  // player, as if it were typed. '\0' once answered, or when none was named.
+  char StartArea = '\0';
 };
 
 }  // namespace korv

@@ -115,6 +115,51 @@ TEST_F(SaveAndRestore, RestoreShowsTheQuestionsAndTheLetter) {
   EXPECT_EQ(game.settings.SaveFileName, "SAVEGB.DAT");
 }
 
+// A save area named on the command line answers the first restore question
+// for the player: the screen is that of the replies typed, the player is
+// asked nothing, and a later restore asks again.
+TEST(GivenSaveArea, AnswersTheFirstRestoreAsIfTyped) {
+  struct Case {
+    const char* identifier;
+    char area;
+    std::vector<std::string> typed;  // the replies that show the same
+    Int16 restored;
+  };
+  const Case cases[] = {
+      {"SMALL", 'B', {"Y", "B"}, 2},
+      {"SMALL", 'D', {"Y", "D"}, 4},
+      {"QUARRY", 'A', {"Y"}, 1},
+      {"QUARRY", 'C', {"C"}, 3},  // that game's Y means A: the area itself is the reply
+  };
+  for (const Case& c : cases) {
+    TestHost typed;
+    TestHost given;
+    for (TestHost* host : {&typed, &given}) {
+      host->SetWidth(80);
+      SetUpSmallWorld(*host->game);
+      host->game->state.DatabaseIdentifier = c.identifier;
+      for (char area : std::string("ABCD")) {
+        GameState copy = host->game->state;
+        copy.PromptNameRef = static_cast<Int16>(area - 'A' + 1);
+        host->files.AddFile(std::string("SAVEG") + area + ".DAT", SaveFileText(copy));
+      }
+    }
+    for (const auto& reply : c.typed) typed.console.lines.push_back(reply);
+    RestoreGame(*typed.game);
+    given.game->settings.StartArea = c.area;
+    given.Type({"n"});  // for the second restore
+    RestoreGame(*given.game);
+    EXPECT_EQ(given.game->state.PromptNameRef, c.restored) << c.identifier << " " << c.area;
+    for (int row = 1; row <= 4; ++row)
+      EXPECT_EQ(given.Row(row), typed.Row(row)) << c.identifier << " " << c.area;
+    EXPECT_EQ(given.console.lines.size(), 1u);
+    given.game->state.PromptNameRef = 0;
+    RestoreGame(*given.game);
+    EXPECT_EQ(given.game->state.PromptNameRef, 0) << "the second restore was answered too";
+    EXPECT_TRUE(given.console.lines.empty());
+  }
+}
+
 TEST_F(SaveAndRestore, SaveAsksForTheAreaUntilItIsOneOfAToD) {
   host.Type({"x", "", "c"});
   SaveGame(game);

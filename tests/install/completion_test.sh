@@ -11,7 +11,7 @@ ln -s "$(realpath "$2")" "$scratch/bin/korv"
 PATH="$scratch/bin:$PATH"
 cd "$scratch/here"
 mkdir tower cellar
-touch moves.txt
+touch moves.txt tower/SAVEGB.DAT tower/korv-resume.dat tower/notes.txt
 
 # shellcheck disable=SC1091
 source /usr/share/bash-completion/bash_completion
@@ -58,6 +58,9 @@ korv --seed 5 t|test tower
 korv --seed |
 korv --printer m|moves.txt
 korv tower |
+korv tower/S|tower/SAVEGB.DAT
+korv tower/k|tower/korv-resume.dat
+korv tower/n|
 korv compile m|moves.txt
 korv compile --|--help -o
 korv test --|--bless --game --help --show

@@ -86,7 +86,9 @@ TEST(FatalReports, EachFatalCaseHasItsOneLineAndStatus) {
        },
        "DIR/locked", true, 2, "korv: cannot use directory DIR/locked: Permission denied"},
       {"directory a file", [](const std::string& dir) { std::ofstream(dir + "/plain") << "x"; },
-       "DIR/plain", false, 2, "korv: cannot use directory DIR/plain: Not a directory"},
+       "DIR/plain", false, 2,
+       "korv: DIR/plain: not a game directory, save file (SAVEGA.DAT to SAVEGD.DAT) or resume "
+       "file (korv-resume.dat)"},
       {"screen log not to be created",
        [](const std::string& dir) { WriteDatabase(dir, testing::AdventureBuilder{}.Text()); },
        "--screen-log DIR/none/log DIR", false, 2,

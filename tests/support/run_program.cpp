@@ -52,6 +52,15 @@ std::string ScratchDirectory(const std::string& name) {
   return dir.string();
 }
 
+std::string ExampleCopy(const std::string& name, const std::string& example) {
+  const std::string dir = ScratchDirectory(name);
+  const std::filesystem::path from = std::string(KORV_SOURCE_DIR) + "/examples/" + example;
+  for (const auto& file : std::filesystem::directory_iterator(from))
+    if (file.is_regular_file())
+      std::filesystem::copy_file(file.path(), dir / file.path().filename());
+  return dir;
+}
+
 ProgramRun RunKorvProgram(const std::string& arguments, const std::string& input, bool with_log) {
   return RunKorvProgramWith("", arguments, input, with_log);
 }

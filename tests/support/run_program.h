@@ -15,6 +15,9 @@ struct ProgramRun {
 // A fresh, empty scratch directory for one test, removed when the test
 // program ends if the test has not removed it.
 std::string ScratchDirectory(const std::string& name);
+// A scratch directory holding a copy of the files of one of the examples
+// ("lighthouse", "demo").
+std::string ExampleCopy(const std::string& name, const std::string& example);
 // Runs korv with the arguments (a shell word list) and the text on standard
 // input; a screen log is written and read back when with_log is set.
 ProgramRun RunKorvProgram(const std::string& arguments, const std::string& input,

@@ -315,6 +315,36 @@ try {
     assert.match(text, /carrying/);
   });
 
+  await check('the picture\'s label names the room as the map does, without markers', async () => {
+    const label = () => page.getAttribute('#screen', 'aria-label');
+    // "*I'm at the garden gate of ..." and "potting shed that smells ...".
+    assert.equal(await label(), 'Picture of garden gate');
+    await command(page, 'east');
+    assert.equal(await label(), 'Picture of potting shed');
+    await command(page, 'west');
+    assert.equal(await label(), 'Picture of garden gate');
+  });
+
+  await check('every pixel of the screen is a whole number of device pixels', async () => {
+    // 1280 wide once gave 800 device pixels for 320, columns of 2 and 3.
+    for (const [width, height] of [[1000, 700], [1900, 1400], [1280, 900]]) {
+      await page.setViewportSize({width, height});
+      const [cssWidth, cssHeight, dpr, whole] = await page.evaluate(() => new Promise((resolve) => {
+        // The resize is handled before the frame after next.
+        requestAnimationFrame(() => requestAnimationFrame(() => {
+          const screen = document.getElementById('screen');
+          const style = getComputedStyle(screen);
+          resolve([parseFloat(style.width), parseFloat(style.height), devicePixelRatio,
+                   screen.classList.contains('whole')]);
+        }));
+      }));
+      const device = cssWidth * dpr;
+      assert.ok(whole, `drawn sharp at ${width} by ${height}`);
+      assert.ok(device > 0 && device % 320 === 0, `${device} device pixels wide at ${width} by ${height}`);
+      assert.ok((cssHeight * dpr) % 200 === 0, `${cssHeight * dpr} device pixels high at ${width} by ${height}`);
+    }
+  });
+
   const screenBeforeSave = await screenAboveNotices(page);
   await command(page, 'save');
   // The save asks for the area: answered A.

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "comforts/room_name.h"
 #include "hosts/web/web_resume.h"
 #include "screen/cp437.h"
 #include "state/game.h"
@@ -100,16 +101,11 @@ std::string WebHost::PictureDescription() const {
   const std::string* message = state.Message(cells[room_column::kDescription] - 76);
   if (cells[room_column::kPicture] <= 0 || !state.FlagSet(flag::kPicture) || !message)
     return "Picture";
-  std::string text = *message;
-  // The room's own words up to the end of the first sentence, without the
-  // writer's markup.
-  while (!text.empty() && (text.front() == '\\' || text.front() == ' ')) text.erase(0, 1);
-  for (char& c : text)
-    if (c == '`') c = '"';
-  if (const std::size_t stop = text.find_first_of(".!?"); stop != std::string::npos)
-    text.resize(stop);
+  // The room named as the map of play names it, without the writer's markup.
+  const std::string name = RoomNameFromDescription(*message);
+  if (name.empty()) return "Picture";
   std::string utf8;
-  AppendCp437AsUtf8(text, utf8);
+  AppendCp437AsUtf8(name, utf8);
   return "Picture of " + utf8;
 }
 
