@@ -361,7 +361,11 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::filesystem::create_directories(scratch);
   BudgetReport report;
-  StartToFirstWait(report, runs, argv[0], korv, sample, scratch);
+  // The reference is this program itself, found wherever it was started from.
+  std::error_code no_link;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", no_link);
+  StartToFirstWait(report, runs, no_link ? std::string(argv[0]) : self.string(), korv, sample,
+                   scratch);
   const std::string chosen = Frames(report, runs, DrawPath::kChosen, "");
   Frames(report, runs, DrawPath::kTextures, chosen);
   KeyToGlyph(report, runs);
