@@ -9,4 +9,9 @@ namespace korv::bench {
 
 void CopyByteByByte(const VideoMemory& from, VideoMemory& to);
 
+// The median time of that copy over the given number of copies, in
+// microseconds: the reference of the processor's speed, measured beside
+// the figures it is a reference for.
+double ByteByByteMicroseconds(int copies);
+
 }  // namespace korv::bench

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_host.h"
+#include "budget_report.h"
 #include "byte_baseline.h"
 #include "capacity_adventure.h"
 #include "database/loader.h"
@@ -240,6 +241,8 @@ class BudgetReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
+      // A benchmark that stopped with an error has no figure to hold.
+      if (run.error_occurred) continue;
       const std::string name = run.run_name.function_name;
       const double ns = run.GetAdjustedRealTime() * Scale(run.time_unit);
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
@@ -275,46 +278,50 @@ class BudgetReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> single_ns;
 };
 
+// Every time is held as a multiple of the byte-by-byte copy of the video
+// memory measured in the same run (about 3.7 us on a quiet development
+// machine), so that a budget means the same on a busy machine; the goals
+// are the absolute times the budgets were before, reported only.
+constexpr const char* kReference = "BM_ByteByByteBaseline";
+
 struct Budget {
   const char* what;
   const char* benchmark;
-  const char* baseline;  // a ratio to this benchmark, or nullptr for a time
-  double limit;          // nanoseconds, or the largest ratio
+  double limit;    // the largest multiple of the reference
+  double goal_ns;  // 0 for none
 };
 
 constexpr Budget kBudgets[] = {
-    {"turn on the largest tables, last entry", "BM_TurnLastEntry", nullptr, 20'000.0},
-    {"turn with the substitution chain", "BM_TurnWorstCase", nullptr, 20'000.0},
-    {"loading the largest database", "BM_LoadDatabase", nullptr, 1'000'000.0},
-    {"full-screen picture / byte-by-byte baseline", "BM_DecodeFullScreenPicture",
-     "BM_ByteByByteBaseline", 4.0},
-    {"composing a 640 by 200 text frame", "BM_ComposeTextScreen80", nullptr, 1'000'000.0},
-    {"composing the graphics screen with text", "BM_ComposeGraphicsScreen", nullptr, 1'000'000.0},
-    {"compiling a source at the table capacities", "BM_CompileAtCapacity", nullptr, 20'000'000.0},
-    {"decompiling tables at their capacities", "BM_DecompileAtCapacity", nullptr, 20'000'000.0},
+    {"turn on the largest tables, last entry", "BM_TurnLastEntry", 5.0, 20'000.0},
+    {"turn with the substitution chain", "BM_TurnWorstCase", 5.0, 20'000.0},
+    {"loading the largest database", "BM_LoadDatabase", 250.0, 1'000'000.0},
+    {"full-screen picture", "BM_DecodeFullScreenPicture", 4.0, 0},
+    {"composing a 640 by 200 text frame", "BM_ComposeTextScreen80", 250.0, 1'000'000.0},
+    {"composing the graphics screen with text", "BM_ComposeGraphicsScreen", 250.0, 1'000'000.0},
+    {"compiling a source at the table capacities", "BM_CompileAtCapacity", 5'000.0, 20'000'000.0},
+    {"decompiling tables at their capacities", "BM_DecompileAtCapacity", 5'000.0, 20'000'000.0},
 };
 
 int CheckBudgets(const BudgetReporter& reporter) {
-  int failed = 0;
+  BudgetReport report;
   std::printf("\nbudgets (median of the repetitions)\n");
+  const double* reference = reporter.Figure(kReference);
+  if (!reference) {
+    report.NotMeasured(std::string("the reference ") + kReference);
+    return report.ExitStatus();
+  }
+  report.Figure("reference: copying 16 KB byte by byte", *reference / 1000.0, "us");
   for (const Budget& budget : kBudgets) {
     const double* figure = reporter.Figure(budget.benchmark);
-    const double* base = budget.baseline ? reporter.Figure(budget.baseline) : nullptr;
-    if (!figure || (budget.baseline && !base)) {
-      std::printf("  %-46s not measured\n", budget.what);
+    if (!figure) {
+      report.NotMeasured(budget.what);
       continue;
     }
-    const bool holds = budget.baseline ? *figure / *base <= budget.limit : *figure <= budget.limit;
-    if (budget.baseline) {
-      std::printf("  %-46s %8.2f x   (budget %.0f x)      %s\n", budget.what, *figure / *base,
-                  budget.limit, holds ? "holds" : "FAILS");
-    } else {
-      std::printf("  %-46s %8.2f us  (budget %.0f us)  %s\n", budget.what, *figure / 1000.0,
-                  budget.limit / 1000.0, holds ? "holds" : "FAILS");
-    }
-    if (!holds) ++failed;
+    report.Ratio(budget.what, *figure / 1000.0, *reference / 1000.0, "us", budget.limit);
+    if (budget.goal_ns > 0)
+      report.Goal(budget.what, *figure / 1000.0, "us", budget.goal_ns / 1000.0);
   }
-  return failed == 0 ? 0 : 1;
+  return report.ExitStatus();
 }
 
 }  // namespace

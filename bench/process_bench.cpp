@@ -4,8 +4,10 @@
 // walkthrough of the sample adventure (per command, beyond the start-up, in
 // time and in instructions counted by callgrind), what the automatic
 // snapshot adds to a command, the peak resident memory of both, and the
-// processor time of a program that waits at a line. Each figure is printed
-// with its budget; the exit status is 1 when a budget does not hold, 2 when
+// processor time of a program that waits at a line. Times are held as
+// ratios to a reference measured beside them (the start of a program that
+// does nothing, a processor-bound copy of memory) and shown against their
+// absolute goals; the exit status is 1 when a budget does not hold, 2 when
 // a measurement could not be made.
 #include <fcntl.h>
 #include <signal.h>
@@ -26,34 +28,44 @@
 #include <thread>
 #include <vector>
 
+#include "budget_report.h"
+#include "byte_baseline.h"
+
 extern char** environ;
 
 namespace {
 
+using korv::bench::BudgetReport;
+
 // Start to the first line wait on the sample adventure and on the largest
-// one, and one command of the walkthrough beyond the start-up.
-constexpr double kSampleStartupBudgetMs = 1.5;
-constexpr double kCapacityStartupBudgetMs = 2.0;
-// The same beyond the start of a program that does nothing, measured beside
-// it: what the program itself adds, much less dependent on the machine's load.
-constexpr double kSampleBeyondNothingBudgetMs = 0.9;
-constexpr double kCapacityBeyondNothingBudgetMs = 1.2;
-// Half of what the program took for the command before its turn was made
-// twice as fast, measured the same way on the development machine in the
-// slower of the two speeds it runs at (2.4 to 2.6 us; 1.2 to 1.3 now, 0.7 in
-// the faster).
-constexpr double kCommandBudgetUs = 1.3;
+// one, as a multiple of the start of a program that does nothing, run after
+// each: the kernel, the dynamic loader and the C library slow down with the
+// machine's load as the program's own start does. The goals are the
+// absolute times of a quiet development machine.
+constexpr double kSampleStartupBudgetRatio = 3.0;
+constexpr double kCapacityStartupBudgetRatio = 3.5;
+constexpr double kSampleStartupGoalMs = 1.5;
+constexpr double kCapacityStartupGoalMs = 2.0;
+// One command of the walkthrough beyond the start-up, as a multiple of the
+// byte-by-byte copy of the video memory (16 KB) timed between the runs:
+// about 0.2 on the development machine. The goal is half of what the
+// command took before its turn was made twice as fast.
+constexpr double kCommandBudgetRatio = 0.5;
+constexpr double kCommandGoalUs = 1.3;
+constexpr int kReferenceCopies = 51;
 // The same command in instructions, counted by callgrind: the same on a busy
 // machine as on a quiet one, so it shows a change of the program's own work.
-// Half of the 15,800 it took then.
-constexpr double kCommandInstructionsBudget = 7900;
+// 7,487 when this budget was set.
+constexpr double kCommandInstructionsBudget = 7550;
 constexpr int kCountedShort = 200;
 constexpr int kCountedLong = 2200;
 constexpr double kResidentBudgetMiB = 8.0;
 constexpr double kIdleBudgetPercent = 1.0;
-// What the automatic snapshot adds to a command with a full undo history:
-// only taking the record, for a thread of its own writes it.
-constexpr double kAutosaveBudgetUs = 300.0;
+// What the automatic snapshot adds to a command with a full undo history,
+// as a multiple of the same copy; the goal is what a player should not
+// notice on the game's thread.
+constexpr double kAutosaveBudgetRatio = 70.0;
+constexpr double kAutosaveGoalUs = 300.0;
 constexpr int kAutosaveCommands = 1000;
 
 struct Options {
@@ -171,16 +183,6 @@ std::size_t Count(const std::string& text, const std::string& what) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
     ++count;
   return count;
-}
-
-int failures = 0;
-
-void Report(const char* what, double figure, const char* unit, double budget,
-            bool below_only = false) {
-  const bool holds = below_only ? figure < budget : figure <= budget;
-  std::printf("  %-46s %10.3f %-4s (budget %s%g %s)  %s\n", what, figure, unit,
-              below_only ? "< " : "", budget, unit, holds ? "holds" : "FAILS");
-  if (!holds) ++failures;
 }
 
 // The nanoseconds the process has run on a processor, from the scheduler.
@@ -304,14 +306,15 @@ std::vector<std::string> SampleArguments(const Options& o) {
 // The sample adventure asks about a saved game before its first line wait.
 constexpr const char* kSampleStartTyped = "80\nn\n";
 
-void ReportStartup(const char* what, const StartupTimes& times, double budget_ms,
-                   double beyond_budget_ms) {
-  Report(what, times.median_ms, "ms", budget_ms);
-  std::printf("  %-46s %10.3f ms\n", "  beside it, a program that does nothing", times.nothing_ms);
-  Report("  beyond the program that does nothing", times.beyond_nothing_ms, "ms", beyond_budget_ms);
+void ReportStartup(BudgetReport& report, const std::string& what, const StartupTimes& times,
+                   double budget_ratio, double goal_ms) {
+  report.Figure("reference: " + std::string(kTrue) + " beside it", times.nothing_ms, "ms");
+  report.Ratio(what, times.median_ms, times.nothing_ms, "ms", budget_ratio);
+  report.Goal(what, times.median_ms, "ms", goal_ms);
+  report.Figure("  beyond the program that does nothing", times.beyond_nothing_ms, "ms");
 }
 
-void MeasureStartup(const Options& o) {
+void MeasureStartup(BudgetReport& report, const Options& o) {
   const std::vector<std::string> capacity = {o.korv, "--ui", "plain", o.capacity_dir};
   const std::vector<std::string> sample = SampleArguments(o);
   // Each run is followed by one of a program that does nothing (the kernel,
@@ -319,14 +322,14 @@ void MeasureStartup(const Options& o) {
   // machine is.
   std::printf("start-up (%d runs each, median wall time, from start to exit, beside %s)\n",
               o.startup_runs, kTrue);
-  ReportStartup("start to first line wait, sample adventure",
+  ReportStartup(report, "start to first line wait, sample adventure",
                 MeasureStartupTimes(o, sample, kSampleStartTyped, "@@ 3 line ", "/dev/null", true),
-                kSampleStartupBudgetMs, kSampleBeyondNothingBudgetMs);
-  ReportStartup("start to first line wait, capacity adventure",
+                kSampleStartupBudgetRatio, kSampleStartupGoalMs);
+  ReportStartup(report, "start to first line wait, capacity adventure",
                 MeasureStartupTimes(o, capacity, "80\n", "@@ 2 line ", "/dev/null", true),
-                kCapacityStartupBudgetMs, kCapacityBeyondNothingBudgetMs);
-  Report("peak resident memory, start-up", PeakResidentAtLastWait(capacity, "80\n"), "MiB",
-         kResidentBudgetMiB);
+                kCapacityStartupBudgetRatio, kCapacityStartupGoalMs);
+  report.Exact("peak resident memory, start-up", PeakResidentAtLastWait(capacity, "80\n"), "MiB",
+               kResidentBudgetMiB);
 }
 
 // The walkthrough file: lines typed once, the line "---", then one round
@@ -361,7 +364,7 @@ std::string WalkthroughInput(const Walkthrough& w, int commands) {
   return typed;
 }
 
-void MeasureWalkthrough(const Options& o) {
+void MeasureWalkthrough(BudgetReport& report, const Options& o) {
   const Walkthrough w = ReadWalkthrough(o.walkthrough);
   const std::string typed = WalkthroughInput(w, o.commands);
   const std::string input = o.scratch + "/walkthrough-input.txt";
@@ -393,7 +396,9 @@ void MeasureWalkthrough(const Options& o) {
   constexpr int kStartupsPerRun = 9;
   std::vector<double> wall;
   std::vector<double> startup;
+  std::vector<double> reference;
   for (int i = 0; i < o.walkthrough_runs; ++i) {
+    reference.push_back(korv::bench::ByteByByteMicroseconds(kReferenceCopies));
     const ProcessRun run = RunIntoPipe(arguments, input);
     if (run.status != 0)
       Unmeasurable("walkthrough ended with status " + std::to_string(run.status));
@@ -411,20 +416,25 @@ void MeasureWalkthrough(const Options& o) {
       "walkthrough of the sample adventure (%d commands, %d runs, median, whole process, output "
       "into a pipe)\n",
       o.commands, o.walkthrough_runs);
-  std::printf("  %-46s %10.3f ms\n", "whole run", Median(wall));
-  std::printf("  %-46s %10.3f ms\n", "start-up alone", startup_ms);
-  Report("one walkthrough command beyond the start-up", per_command_us, "us", kCommandBudgetUs);
-  Report("peak resident memory, walkthrough", PeakResidentAtLastWait(arguments, typed), "MiB",
-         kResidentBudgetMiB);
+  report.Figure("whole run", Median(wall), "ms");
+  report.Figure("start-up alone", startup_ms, "ms");
+  report.Figure("reference: copying 16 KB byte by byte", Median(reference), "us");
+  report.Ratio("one walkthrough command beyond the start-up", per_command_us, Median(reference),
+               "us", kCommandBudgetRatio);
+  report.Goal("one walkthrough command beyond the start-up", per_command_us, "us", kCommandGoalUs);
+  report.Exact("peak resident memory, walkthrough", PeakResidentAtLastWait(arguments, typed), "MiB",
+               kResidentBudgetMiB);
 }
 
 // The instructions callgrind counts for the walkthrough at two lengths; their
-// difference over the commands between is what one command costs. Skipped
-// without valgrind.
-void MeasureInstructions(const Options& o) {
+// difference over the commands between is what one command costs. Without
+// valgrind the budget is not measured, so it does not hold.
+void MeasureInstructions(BudgetReport& report, const Options& o) {
   const char* valgrind = "/usr/bin/valgrind";
   if (::access(valgrind, X_OK) != 0) {
-    std::printf("instructions a command: skipped (no %s)\n", valgrind);
+    std::printf("instructions of the walkthrough (callgrind)\n");
+    report.NotMeasured(std::string("instructions of one walkthrough command (no ") + valgrind +
+                       ")");
     return;
   }
   const Walkthrough w = ReadWalkthrough(o.walkthrough);
@@ -447,14 +457,14 @@ void MeasureInstructions(const Options& o) {
                              static_cast<double>(kCountedLong - kCountedShort);
   std::printf("instructions of the walkthrough (callgrind, %d against %d commands)\n", kCountedLong,
               kCountedShort);
-  Report("instructions of one walkthrough command", per_command, "instr",
-         kCommandInstructionsBudget);
+  report.Exact("instructions of one walkthrough command", per_command, "instr",
+               kCommandInstructionsBudget);
 }
 
 // The same walkthrough with and without --autosave, on a copy of the sample
 // adventure (the snapshot is written beside the game). The end of the run
 // waits for the last records, which is counted too.
-void MeasureAutosave(const Options& o) {
+void MeasureAutosave(BudgetReport& report, const Options& o) {
   const std::string game = o.scratch + "/autosave-game";
   std::error_code error;
   std::filesystem::remove_all(game, error);
@@ -465,8 +475,9 @@ void MeasureAutosave(const Options& o) {
   WriteFile(input, WalkthroughInput(ReadWalkthrough(o.walkthrough), kAutosaveCommands));
   std::vector<std::string> arguments = SampleArguments(o);
   arguments.back() = game;
-  std::vector<double> without, with;
+  std::vector<double> without, with, reference;
   for (int i = 0; i < o.walkthrough_runs; ++i) {
+    reference.push_back(korv::bench::ByteByByteMicroseconds(kReferenceCopies));
     without.push_back(RunWithInput(arguments, input, output).wall_ms);
     std::vector<std::string> saving = arguments;
     saving.insert(saving.end() - 1, "--autosave");
@@ -477,15 +488,18 @@ void MeasureAutosave(const Options& o) {
   }
   std::printf("automatic snapshot (%d commands, %d runs, median, whole process)\n",
               kAutosaveCommands, o.walkthrough_runs);
-  std::printf("  %-46s %10.3f ms\n", "whole run without --autosave", Median(without));
-  std::printf("  %-46s %10.3f ms\n", "whole run with --autosave", Median(with));
-  Report("what --autosave adds to one command",
-         (Median(with) - Median(without)) * 1000.0 / kAutosaveCommands, "us", kAutosaveBudgetUs);
+  report.Figure("whole run without --autosave", Median(without), "ms");
+  report.Figure("whole run with --autosave", Median(with), "ms");
+  report.Figure("reference: copying 16 KB byte by byte", Median(reference), "us");
+  const double added_us = (Median(with) - Median(without)) * 1000.0 / kAutosaveCommands;
+  report.Ratio("what --autosave adds to one command", added_us, Median(reference), "us",
+               kAutosaveBudgetRatio);
+  report.Goal("what --autosave adds to one command", added_us, "us", kAutosaveGoalUs);
 }
 
 // The program waits at its first line wait with an input pipe that stays
 // open; what it spends meanwhile is its idle cost.
-void MeasureIdle(const Options& o) {
+void MeasureIdle(BudgetReport& report, const Options& o) {
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) Unmeasurable("pipe failed");
   const std::vector<std::string> arguments = {o.korv, "--ui", "plain", o.capacity_dir};
@@ -502,18 +516,19 @@ void MeasureIdle(const Options& o) {
   const ProcessRun run = Finish(pid, started);
   if (run.status != 0) Unmeasurable("idle run ended with status " + std::to_string(run.status));
   std::printf("idle at a line wait (%d s, input pipe open)\n", o.idle_seconds);
-  std::printf("  %-46s %10c      (S: asleep in the kernel)\n", "process state while waiting",
+  std::printf("  %-64s %10c      (S: asleep in the kernel)\n", "process state while waiting",
               state);
   if (before && after) {
     const double idle_percent = (*after - *before) / (o.idle_seconds * 1e9) * 100.0;
-    std::printf("  %-46s %10.3f ms\n", "processor time while waiting", (*after - *before) / 1e6);
-    Report("processor time while waiting / wall time", idle_percent, "%", kIdleBudgetPercent, true);
-    std::printf("  %-46s %10.3f ms  (start-up and exit included)\n",
+    report.Figure("processor time while waiting", (*after - *before) / 1e6, "ms");
+    report.Exact("processor time while waiting / wall time", idle_percent, "%", kIdleBudgetPercent,
+                 true);
+    std::printf("  %-64s %10.3f ms  (start-up and exit included)\n",
                 "processor time of the whole run", run.cpu_ms);
   } else {
     // Without the scheduler's figure the whole run counts, start-up included.
-    Report("processor time of the whole run / idle time", run.cpu_ms / (o.idle_seconds * 10.0), "%",
-           kIdleBudgetPercent, true);
+    report.Exact("processor time of the whole run / idle time",
+                 run.cpu_ms / (o.idle_seconds * 10.0), "%", kIdleBudgetPercent, true);
   }
 }
 
@@ -559,10 +574,11 @@ int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
   ::signal(SIGPIPE, SIG_IGN);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  MeasureStartup(options);
-  MeasureWalkthrough(options);
-  MeasureInstructions(options);
-  MeasureAutosave(options);
-  MeasureIdle(options);
-  return failures == 0 ? 0 : 1;
+  BudgetReport report;
+  MeasureStartup(report, options);
+  MeasureWalkthrough(report, options);
+  MeasureInstructions(report, options);
+  MeasureAutosave(report, options);
+  MeasureIdle(report, options);
+  return report.ExitStatus();
 }

@@ -2,11 +2,14 @@
 // scripts/bench on a virtual X display): the start of the whole program to
 // its first frame, composing and presenting a frame in a 1600 by 1200
 // window, a key to its glyph on the screen, and the processor time of the
-// program while it waits at a line. Each figure is printed with its budget
-// and how the window draws; the exit status is 1 when a budget does not
-// hold, 2 when a measurement could not be made.
+// program while it waits at a line. Times are held as ratios to references
+// measured beside them: the start of a program that opens a window and
+// presents one frame with SDL alone, and a copy in memory of a whole
+// frame's pixels. Their absolute goals are reported with whether this
+// machine shows them. The exit status is 1 when a budget does not hold, 2
+// when a measurement could not be made.
 //
-// usage: korv_window_bench KORV SAMPLE_DIR SCRATCH
+// usage: korv_window_bench [--short] KORV SAMPLE_DIR SCRATCH
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -23,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "budget_report.h"
 #include "hosts/window/window_front_end.h"
 
 extern char** environ;
@@ -30,11 +34,35 @@ extern char** environ;
 namespace korv::window {
 namespace {
 
-constexpr double kFirstFrameBudgetMs = 150;
-constexpr double kFrameBudgetMs = 1;
-constexpr double kKeyToGlyphBudgetMs = 1000.0 / 60;  // one frame of a 60 Hz display
+using bench::BudgetReport;
+
+// The program's start to its first frame, as a multiple of the reference
+// program's: what korv adds to SDL's start, the window and one frame.
+constexpr double kFirstFrameBudgetRatio = 1.5;
+constexpr double kFirstFrameGoalMs = 100;
+// A whole frame presented costs at least two copies of its pixels (the
+// scaler writing them, the display server reading them out of shared
+// memory), each slower than the reference's copy, whose buffers stay in the
+// processor's cache: 4 to 5 times the reference on the development machine.
+// A new glyph presents only its cell, far less than one copy; a key to its
+// glyph is a wake-up and a glyph (1.5 times).
+constexpr double kFrameBudgetRatio = 8;
+constexpr double kGlyphBudgetRatio = 1;
+constexpr double kKeyToGlyphBudgetRatio = 10;
+constexpr double kFrameGoalMs = 1;
+constexpr double kKeyToGlyphGoalMs = 1000.0 / 60;  // one frame of a 60 Hz display
 constexpr double kIdleBudgetPercent = 0.5;
-constexpr int kSeconds = 10;  // of waiting at a line
+// The size of the window the program opens on a 1920 by 1200 desktop.
+constexpr int kFirstWindowWidth = 1280;
+constexpr int kFirstWindowHeight = 960;
+
+// How many of each: the whole bench, or its short mode.
+struct Runs {
+  int starts = 15;
+  int frames = 60;
+  int keys = 30;
+  int idle_seconds = 10;  // of waiting at a line
+};
 
 using Clock = std::chrono::steady_clock;
 
@@ -47,60 +75,104 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-bool status_ok = true;
-std::string chosen_path;  // how the window draws when it chooses
-
-// A budget below 0: a figure for comparison only.
-void Report(const char* what, double figure, const char* unit, double budget) {
-  if (budget < 0) {
-    std::printf("%-62s %9.3f %s  (for comparison)\n", what, figure, unit);
-    return;
-  }
-  const bool holds = figure <= budget;
-  status_ok = status_ok && holds;
-  std::printf("%-62s %9.3f %s  (budget %g %s)%s\n", what, figure, unit, budget, unit,
-              holds ? "" : "  OVER BUDGET");
-}
-
 [[noreturn]] void Unmeasurable(const std::string& why) {
   std::fprintf(stderr, "korv_window_bench: %s\n", why.c_str());
   std::exit(2);
 }
 
+// From the start of a program to the first moment its log file holds
+// something; then the program is interrupted.
+double StartToLog(std::vector<std::string> arguments, const std::string& log) {
+  std::filesystem::remove(log);
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    Unmeasurable("cannot start " + arguments[0]);
+  double first_ms = -1;
+  while (MsSince(start) < 5000) {
+    struct stat info {};
+    if (::stat(log.c_str(), &info) == 0 && info.st_size > 0) {
+      first_ms = MsSince(start);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::filesystem::remove(log);
+  if (first_ms < 0) Unmeasurable(arguments[0] + " never showed its first frame");
+  return first_ms;
+}
+
 // The whole program: from its start to the first block of its screen log,
 // which is written as the first wait begins, the moment it draws that
-// wait's screen.
-double StartToFirstWait(const std::string& korv, const std::string& sample,
-                        const std::string& scratch) {
-  std::vector<double> runs;
-  for (int run = 0; run < 15; ++run) {
-    const std::string log = scratch + "/first-frame.log";
-    std::filesystem::remove(log);
-    std::vector<std::string> arguments = {korv, "--ui", "window", "--screen-log", log, sample};
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, korv.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-      Unmeasurable("cannot start " + korv);
-    double first_ms = -1;
-    while (MsSince(start) < 5000) {
-      struct stat info {};
-      if (::stat(log.c_str(), &info) == 0 && info.st_size > 0) {
-        first_ms = MsSince(start);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    kill(pid, SIGINT);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (first_ms < 0) Unmeasurable("the window never reached its first wait");
-    runs.push_back(first_ms);
+// wait's screen. After each run the reference starts the same way: this
+// program opening a window of the same size with SDL alone and presenting
+// one frame, so that a change of the machine's load falls on both.
+void StartToFirstWait(BudgetReport& report, const Runs& runs, const std::string& self,
+                      const std::string& korv, const std::string& sample,
+                      const std::string& scratch) {
+  const std::string log = scratch + "/first-frame.log";
+  std::vector<double> program, reference;
+  for (int run = 0; run < runs.starts; ++run) {
+    program.push_back(StartToLog({korv, "--ui", "window", "--screen-log", log, sample}, log));
+    reference.push_back(StartToLog({self, "--first-frame-reference", log}, log));
   }
-  return Median(runs);
+  char what[120];
+  std::snprintf(what, sizeof what, "start to the first wait's frame (whole program, median of %d)",
+                runs.starts);
+  report.Figure("reference: SDL alone, start to a first frame", Median(reference), "ms");
+  report.Ratio(what, Median(program), Median(reference), "ms", kFirstFrameBudgetRatio);
+  report.Goal(what, Median(program), "ms", kFirstFrameGoalMs);
 }
+
+// The reference of the start: SDL started for video, a window of the size
+// the program opens, one frame presented from its surface; then the log is
+// written and the program waits to be interrupted.
+int FirstFrameReference(const char* log) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 2;
+  SDL_Window* window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kFirstWindowWidth, kFirstWindowHeight,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!surface) return 2;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 170));
+  if (SDL_UpdateWindowSurface(window) != 0) return 2;
+  if (FILE* file = std::fopen(log, "w")) {
+    std::fputs("presented\n", file);
+    std::fclose(file);
+  }
+  for (SDL_Event event{}; SDL_WaitEvent(&event) && event.type != SDL_QUIT;) {
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
+// The reference of a frame: copying a whole frame's pixels in memory, the
+// floor of a frame drawn by the processor. The copy's buffers are touched
+// before, so that only the copy is timed.
+class FrameCopy {
+ public:
+  explicit FrameCopy(std::size_t bytes) : from_(bytes, 0x55), to_(bytes, 0) {}
+  void Time() {
+    const Clock::time_point start = Clock::now();
+    std::memcpy(to_.data(), from_.data(), from_.size());
+    asm volatile("" : : "r"(to_.data()) : "memory");
+    times_.push_back(MsSince(start));
+  }
+  double MedianMs() const { return Median(times_); }
+
+ private:
+  std::vector<std::uint8_t> from_;
+  std::vector<std::uint8_t> to_;
+  std::vector<double> times_;
+};
 
 std::unique_ptr<WindowFrontEnd> OpenWindow(DrawPath path, int width, int height) {
   WindowOptions options;
@@ -125,15 +197,19 @@ void FillScreen(CellConsole& screen) {
 }
 
 // The way the window chooses is held to the budget; textures forced where
-// it would not choose them are measured for comparison.
-void Frames(DrawPath path) {
+// it would not choose them are measured for comparison. Returns the name of
+// the way it drew.
+std::string Frames(BudgetReport& report, const Runs& runs, DrawPath path,
+                   const std::string& chosen_path) {
   const std::unique_ptr<WindowFrontEnd> window = OpenWindow(path, 1600, 1200);
   int width = 0, height = 0;
   window->Display().OutputSize(width, height);
   CellConsole& screen = window->Screen();
   FillScreen(screen);
+  FrameCopy copy(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   std::vector<double> whole, glyph;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < runs.frames; ++i) {
+    copy.Time();
     // A whole frame is a new picture: every pixel of it changes.
     for (std::size_t at = 0; at < kVideoMemoryBytes; ++at) screen.Video()[at] ^= 0xFF;
     Clock::time_point start = Clock::now();
@@ -146,15 +222,25 @@ void Frames(DrawPath path) {
   }
   const std::string name = window->Display().PathName();
   const bool chosen = path == DrawPath::kChosen || name == chosen_path;
-  if (path == DrawPath::kChosen) chosen_path = name;
-  const double budget_ms = chosen ? kFrameBudgetMs : -1;
   char what[120];
   std::snprintf(what, sizeof what, "whole frame, compose + present, %dx%d (%s)", width, height,
                 name.c_str());
-  Report(what, Median(whole), "ms", budget_ms);
+  const std::string whole_what = what;
   std::snprintf(what, sizeof what, "one new glyph, compose + present, %dx%d (%s)", width, height,
                 name.c_str());
-  Report(what, Median(glyph), "ms", budget_ms);
+  const std::string glyph_what = what;
+  if (!chosen) {
+    report.Figure(whole_what + ", for comparison", Median(whole), "ms");
+    report.Figure(glyph_what + ", for comparison", Median(glyph), "ms");
+    return name;
+  }
+  std::snprintf(what, sizeof what, "reference: copying a %dx%d frame's pixels", width, height);
+  report.Figure(what, copy.MedianMs(), "ms");
+  report.Ratio(whole_what, Median(whole), copy.MedianMs(), "ms", kFrameBudgetRatio);
+  report.Goal(whole_what, Median(whole), "ms", kFrameGoalMs);
+  report.Ratio(glyph_what, Median(glyph), copy.MedianMs(), "ms", kGlyphBudgetRatio);
+  report.Goal(glyph_what, Median(glyph), "ms", kFrameGoalMs);
+  return name;
 }
 
 // The first frame presented with the typed glyph in its cell.
@@ -173,13 +259,17 @@ class GlyphWatch : public FrameListener {
   double presented_ms = -1;
 };
 
-void KeyToGlyph() {
+void KeyToGlyph(BudgetReport& report, const Runs& counts) {
   const std::unique_ptr<WindowFrontEnd> window = OpenWindow(DrawPath::kChosen, 1280, 960);
   FillScreen(window->Screen());
+  int width = 0, height = 0;
+  window->Display().OutputSize(width, height);
+  FrameCopy copy(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   GlyphWatch watch;
   window->SetFrameListener(&watch);
   std::vector<double> runs;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < counts.keys; ++i) {
+    copy.Time();
     // The cell the glyph goes to is blanked first (it holds the last one).
     window->Screen().SetCursor(22, 1);
     window->Screen().Write(' ');
@@ -210,7 +300,12 @@ void KeyToGlyph() {
     if (watch.presented_ms < 0) Unmeasurable("the typed glyph was never shown");
     runs.push_back(watch.presented_ms - 5);
   }
-  Report("key press to its glyph presented (1280x960)", Median(runs), "ms", kKeyToGlyphBudgetMs);
+  char what[120];
+  std::snprintf(what, sizeof what, "reference: copying a %dx%d frame's pixels", width, height);
+  report.Figure(what, copy.MedianMs(), "ms");
+  report.Ratio("key press to its glyph presented (1280x960)", Median(runs), copy.MedianMs(), "ms",
+               kKeyToGlyphBudgetRatio);
+  report.Goal("key press to its glyph presented (1280x960)", Median(runs), "ms", kKeyToGlyphGoalMs);
 }
 
 double CpuMs() {
@@ -220,11 +315,11 @@ double CpuMs() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-void IdleAtALine() {
+void IdleAtALine(BudgetReport& report, const Runs& runs) {
   const std::unique_ptr<WindowFrontEnd> window = OpenWindow(DrawPath::kChosen, 1280, 960);
   FillScreen(window->Screen());
-  std::thread typist([] {
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
+  std::thread typist([seconds = runs.idle_seconds] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     SDL_Event enter{};
     enter.type = SDL_KEYDOWN;
     enter.key.keysym.sym = SDLK_RETURN;
@@ -240,7 +335,7 @@ void IdleAtALine() {
   char what[120];
   std::snprintf(what, sizeof what, "processor time at a line wait, blinking cursor, %.0f s (%s)",
                 wall / 1000, window->Display().PathName().c_str());
-  Report(what, 100 * cpu / wall, "%", kIdleBudgetPercent);
+  report.Exact(what, 100 * cpu / wall, "%", kIdleBudgetPercent);
 }
 
 }  // namespace
@@ -248,17 +343,32 @@ void IdleAtALine() {
 
 int main(int argc, char** argv) {
   using namespace korv::window;
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: korv_window_bench KORV SAMPLE_DIR SCRATCH\n");
+  if (argc == 3 && std::strcmp(argv[1], "--first-frame-reference") == 0)
+    return FirstFrameReference(argv[2]);
+  Runs runs;
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--short") == 0) {
+    runs = {.starts = 7, .frames = 20, .keys = 10, .idle_seconds = 3};
+    first = 2;
+  }
+  if (argc - first != 3) {
+    std::fprintf(stderr, "usage: korv_window_bench [--short] KORV SAMPLE_DIR SCRATCH\n");
     return 2;
   }
+  const std::string korv = argv[first];
+  const std::string sample = argv[first + 1];
+  const std::string scratch = argv[first + 2];
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::filesystem::create_directories(argv[3]);
-  Report("start to the first wait's frame (whole program, median of 15)",
-         StartToFirstWait(argv[1], argv[2], argv[3]), "ms", kFirstFrameBudgetMs);
-  Frames(DrawPath::kChosen);
-  Frames(DrawPath::kTextures);
-  KeyToGlyph();
-  IdleAtALine();
-  return status_ok ? 0 : 1;
+  std::filesystem::create_directories(scratch);
+  BudgetReport report;
+  // The reference is this program itself, found wherever it was started from.
+  std::error_code no_link;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", no_link);
+  StartToFirstWait(report, runs, no_link ? std::string(argv[0]) : self.string(), korv, sample,
+                   scratch);
+  const std::string chosen = Frames(report, runs, DrawPath::kChosen, "");
+  Frames(report, runs, DrawPath::kTextures, chosen);
+  KeyToGlyph(report, runs);
+  IdleAtALine(report, runs);
+  return report.ExitStatus();
 }
