@@ -21,6 +21,7 @@
 #include "program/command_line.h"
 #include "program/config.h"
 #include "program/demo.h"
+#include "program/run_summary.h"
 #include "state/game.h"
 
 namespace korv {
@@ -210,6 +211,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
   front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
   front_end_options.settings = options.front_end;
   front_end_options.presentation = options.comforts.presentation;
+  front_end_options.help = RunSummary(options, ui);
   std::string why;
   const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);
   if (!front_end) {
