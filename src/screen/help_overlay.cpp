@@ -31,9 +31,9 @@ constexpr HelpKey kEditorKeys[] = {
 };
 
 constexpr HelpKey kGameCommands[] = {
-    {"AGAIN", "the last command again"},  {"Z", "pictures off and on"},
-    {"PON POFF", "printer echo on, off"}, {"# words", "a note, not carried out"},
-    {"\\undo", "the last line back"},
+    {"AGAIN", "the last command again"},   {"Z", "pictures off and on"},
+    {"PON POFF", "printer echo on, off"},  {"# words", "a note, not carried out"},
+    {"\\undo", "take the last line back"},
 };
 
 class HelpCanvas {

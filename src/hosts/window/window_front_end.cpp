@@ -54,7 +54,7 @@ namespace {
 constexpr HelpKey kWindowKeys[] = {
     {"Shift+PageUp", "back over rows scrolled"}, {"Shift+PageDown", "and forward again"},
     {"Mouse wheel", "back and forward too"},     {"F11 Alt+Enter", "full screen on and off"},
-    {"F12", "screenshot, current folder"},       {"Ctrl+Q", "leave at once"},
+    {"F12", "screenshot, this folder"},          {"Ctrl+Q", "leave at once"},
     {"Ctrl+C", "leave as interrupted"},
 };
 
