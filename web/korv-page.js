@@ -185,6 +185,7 @@
   function showHelp(shown) {
     $('help').hidden = !shown;
     $('help-button').setAttribute('aria-expanded', String(shown));
+    if (shown) $('help').scrollIntoView({block: 'nearest'});
   }
   $('help-button').addEventListener('click', () => {
     showHelp($('help').hidden);
