@@ -189,8 +189,24 @@
     if (Context) audio = new Context();
   }
 
+  // The help panel, beside the screen: the game never sees its keys.
+  function showHelp(shown) {
+    $('help').hidden = !shown;
+    $('help-button').setAttribute('aria-expanded', String(shown));
+    if (shown) $('help').scrollIntoView({block: 'nearest'});
+  }
+  $('help-button').addEventListener('click', () => {
+    showHelp($('help').hidden);
+    input.focus();
+  });
+
   input.addEventListener('keydown', (event) => {
     startAudio();
+    if (event.key === 'F1' || (event.key === 'Escape' && !$('help').hidden)) {
+      event.preventDefault();
+      showHelp(event.key === 'F1' && $('help').hidden);
+      return;
+    }
     if (!module || event.isComposing) return;
     if (event.key.length === 1 && !(event.ctrlKey && !event.altKey)) return;  // text: beforeinput
     if (sendKey(event.key, modifiers(event))) {

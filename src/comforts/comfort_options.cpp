@@ -21,7 +21,8 @@ const char* ComfortUsageText() {
          "  --config-path       print where the configuration file is looked for\n"
          "  --no-config         read no configuration file\n"
          "  Ctrl+Z, or a line that is exactly \\undo, takes the last command line back.\n"
-         "  Tab in a window or terminal shows the map of the rooms visited.\n";
+         "  Tab in a window or terminal shows the map of the rooms visited, F1 (or ? on an\n"
+         "  empty command line) the keys, the game's commands and the options in force.\n";
 }
 
 OptionMatch ParseComfortOption(const std::vector<std::string>& arguments, std::size_t& i,

@@ -31,6 +31,7 @@
 
 #include "platform/system.h"
 #include "screen/cell_console.h"
+#include "screen/help_overlay.h"
 #include "screen/map_overlay.h"
 #include "screen/presentation.h"
 
@@ -65,6 +66,8 @@ class FrontEndSettings {
   void Set(std::string_view name, std::string_view value);
   // The value given, empty for a switch; nothing when the option was not given.
   std::optional<std::string_view> Get(std::string_view name) const;
+  // Every value given, in the order given (a replaced one where it first was).
+  const std::vector<std::pair<std::string, std::string>>& Values() const { return values_; }
 
  private:
   std::vector<std::pair<std::string, std::string>> values_;
@@ -75,6 +78,7 @@ struct FrontEndOptions {
   std::string adventure;             // the adventure's directory name, for a title
   FrontEndSettings settings;         // the front-ends' own options
   PresentationOptions presentation;  // the look of a window's or a terminal's screen
+  HelpSummary help;                  // for a front-end's help: the options in force
 };
 
 // One option a front-end takes of its own: --NAME on the command line, or

@@ -22,6 +22,7 @@
 #include "program/config.h"
 #include "program/demo.h"
 #include "program/game_argument.h"
+#include "program/run_summary.h"
 #include "state/game.h"
 
 namespace korv {
@@ -253,6 +254,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
   front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
   front_end_options.settings = options.front_end;
   front_end_options.presentation = options.comforts.presentation;
+  front_end_options.help = RunSummary(options, ui);
   std::string why;
   const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);
   if (!front_end) {

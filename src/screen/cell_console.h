@@ -84,6 +84,10 @@ class CellConsole : public Console, public Graphics {
   void RestoreCells(const ScreenCells& screen) override;
   void ShowNotice(std::string_view text) override;
 
+  // Whether the line editor waits for the first key of a command line
+  // (see LineEditor::AtEmptyCommandLine).
+  bool AtEmptyCommandLine() const { return editor_.AtEmptyCommandLine(); }
+
   // Observers are told in the order they were added; each must outlive
   // the console or be removed first.
   void AddRowObserver(RowObserver& observer) { observers_.push_back(&observer); }

@@ -117,7 +117,9 @@ InputStatus LineEditor::ReadLine(Console& console, KeySource& keys, InputKind ki
   const bool command_line = kind == InputKind::kLine;
 
   for (;;) {
+    empty_command_line_ = command_line && line.empty();
     const KeyEvent event = keys.NextKey(kWaitForever);
+    empty_command_line_ = false;
     if (event.status == KeyStatus::kTimedOut) continue;
     if (event.status == KeyStatus::kInterrupted) return InputStatus::kInterrupted;
     const Key key = event.key;

@@ -39,6 +39,10 @@ class LineEditor {
   // feed); the next read then meets the end.
   InputStatus ReadLine(Console& console, KeySource& keys, InputKind kind, std::string& line);
 
+  // Whether a command line with nothing typed in it waits for its next
+  // key: the moment a front-end may take `?` as a request for help.
+  bool AtEmptyCommandLine() const { return empty_command_line_; }
+
   // The command lines kept, oldest first.
   const std::vector<std::string>& History() const { return history_; }
 
@@ -66,6 +70,7 @@ class LineEditor {
   int width_ = 80;
   std::size_t cursor_ = 0;      // index in the line
   std::size_t history_at_ = 0;  // history_.size(): the draft
+  bool empty_command_line_ = false;
 };
 
 }  // namespace korv

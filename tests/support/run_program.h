@@ -1,6 +1,8 @@
 #pragma once
 // Runs the real korv executable with typed input and collects what it did.
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace korv::testing {
@@ -26,5 +28,28 @@ ProgramRun RunKorvProgram(const std::string& arguments, const std::string& input
 // program and its arguments, such as a command that changes the user).
 ProgramRun RunKorvProgramWith(const std::string& launcher, const std::string& arguments,
                               const std::string& input, bool with_log = true);
+
+// An environment variable set for the life of the object (for the
+// program's runs and for the calls that read it), then put back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* kept = std::getenv(name)) kept_ = kept;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (kept_) {
+      ::setenv(name_, kept_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> kept_;
+};
 
 }  // namespace korv::testing

@@ -301,6 +301,25 @@ try {
   // KORV_WEB_SCREENSHOT=FILE keeps a picture of the page (docs/web-page.png, in docs/web.md).
   if (process.env.KORV_WEB_SCREENSHOT) await page.screenshot({path: process.env.KORV_WEB_SCREENSHOT});
 
+  await check('the help panel opens and closes by its button, F1 and Escape, outside the game', async () => {
+    const screen = () => page.evaluate(() => document.getElementById('screen').toDataURL());
+    const shown = () => page.evaluate(() => !document.getElementById('help').hidden);
+    const before = await screen();
+    await page.click('#help-button');
+    assert.ok(await shown());
+    assert.equal(await page.getAttribute('#help-button', 'aria-expanded'), 'true');
+    const text = await page.textContent('#help');
+    for (const words of ['Ctrl+Z', 'earlier command lines', 'AGAIN', 'PON POFF', '\\undo'])
+      assert.ok(text.includes(words), words);
+    await page.keyboard.press('Escape');
+    assert.ok(!(await shown()));
+    await page.keyboard.press('F1');
+    assert.ok(await shown());
+    await page.keyboard.press('F1');
+    assert.ok(!(await shown()));
+    assert.equal(await screen(), before);
+  });
+
   await check('waiting for a command uses no timers', async () => {
     const before = await page.evaluate(() => window.korvTimers);
     await page.waitForTimeout(kIdleMs);

@@ -34,6 +34,12 @@ constexpr std::size_t kMostKeptReports = 100;
 // waiting for the next refresh: a long run of text stays in little memory.
 constexpr std::size_t kMostFrameBytes = 16384;
 
+// The keys the terminal leaves to itself, for the help.
+constexpr HelpKey kTerminalKeys[] = {
+    {"Shift+PageUp", "scroll the terminal back"},
+    {"Ctrl+C", "leave the game"},
+};
+
 constexpr int kHangupStatus = 129;
 constexpr int kTerminateStatus = 143;
 
@@ -67,15 +73,15 @@ class TerminalView {
     return signals.interrupt || signals.hangup || signals.terminate;
   }
 
-  // Shows the map over the screen, or the screen again.
-  void ShowMap(const MapOverlay& map) {
+  // Shows an overlay over the screen, or the screen again.
+  void ShowOverlay(const TextOverlay& overlay) {
     ScreenText text;
-    map.DrawMap(text);
+    overlay.DrawOverlay(text);
     screen_.RenderOverlay(text, frame_);
     device_.Write(frame_);
     frame_.clear();
   }
-  void HideMap() { Refresh(true); }
+  void HideOverlay() { Refresh(true); }
 
   TerminalDevice& Device() { return device_; }
 
@@ -89,13 +95,15 @@ class TerminalView {
 class TerminalKeys : public KeySource {
  public:
   TerminalKeys(TerminalView& view, System& clock, const TerminfoFacts& terminfo,
-               std::string_view typed)
-      : view_(view), clock_(clock) {
+               std::string_view typed, const HelpSummary& help)
+      : view_(view), clock_(clock), help_(kTerminalKeys, help) {
     for (const TerminfoKey& key : terminfo.keys) decoder_.AddSequence(key.bytes, key.key);
     decoder_.Feed(typed);
   }
 
   void ShowMapFrom(const MapOverlay* map) { map_ = map; }
+  // The console whose line editor says when `?` asks for the help.
+  void ReadFor(const CellConsole& console) { console_ = &console; }
 
   KeyEvent NextKey(int timeout_ms) override {
     TerminalDevice& device = view_.Device();
@@ -107,16 +115,17 @@ class TerminalKeys : public KeySource {
       if (ahead_) {
         const Key key = *ahead_;
         ahead_.reset();
-        // Tab shows the map; Tab again or any key returns, and that key
-        // is the map's, not the game's.
-        if (map_shown_) {
-          map_shown_ = false;
-          view_.HideMap();
+        // Tab shows the map, F1 (or `?` at an empty command line) the
+        // help; any key returns, and that key is the overlay's, not the
+        // game's.
+        if (overlay_) {
+          overlay_ = nullptr;
+          view_.HideOverlay();
           continue;
         }
-        if (map_ && key == SpecialKey(KeyCode::kTab)) {
-          map_shown_ = true;
-          view_.ShowMap(*map_);
+        if (const TextOverlay* asked = OverlayOf(key)) {
+          overlay_ = asked;
+          view_.ShowOverlay(*overlay_);
           continue;
         }
         return {KeyStatus::kKey, key};
@@ -130,7 +139,7 @@ class TerminalKeys : public KeySource {
           break;
         case TerminalDevice::Wake::kSignal:
           view_.Refresh(true);
-          if (map_shown_) view_.ShowMap(*map_);  // a new size: the map again
+          if (overlay_) view_.ShowOverlay(*overlay_);  // a new size: the overlay again
           break;
         case TerminalDevice::Wake::kTimedOut:
           if (decoder_.Pending()) {
@@ -152,14 +161,22 @@ class TerminalKeys : public KeySource {
 
  private:
   std::int64_t Now() { return clock_.NowMs(); }
-  // A wait that ends without a key leaves the map for the screen, whose
+  // A wait that ends without a key leaves an overlay for the screen, whose
   // game goes on.
   KeyEvent Leave(KeyEvent event) {
-    if (map_shown_) {
-      map_shown_ = false;
-      view_.HideMap();
+    if (overlay_) {
+      overlay_ = nullptr;
+      view_.HideOverlay();
     }
     return event;
+  }
+
+  // The overlay a key asks for, or nothing: the key is the game's.
+  const TextOverlay* OverlayOf(const Key& key) const {
+    if (map_ && key == SpecialKey(KeyCode::kTab)) return map_;
+    if (key == SpecialKey(KeyCode::kF1)) return &help_;
+    if (key == CharacterKey('?') && console_ && console_->AtEmptyCommandLine()) return &help_;
+    return nullptr;
   }
 
   void ReadInput() {
@@ -174,7 +191,9 @@ class TerminalKeys : public KeySource {
   std::optional<Key> ahead_;  // a key KeyWaiting has seen, not yet taken
   std::string input_;
   const MapOverlay* map_ = nullptr;
-  bool map_shown_ = false;
+  HelpOverlay help_;
+  const CellConsole* console_ = nullptr;
+  const TextOverlay* overlay_ = nullptr;  // the one shown, or nothing
 };
 
 // The system of a POSIX host, with the waits and the interrupt check of the
@@ -244,9 +263,11 @@ class TerminalConsole : public CellConsole {
 class TerminalFrontEnd : public FrontEnd {
  public:
   TerminalFrontEnd(const TerminalDetection& detection, const TerminfoFacts& terminfo,
-                   const PresentationOptions& look)
-      : screen_(detection.capabilities, look), keys_(view_, system_, terminfo, detection.typed) {
+                   const PresentationOptions& look, const HelpSummary& help)
+      : screen_(detection.capabilities, look),
+        keys_(view_, system_, terminfo, detection.typed, help) {
     view_.Show(console_);
+    keys_.ReadFor(console_);
   }
 
   bool Enter(std::string& why) {
@@ -295,7 +316,8 @@ std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why
   if (const auto pictures = options.settings.Get("pictures"))
     chosen = ParsePictureMethod(*pictures);
   const TerminalDetection detection = DetectTerminal(STDIN_FILENO, STDOUT_FILENO, chosen);
-  auto front_end = std::make_unique<TerminalFrontEnd>(detection, terminfo, options.presentation);
+  auto front_end =
+      std::make_unique<TerminalFrontEnd>(detection, terminfo, options.presentation, options.help);
   if (!front_end->Enter(why)) return nullptr;
   return front_end;
 }

@@ -70,6 +70,7 @@ WindowCommand CommandOf(const SDL_KeyboardEvent& event) {
   if (sym == SDLK_F11)
     return event.repeat ? WindowCommand::kNone : WindowCommand::kToggleFullScreen;
   if (sym == SDLK_F12) return event.repeat ? WindowCommand::kNone : WindowCommand::kScreenshot;
+  if (sym == SDLK_F1) return event.repeat ? WindowCommand::kNone : WindowCommand::kHelp;
   if (Ctrl(event) && sym == SDLK_q) return WindowCommand::kClose;
   if (Ctrl(event) && sym == SDLK_c) return WindowCommand::kInterrupt;
   if ((mod & KMOD_SHIFT) && sym == SDLK_PAGEUP) return WindowCommand::kScrollBack;

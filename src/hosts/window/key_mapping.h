@@ -24,6 +24,7 @@ enum class WindowCommand {
   kScrollBack,        // Shift+PageUp: a page of the kept rows further back
   kScrollForward,     // Shift+PageDown: a page nearer the live screen
   kMap,               // Tab: the map of the rooms visited, or back from it
+  kHelp,              // F1: the help, or back from it
 };
 
 WindowCommand CommandOf(const SDL_KeyboardEvent& event);

@@ -11,6 +11,7 @@ std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why
   window.adventure = options.adventure;
   window.full_screen = options.settings.Get("fullscreen").has_value();
   window.look = options.presentation;
+  window.help = options.help;
   if (const auto scale = options.settings.Get("scale")) {
     const std::optional<ScaleMode> mode = ScaleModeNamed(*scale);
     if (!mode) {

@@ -48,7 +48,20 @@ PixelRect ChangedPart(const RgbImage& before, const RgbImage& now) {
 
 }  // namespace
 
-WindowFrontEnd::WindowFrontEnd(const WindowOptions& options) : options_(options) {
+namespace {
+
+// The keys the window takes itself, for the help.
+constexpr HelpKey kWindowKeys[] = {
+    {"Shift+PageUp", "back over rows scrolled"}, {"Shift+PageDown", "and forward again"},
+    {"Mouse wheel", "back and forward too"},     {"F11 Alt+Enter", "full screen on and off"},
+    {"F12", "screenshot, this folder"},          {"Ctrl+Q", "leave at once"},
+    {"Ctrl+C", "leave as interrupted"},
+};
+
+}  // namespace
+
+WindowFrontEnd::WindowFrontEnd(const WindowOptions& options)
+    : options_(options), help_(kWindowKeys, options.help) {
   colour_look_.high_intensity = options.look.high_intensity;
   colour_look_.monochrome = options.look.monochrome;
   colours_changed_ = ChangesColours(colour_look_);
@@ -131,8 +144,8 @@ void WindowFrontEnd::UpdateTitle() {
 }
 
 void WindowFrontEnd::QueueKey(const Key& key) {
-  if (map_shown_) {
-    ToggleMap();  // the key that leaves the map types nothing
+  if (overlay_) {
+    ShowOverlay(nullptr);  // the key that leaves an overlay types nothing
     return;
   }
   if (key_count_ == keys_.size()) return;  // typed far ahead: the rest is dropped
@@ -166,9 +179,12 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
         case WindowCommand::kScrollForward:
           ScrollBy(-kScrollPageRows);
           break;
+        case WindowCommand::kHelp:
+          ShowOverlay(overlay_ ? nullptr : &help_);
+          break;
         case WindowCommand::kMap:
           if (map_) {
-            ToggleMap();
+            ShowOverlay(overlay_ ? nullptr : map_);
             break;
           }
           [[fallthrough]];  // no map: Tab is the game's
@@ -225,16 +241,16 @@ void WindowFrontEnd::ScrollBy(int rows) {
   redraw_ = true;
 }
 
-void WindowFrontEnd::ToggleMap() {
-  map_shown_ = !map_shown_;
+void WindowFrontEnd::ShowOverlay(const TextOverlay* overlay) {
+  overlay_ = overlay;
   redraw_ = true;
 }
 
 void WindowFrontEnd::ComposeView(RgbImage& out) const {
-  if (map_shown_) {
-    ScreenText map;
-    map_->DrawMap(map);
-    ComposeScreen(map, ScreenPicture{}, ScreenCursor{}, out);
+  if (overlay_) {
+    ScreenText text;
+    overlay_->DrawOverlay(text);
+    ComposeScreen(text, ScreenPicture{}, ScreenCursor{}, out);
     return;
   }
   const ScreenText live = CaptureText(console_);
@@ -283,7 +299,7 @@ void WindowFrontEnd::Show(bool force) {
   const auto now_ms = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
   // While the kept rows are shown, the cursor rests: its blink would
   // otherwise draw the whole view again twice a second.
-  const bool viewing = scrolled_back_rows_ > 0 || map_shown_;
+  const bool viewing = scrolled_back_rows_ > 0 || overlay_;
   ComposeScreen(console_, console_, !viewing && CursorShown(now_ms), *next_);
   const PixelRect changed = ChangedPart(*shown_, *next_);
   force = force || redraw_;
@@ -326,6 +342,16 @@ KeyEvent WindowFrontEnd::NextKey(int timeout_ms) {
       const Key key = keys_[key_first_];
       key_first_ = (key_first_ + 1) % keys_.size();
       --key_count_;
+      // Keys typed ahead of an overlay's showing leave it, as keys typed
+      // while it shows do; `?` at an empty command line shows the help.
+      if (overlay_) {
+        ShowOverlay(nullptr);
+        continue;
+      }
+      if (key == CharacterKey('?') && console_.AtEmptyCommandLine()) {
+        ShowOverlay(&help_);
+        continue;
+      }
       // While the player types, the cursor stays in sight.
       blink_start_ms_ = static_cast<std::int64_t>(sdl_.SDL_GetTicks64());
       return {KeyStatus::kKey, key};

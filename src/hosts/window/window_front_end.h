@@ -19,8 +19,8 @@
 // the live one.
 //
 // Tab shows the map of the rooms visited over the screen, in the window
-// only, like the kept rows; Tab again or any other key returns, and that
-// key is the map's, not the game's.
+// only, like the kept rows; F1, or `?` typed at an empty command line, the
+// help. Any key returns, and that key is the overlay's, not the game's.
 
 #include <array>
 #include <cstdint>
@@ -35,6 +35,7 @@
 #include "hosts/window/sdl_functions.h"
 #include "hosts/window/window_display.h"
 #include "screen/composed_screen.h"
+#include "screen/help_overlay.h"
 #include "screen/presentation.h"
 #include "screen/scrollback.h"
 
@@ -58,6 +59,7 @@ struct WindowOptions {
   // what the window shows; scan lines. (Smooth scaling is the mode
   // ScaleMode::kSmooth.)
   PresentationOptions look;
+  HelpSummary help;  // the run's options and configuration, for the help
 };
 
 // Told of every frame the window presents (the tests compare them with the
@@ -92,7 +94,9 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   // rows while scrolled back, else the composed screen, in the look's
   // colours.
   int ScrolledBackRows() const { return scrolled_back_rows_; }
-  bool MapShown() const { return map_shown_; }
+  bool MapShown() const { return overlay_ && overlay_ == map_; }
+  bool HelpShown() const { return overlay_ == &help_; }
+  const HelpOverlay& Help() const { return help_; }
   const RgbImage& WindowImage() const { return *presented_; }
 
  private:
@@ -147,12 +151,12 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   // Moves the view of the kept rows by rows (more: further back), within
   // what is kept; 0 rows back is the live screen.
   void ScrollBy(int rows);
-  // The map while it is shown; else the kept rows above the screen's rows,
+  // The overlay while one is shown; else the kept rows above the screen's rows,
   // scrolled_back_rows_ back, with a note on row 25. On the text screen's
   // colours.
   void ComposeView(RgbImage& out) const;
-  // Shows the map, or leaves it for the screen.
-  void ToggleMap();
+  // Shows the overlay over the screen, or (nothing) the screen again.
+  void ShowOverlay(const TextOverlay* overlay);
   // Composes the screen and presents it when it differs from what is
   // shown (always with force).
   void Show(bool force);
@@ -196,7 +200,8 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   long frames_ = 0;
   int scrolled_back_rows_ = 0;
   const MapOverlay* map_ = nullptr;
-  bool map_shown_ = false;
+  HelpOverlay help_;
+  const TextOverlay* overlay_ = nullptr;  // the one shown, or nothing
   std::unique_ptr<RgbImage> view_ = std::make_unique<RgbImage>();
   // The image the window shows in the colours of options_.look.
   std::unique_ptr<RgbImage> looked_ = std::make_unique<RgbImage>();

@@ -375,6 +375,68 @@ TEST(TerminalFrontEnd, TabShowsTheMapOfTheRoomsVisitedAndAnyKeyReturns) {
   std::filesystem::remove_all(dir);
 }
 
+// F1 anywhere and `?` on an empty command line show the help; the key that
+// returns types nothing, `?` elsewhere is typed, and the screen log of a run
+// that opens the help is the log of the same run without it, byte for byte.
+TEST(TerminalFrontEnd, F1OrAQuestionMarkOnAnEmptyLineShowsTheHelpOutsideTheLog) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const std::string dir = AdventureCopy("terminal-help");
+  const std::string prompt = "KEEPER, I WANT YOU TO";
+  auto play = [&](bool help) {
+    TmuxSession session(dir, kPaneColumns, kPaneRows,
+                        KorvCommand(dir, "--no-autosave --no-config --transcript play.txt"));
+    EXPECT_TRUE(PaneShows(session, "How many columns(40/80)?"));
+    auto shown = [&](const std::string& text) {
+      const std::vector<std::string> pane = session.Capture();
+      return std::any_of(pane.begin(), pane.end(), [&](const std::string& row) {
+        return row.find(text) != std::string::npos;
+      });
+    };
+    if (help) {
+      session.Keys("F1");
+      EXPECT_TRUE(PaneShows(session, "Any key returns to the game"));
+      for (const char* line : {"Commands the game takes", "--ui terminal", "--transcript play.txt",
+                               "Configuration file: not read", "Shift+PageUp", "Ctrl+Z"})
+        EXPECT_TRUE(shown(line)) << line;
+      EXPECT_FALSE(shown("How many columns"));
+      session.Keys("Enter");  // returns, and answers nothing
+      EXPECT_TRUE(PaneShows(session, "How many columns(40/80)?"));
+    }
+    // At a question `?` is an answer's character like any other.
+    session.Type("?");
+    EXPECT_TRUE(PaneShows(session, "How many columns(40/80)? ?"));
+    session.Keys("BSpace");
+    session.Type("80");
+    session.Keys("Enter");
+    EXPECT_TRUE(PaneShows(session, "Want to use your old"));
+    session.Type("n");
+    session.Keys("Enter");
+    EXPECT_TRUE(CursorRowIs(session, prompt));
+    if (help) {
+      session.Type("?");
+      EXPECT_TRUE(PaneShows(session, "Any key returns to the game"));
+      session.Type("x");
+      EXPECT_TRUE(CursorRowIs(session, prompt));
+      EXPECT_FALSE(shown("Any key returns to the game"));
+    }
+    // Mid-line `?` is typed.
+    session.Type("lo?k");
+    EXPECT_TRUE(CursorRowIs(session, prompt + " lo?k"));
+    session.Keys("C-u");
+    session.Type("look");
+    session.Keys("Enter");
+    EXPECT_TRUE(PaneShows(session, "You stand on a windswept rock"));
+    session.Keys("C-c");
+    EXPECT_TRUE(WaitUntil([&] { return session.Status() >= 0; }));
+    return ReadWhole(dir + "/screen.log");
+  };
+  const std::string without = play(false);
+  const std::string with = play(true);
+  EXPECT_FALSE(without.empty());
+  EXPECT_EQ(with, without);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(TerminalFrontEnd, ResizingCentresTheScreenOrAsksForRoom) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   const std::string dir = AdventureCopy("terminal-resize");
@@ -392,7 +454,8 @@ TEST(TerminalFrontEnd, ResizingCentresTheScreenOrAsksForRoom) {
     const std::vector<std::string> pane = session.Capture();
     return pane.size() == 31 && pane[3 + 20].rfind(std::string(10, ' ') + "A storm", 0) == 0 &&
            session.Format("#{cursor_y} #{cursor_x}") == "25 23";
-  })) << session.Capture()[23] << "\ncursor " << session.Format("#{cursor_y} #{cursor_x}");
+  })) << session.Capture()[23]
+      << "\ncursor " << session.Format("#{cursor_y} #{cursor_x}");
 
   // Too small: one line saying so; large enough again: the screen again.
   session.Resize(60, 20);

@@ -5,10 +5,12 @@
 // are those same screens, rendered back from the log's blocks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -67,10 +69,13 @@ void PushReturn() {
 }
 
 // At every wait: notes the screen the window must show and the picture
-// plane under its hash, then presses the keys for it, as SDL events.
+// plane under its hash, then presses the keys for it, as SDL events. A
+// player who asks for help opens it first at every wait (F1, and `?` at a
+// command line) and leaves it with a key.
 class Player : public InputWatcher, public FrameListener {
  public:
-  explicit Player(WindowFrontEnd& window) : window_(window) {}
+  explicit Player(WindowFrontEnd& window, bool asks_for_help = false)
+      : window_(window), asks_for_help_(asks_for_help) {}
 
   void BeforeInput(InputKind kind, bool colour_mode, bool pictures_shown) override {
     (void)colour_mode, (void)pictures_shown;
@@ -79,6 +84,7 @@ class Player : public InputWatcher, public FrameListener {
     awaiting_frame_ = true;
     ++waits_;
     planes_[HashVideoMemory(screen.Video())] = screen.Video();
+    if (asks_for_help_) AskForHelp(kind);
     if (kind == InputKind::kKey) {
       PushReturn();
     } else if (next_ < std::size(kTyped)) {
@@ -111,7 +117,23 @@ class Player : public InputWatcher, public FrameListener {
   std::map<std::uint64_t, VideoMemory> planes_;
 
  private:
+  void AskForHelp(InputKind kind) {
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.sym = SDLK_F1;
+    Push(f1);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strncpy(text.text.text, "y", sizeof text.text.text - 1);
+    Push(text);  // returns, typing nothing
+    if (kind != InputKind::kLine) return;
+    std::strncpy(text.text.text, "?", sizeof text.text.text - 1);
+    Push(text);
+    PushReturn();  // returns, ending no line
+  }
+
   WindowFrontEnd& window_;
+  bool asks_for_help_ = false;
   std::unique_ptr<RgbImage> expected_ = std::make_unique<RgbImage>();
   bool awaiting_frame_ = false;
 };
@@ -154,39 +176,93 @@ std::vector<Block> ReadBlocks(const std::string& path) {
   return blocks;
 }
 
-TEST(WindowFidelity, EveryWaitOfAColourGameShowsTheLoggedScreen) {
-  const std::string dir = korv::testing::ScratchDirectory("window-fidelity");
+// A scratch copy of the sample adventure (the game saves into it).
+std::string AdventureCopy(const std::string& name) {
+  const std::string dir = korv::testing::ScratchDirectory(name);
   for (const auto& file :
        std::filesystem::directory_iterator(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse"))
     if (file.is_regular_file())
       std::filesystem::copy_file(file.path(), dir + "/" + file.path().filename().string());
+  return dir;
+}
 
+std::unique_ptr<WindowFrontEnd> HeadlessWindow() {
   testing::UseHeadlessSdl();
   WindowOptions options;
   options.adventure = "lighthouse";
   options.width = 640;
   options.height = 480;
   std::string why;
-  const std::unique_ptr<WindowFrontEnd> window = WindowFrontEnd::Open(options, why);
-  ASSERT_TRUE(window) << why;
-  CellConsole& screen = window->Screen();
-  HostFileSystem files(dir);
+  std::unique_ptr<WindowFrontEnd> window = WindowFrontEnd::Open(options, why);
+  if (!window) {
+    ADD_FAILURE() << "no window: " << why;
+    std::abort();  // the rest of the play has nothing to show on
+  }
+  return window;
+}
+
+// The whole game played in a window on the copy in dir, its screen logged
+// to dir/screen.log, with the watchers given to Watch besides.
+struct WindowPlay {
+  WindowPlay(const std::string& dir, bool asks_for_help)
+      : files(dir), player(*window, asks_for_help) {
+    logged = log.Open(dir + "/screen.log");
+    window->SetFrameListener(&player);
+    watchers.Add(log);
+  }
+  CellConsole& Screen() { return window->Screen(); }
+  void Watch(InputWatcher& watcher) { watchers.Add(watcher); }
+  // The program's exit status.
+  int Run() {
+    watchers.Add(player);
+    Platform platform{Screen(), Screen(), printer, files, random, window->Host(), &watchers};
+    auto game = std::make_unique<Game>(platform, StandardFlow());
+    game->settings.NoPause = true;
+    return window->Finish(RunProgram(*game));
+  }
+
+  const std::unique_ptr<WindowFrontEnd> window = HeadlessWindow();
+  HostFileSystem files;
   MemoryPrinter printer;
-  SplitMixRandom random(1);
-  ScreenLog log(screen, screen);
-  ASSERT_TRUE(log.Open(dir + "/screen.log"));
+  SplitMixRandom random{1};
+  ScreenLog log{window->Screen(), window->Screen()};
+  WatcherFanOut watchers;
+  Player player;
+  bool logged = false;
+};
+
+// The screen log of the whole game played in the window.
+std::string PlayedLog(bool asks_for_help) {
+  const std::string dir = AdventureCopy(asks_for_help ? "window-help" : "window-no-help");
+  {
+    WindowPlay play(dir, asks_for_help);
+    EXPECT_TRUE(play.logged);
+    EXPECT_EQ(play.Run(), 0);
+    EXPECT_EQ(play.player.next_, std::size(kTyped));
+    EXPECT_EQ(play.player.differing_frames_, 0);
+  }
+  std::ifstream in(dir + "/screen.log", std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  std::filesystem::remove_all(dir);
+  return text;
+}
+
+TEST(WindowFidelity, TheHelpLeavesTheScreenLogAsItWas) {
+  const std::string without = PlayedLog(false);
+  ASSERT_FALSE(without.empty());
+  EXPECT_EQ(PlayedLog(true), without);
+}
+
+TEST(WindowFidelity, EveryWaitOfAColourGameShowsTheLoggedScreen) {
+  const std::string dir = AdventureCopy("window-fidelity");
+  WindowPlay play(dir, false);
+  ASSERT_TRUE(play.logged);
+  CellConsole& screen = play.Screen();
   SnapshotWriter snapshots(screen, screen);
   ASSERT_TRUE(snapshots.Open(dir + "/snapshots"));
-  Player player(*window);
-  window->SetFrameListener(&player);
-  WatcherFanOut watchers;
-  watchers.Add(log);
-  watchers.Add(snapshots);
-  watchers.Add(player);
-  Platform platform{screen, screen, printer, files, random, window->Host(), &watchers};
-  auto game = std::make_unique<Game>(platform, StandardFlow());
-  game->settings.NoPause = true;
-  EXPECT_EQ(window->Finish(RunProgram(*game)), 0);
+  play.Watch(snapshots);
+  EXPECT_EQ(play.Run(), 0);
+  const Player& player = play.player;
   EXPECT_EQ(player.next_, std::size(kTyped));  // the game ended at its last answer
 
   // The window showed every wait's screen before reading its keys.

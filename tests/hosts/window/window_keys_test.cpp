@@ -84,6 +84,8 @@ TEST(WindowKeyMapping, KeyDownEventsAndTypedText) {
       {SDLK_PAGEDOWN, KMOD_RSHIFT, WindowCommand::kScrollForward},
       {SDLK_PAGEUP, KMOD_NONE, WindowCommand::kNone},
       {SDLK_TAB, KMOD_NONE, WindowCommand::kMap},
+      {SDLK_F1, KMOD_NONE, WindowCommand::kHelp},
+      {SDLK_F1, KMOD_LSHIFT, WindowCommand::kHelp},
       {SDLK_TAB, KMOD_LSHIFT, WindowCommand::kNone},
   };
   for (const Command& c : commands) EXPECT_EQ(CommandOf(KeyDown(c.sym, c.mod).key), c.command);
@@ -317,6 +319,80 @@ TEST_F(WindowKeys, TabShowsTheMapInTheWindowOnlyAndAnyKeyReturnsUntyped) {
   Type("n");
   Push(KeyDown(SDLK_RETURN));
   EXPECT_EQ(ReadLine(InputKind::kAnswer), "n");
+}
+
+// Counts the frames presented with the help over the screen.
+class HelpFrames : public FrameListener {
+ public:
+  explicit HelpFrames(const WindowFrontEnd& window) : window_(window) {}
+  void Presented(const RgbImage&) override {
+    if (window_.HelpShown()) ++shown;
+  }
+  int shown = 0;
+
+ private:
+  const WindowFrontEnd& window_;
+};
+
+TEST_F(WindowKeys, F1AndAQuestionMarkOnAnEmptyCommandLineShowTheHelpUntyped) {
+  CellConsole& screen = window_->Screen();
+  screen.WriteText("the game's own row\n");
+  window_->ShowNow();
+  auto live = std::make_unique<RgbImage>(window_->ShownImage());
+  ScreenText text;
+  window_->Help().DrawOverlay(text);
+  auto drawn = std::make_unique<RgbImage>();
+  ComposeScreen(text, {}, {}, *drawn);
+
+  // F1 at a key wait: the help, over the window only; any key returns
+  // and is not the game's.
+  Push(KeyDown(SDLK_F1));
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_TRUE(window_->HelpShown());
+  EXPECT_EQ(window_->WindowImage().pixels, drawn->pixels);
+  EXPECT_EQ(window_->ShownImage().pixels, live->pixels);
+  Push(KeyDown(SDLK_y));
+  Type("y");
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_FALSE(window_->HelpShown());
+  EXPECT_EQ(window_->WindowImage().pixels, live->pixels);
+  // F1 again returns as well, and Tab does not open the map over it.
+  const OneLineMap map;
+  window_->ShowMapFrom(&map);
+  Push(KeyDown(SDLK_F1));
+  Push(KeyDown(SDLK_F1));
+  Push(KeyDown(SDLK_F1));
+  Push(KeyDown(SDLK_TAB));
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_FALSE(window_->HelpShown());
+  EXPECT_FALSE(window_->MapShown());
+
+  // `?` on an empty command line shows it; the Enter that returns ends no
+  // line, and keys typed ahead after `?` only return too.
+  HelpFrames frames(*window_);
+  window_->SetFrameListener(&frames);
+  Type("?");
+  Push(KeyDown(SDLK_RETURN));
+  Type("look");
+  Push(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(ReadLine(), "look");
+  EXPECT_GT(frames.shown, 0);
+  Type("?ab");
+  Push(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(ReadLine(), "b");
+  // Anywhere else `?` is typed: mid-line, in an answer, at a key wait.
+  const int before = frames.shown;
+  Type("a?b");
+  Push(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(ReadLine(), "a?b");
+  Type("?");
+  Push(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(ReadLine(InputKind::kAnswer), "?");
+  Type("?");
+  EXPECT_EQ(screen.WaitKey(), InputStatus::kReady);
+  EXPECT_EQ(frames.shown, before);
+  EXPECT_FALSE(window_->HelpShown());
+  window_->SetFrameListener(nullptr);
 }
 
 TEST(WindowLook, TheMonochromeTintIsTheWindowsAlone) {
