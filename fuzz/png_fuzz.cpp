@@ -7,6 +7,8 @@
 //
 // The PNG reader takes a path: the input is written to a memory file of
 // this process, named through /proc, so that nothing is left on the disk.
+// The chunks' CRCs are made right first: the reader refuses a chunk whose
+// CRC is wrong, and nearly every mutation would stop there.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tools/picture_tool.h"
 
@@ -23,6 +26,32 @@ using namespace korv::authoring;
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// The CRC-32 of PNG chunks (that of zlib), bit by bit.
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// Rewrites the CRC of every whole chunk after the eight-byte signature:
+// four bytes of length, four of type, the data, four of CRC over type and
+// data.
+void MendChunkCrcs(std::vector<std::uint8_t>& file) {
+  std::size_t at = 8;
+  while (at + 12 <= file.size()) {
+    const std::size_t length = std::size_t{file[at]} << 24 | std::size_t{file[at + 1]} << 16 |
+                               std::size_t{file[at + 2]} << 8 | std::size_t{file[at + 3]};
+    if (length > file.size() - at - 12) return;
+    const std::uint32_t crc = Crc32(file.data() + at + 4, length + 4);
+    std::uint8_t* out = file.data() + at + 8 + length;
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    at += 12 + length;
+  }
 }
 
 // The memory file the input is written to, and its path.
@@ -66,7 +95,10 @@ void CheckDrawn(const PixelImage& image, const PictureOptions& options, const Pi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static InputFile input;
-  input.Hold(data, size);
+  static std::vector<std::uint8_t> file;
+  file.assign(data, data + size);
+  MendChunkCrcs(file);
+  input.Hold(file.data(), file.size());
   const korv::Result<SourceImage> image = ReadSourceImage(input.path);
   if (!image) return 0;
   const PictureOptions choices[] = {
