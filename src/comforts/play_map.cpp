@@ -11,6 +11,22 @@ namespace korv {
 
 namespace {
 
+// The smallest and largest columns and rows the layout's cells take, the
+// first room's (0, 0) among them.
+struct CellBounds {
+  int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+};
+CellBounds Bounds(const MapLayout& layout) {
+  CellBounds bounds;
+  for (const MapCell& cell : layout.cells) {
+    bounds.min_x = std::min(bounds.min_x, cell.x);
+    bounds.min_y = std::min(bounds.min_y, cell.y);
+    bounds.max_x = std::max(bounds.max_x, cell.x);
+    bounds.max_y = std::max(bounds.max_y, cell.y);
+  }
+  return bounds;
+}
+
 constexpr int kUp = room_column::kUp;
 constexpr int kDown = room_column::kDown;
 
@@ -162,13 +178,7 @@ std::string MapSvg(const MapRecord& record) {
   constexpr int kStub = 14;
   constexpr int kBend = 18;
   const MapLayout layout = LayOutMap(record);
-  int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-  for (const MapCell& cell : layout.cells) {
-    min_x = std::min(min_x, cell.x);
-    min_y = std::min(min_y, cell.y);
-    max_x = std::max(max_x, cell.x);
-    max_y = std::max(max_y, cell.y);
-  }
+  const auto [min_x, min_y, max_x, max_y] = Bounds(layout);
   struct Point {
     int x = 0;
     int y = 0;
@@ -330,13 +340,7 @@ void DrawMapText(const MapRecord& record, ScreenText& text) {
   canvas.Line(kScreenRows - 1, "Tab or any key returns to the game");
   if (record.rooms.empty()) return;
   const MapLayout layout = LayOutMap(record);
-  int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-  for (const MapCell& cell : layout.cells) {
-    min_x = std::min(min_x, cell.x);
-    min_y = std::min(min_y, cell.y);
-    max_x = std::max(max_x, cell.x);
-    max_y = std::max(max_y, cell.y);
-  }
+  const auto [min_x, min_y, max_x, max_y] = Bounds(layout);
   const bool placed =
       record.current >= 0 && static_cast<std::size_t>(record.current) < layout.cells.size();
   const MapCell here = placed ? layout.cells[static_cast<std::size_t>(record.current)] : MapCell{};
