@@ -178,7 +178,9 @@ std::string MapSvg(const MapRecord& record) {
   constexpr int kStub = 14;
   constexpr int kBend = 18;
   const MapLayout layout = LayOutMap(record);
-  const auto [min_x, min_y, max_x, max_y] = Bounds(layout);
+  // Plain names, which lambdas can capture.
+  const CellBounds bounds = Bounds(layout);
+  const int min_x = bounds.min_x, min_y = bounds.min_y, max_x = bounds.max_x, max_y = bounds.max_y;
   struct Point {
     int x = 0;
     int y = 0;
@@ -340,7 +342,9 @@ void DrawMapText(const MapRecord& record, ScreenText& text) {
   canvas.Line(kScreenRows - 1, "Tab or any key returns to the game");
   if (record.rooms.empty()) return;
   const MapLayout layout = LayOutMap(record);
-  const auto [min_x, min_y, max_x, max_y] = Bounds(layout);
+  // Plain names, which lambdas can capture.
+  const CellBounds bounds = Bounds(layout);
+  const int min_x = bounds.min_x, min_y = bounds.min_y, max_x = bounds.max_x, max_y = bounds.max_y;
   const bool placed =
       record.current >= 0 && static_cast<std::size_t>(record.current) < layout.cells.size();
   const MapCell here = placed ? layout.cells[static_cast<std::size_t>(record.current)] : MapCell{};
