@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 namespace korv {
@@ -22,16 +23,21 @@ TEST(PosixSystem, CtrlCEndsASleepAndIsReported) {
   // Ctrl+C again and again until the sleep has ended: one that a loaded
   // machine delivers before the sleep begins is not the one tested.
   const pthread_t sleeper = ::pthread_self();
-  std::atomic<bool> slept = false;
-  std::thread ctrl_c([sleeper, &slept] {
-    while (!slept) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (!slept) ::pthread_kill(sleeper, SIGINT);
-    }
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool slept = false;
+  std::thread ctrl_c([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!ended.wait_for(lock, std::chrono::milliseconds(50), [&slept] { return slept; }))
+      ::pthread_kill(sleeper, SIGINT);
   });
   const std::int64_t before_ms = system.NowMs();
   EXPECT_EQ(system.Sleep(20000), SleepOutcome::kInterrupted);
-  slept = true;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    slept = true;
+  }
+  ended.notify_one();
   ctrl_c.join();
   EXPECT_LT(system.NowMs() - before_ms, 10000);
   EXPECT_TRUE(system.InterruptRequested());

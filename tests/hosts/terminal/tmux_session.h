@@ -5,9 +5,12 @@
 // loaded machine only makes them slower.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,9 +76,16 @@ class TmuxSession {
   ~TmuxSession() {
     Run("kill-server");
     if (!ServerRunning()) return;
+    // Its end is waited for as an event: a descriptor of the process,
+    // readable once it has ended (up to ten seconds).
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, server_pid_, 0));
     ::kill(server_pid_, SIGTERM);
-    for (int wait = 0; wait < 2000 && ServerRunning(); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (process >= 0) {
+      pollfd ended{process, POLLIN, 0};
+      while (::poll(&ended, 1, 10000) < 0 && errno == EINTR) {
+      }
+      ::close(process);
+    }
     if (ServerRunning()) ::kill(server_pid_, SIGKILL);
   }
   TmuxSession(const TmuxSession&) = delete;
