@@ -508,6 +508,9 @@ TEST(Speech, EspeakNgWritesWhatItReadsToAWavFile) {
                     "written to a file is not tested";
   const std::string dir = GameCopy("speech-wav");
   const std::string wav_path = dir + "/what was said.wav";
+  // espeak-ng opens its sound system even when it writes a file; its
+  // runtime directory goes in the test's own, not in the temporary one.
+  ::setenv("PULSE_RUNTIME_PATH", (dir + "/pulse").c_str(), 1);
   std::optional<Wav> wav;
   {
     ChildProcess child({"--ui", "plain", "--no-pause", "--seed", "1", "--speak", "--speak-option",
