@@ -110,8 +110,11 @@ const chromiumPath = findChromium();
 const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korv-web-test-'));
+// The browser's sound system keeps its runtime directory in the profile,
+// which the test removes, rather than in the temporary directory.
 const launch = () => chromium.launchPersistentContext(profile, {
   executablePath: chromiumPath, headless: true, acceptsDownloads: true,
+  env: {...process.env, PULSE_RUNTIME_PATH: path.join(profile, 'pulse')},
   viewport: {width: 1280, height: 900},
   args: ['--disable-dev-shm-usage', '--disable-gpu', '--no-first-run', '--disable-quic',
          '--disable-background-networking', '--disable-component-update', '--disable-sync'],
