@@ -59,13 +59,17 @@ class TmuxSession {
                                          "set -g history-limit "
                                       << history_rows << "\n";
     // A watcher beside the command ends the server once this test program
-    // is gone, should it end without its destructors (a crash, a kill).
-    const std::string watcher = "(while kill -0 " + std::to_string(::getpid()) +
-                                " 2>/dev/null; do sleep 1; done; tmux -S " + ShellQuoted(socket_) +
+    // is gone, should it end without its destructors (a crash, a kill);
+    // after the command the pane stays for as long as the test program
+    // runs. Both wait for the test program's end (tail --pid), not a time,
+    // and ignore the pane's Ctrl+C, which is the game's.
+    const std::string watcher = "(trap '' INT; tail --pid=" + std::to_string(::getpid()) +
+                                " -f /dev/null; tmux -S " + ShellQuoted(socket_) +
                                 " kill-server) >/dev/null 2>&1 & ";
     const std::string wrapped =
         watcher + command + "; echo $? > " + ShellQuoted(dir + "/status.part") + " && mv " +
-        ShellQuoted(dir + "/status.part") + " " + ShellQuoted(dir + "/status") + "; exec sleep 600";
+        ShellQuoted(dir + "/status.part") + " " + ShellQuoted(dir + "/status") +
+        "; trap '' INT; exec tail --pid=" + std::to_string(::getpid()) + " -f /dev/null";
     Run("-f " + ShellQuoted(dir + "/tmux.conf") + " new-session -d -x " + std::to_string(columns) +
         " -y " + std::to_string(rows) + " -c " + ShellQuoted(dir) + " " + ShellQuoted(wrapped));
     server_pid_ = std::atoi(Format("#{pid}").c_str());
