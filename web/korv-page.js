@@ -303,6 +303,25 @@
     return {directory: '/game', id: manifest.id};
   }
 
+  // Inside the playground the game comes from the playground page: the page
+  // says it is ready and is sent the compiled files, which it plays afresh
+  // each time (nothing resumed).
+  const kEmbedded = new URLSearchParams(location.search).has('embedded');
+  function receiveGame() {
+    for (const id of ['open-files', 'open-folder']) $(id).hidden = true;
+    return new Promise((resolve) => {
+      window.addEventListener('message', (event) => {
+        if (event.origin !== location.origin || !event.data || event.data.korv !== 'play') return;
+        removeTree('/embedded');
+        makeDirectories('/embedded');
+        for (const [name, bytes] of event.data.files)
+          if (safeName(name)) module.FS.writeFile('/embedded/' + safeName(name), bytes);
+        resolve({directory: '/embedded', id: 'playground'});
+      });
+      window.parent.postMessage({korv: 'ready'}, location.origin);
+    });
+  }
+
   async function openGame(files) {
     const chosen = [...files].filter((file) => safeName(file.name));
     if (!chosen.some((file) => /^KRV..?\.DAT$/i.test(file.name))) {
@@ -379,7 +398,9 @@
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
     let game;
-    if (localStorage.getItem(kChoiceKey) === 'opened' && exists(kOpenedGame + '/files')) {
+    if (kEmbedded) {
+      game = await receiveGame();
+    } else if (localStorage.getItem(kChoiceKey) === 'opened' && exists(kOpenedGame + '/files')) {
       game = {directory: kOpenedGame + '/files', id: 'opened'};
       $('bundled').hidden = false;
     } else {
@@ -395,7 +416,7 @@
     input.focus();
     const exitStatus = await module.ccall(
         'korv_web_run', 'number', ['string', 'string', 'number', 'number'],
-        [game.directory, saveDirectory, seed[0] * 2097152 + (seed[1] & 2097151), 1],
+        [game.directory, saveDirectory, seed[0] * 2097152 + (seed[1] & 2097151), kEmbedded ? 0 : 1],
         {async: true});
     handlers.waiting(-1);
     window.korvPage.ended = true;

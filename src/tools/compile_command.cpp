@@ -6,7 +6,6 @@
 #include "database/database_writer.h"
 #include "language/source_files.h"
 #include "language/source_map_file.h"
-#include "language/source_map_file.h"
 #include "tools/picture_tool.h"
 #include "tools/tool_files.h"
 

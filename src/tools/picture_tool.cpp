@@ -288,14 +288,6 @@ Result<SourceImage> FromIndexed(const PngIndexed& image) {
   return source;
 }
 
-Result<SourceImage> ReadSourceImage(const std::string& path) {
-  Result<PngIndexed> indexed = ReadPngIndexed(path);
-  if (indexed) return FromIndexed(indexed.value());
-  Result<PngRgb> rgb = ReadPngRgb(path);
-  if (!rgb) return rgb.error();
-  return FromRgb(rgb.value());
-}
-
 Result<PixelImage> MapColours(const SourceImage& image, const PictureOptions& options) {
   if (const Result<void> checked = CheckColourOptions(options); !checked) return checked.error();
   if (image.width_px <= 0 || image.height_px <= 0 ||
