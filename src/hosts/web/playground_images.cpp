@@ -11,6 +11,7 @@
 #include "images/png_file.h"
 #include "tools/picture_tool.h"
 
+// clang-format off (the bodies are the page's JavaScript)
 // The page's decoded image at the path: its width and height, or -1 when
 // the page holds no image there.
 EM_JS(int, korv_playground_image_width, (const char* path), {
@@ -23,9 +24,8 @@ EM_JS(int, korv_playground_image_height, (const char* path), {
 });
 // Copies the image's pixels, 4 bytes each (red, green, blue, alpha), rows
 // from the top, to `pixels`.
-EM_JS(void, korv_playground_image_pixels, (const char* path, std::uint8_t* pixels), {
-  HEAPU8.set(Module.korvImages.get(UTF8ToString(path)).data, pixels);
-});
+EM_JS(void, korv_playground_image_pixels, (const char* path, std::uint8_t* pixels),
+      { HEAPU8.set(Module.korvImages.get(UTF8ToString(path)).data, pixels); });
 
 // A palette image's palette size (0 for any other image), its palette
 // (0xRRGGBB each) and each pixel's index.
@@ -33,12 +33,14 @@ EM_JS(int, korv_playground_palette_size, (const char* path), {
   const image = Module.korvImages.get(UTF8ToString(path));
   return image.palette ? image.palette.length : 0;
 });
-EM_JS(void, korv_playground_palette, (const char* path, std::uint32_t* palette,
-                                      std::uint8_t* indices), {
-  const image = Module.korvImages.get(UTF8ToString(path));
-  HEAPU32.set(image.palette, palette >> 2);
-  HEAPU8.set(image.indices, indices);
-});
+EM_JS(void, korv_playground_palette,
+      (const char* path, std::uint32_t* palette, std::uint8_t* indices), {
+        const image = Module.korvImages.get(UTF8ToString(path));
+        HEAPU32.set(image.palette, palette >> 2);
+        HEAPU8.set(image.indices, indices);
+      });
+
+// clang-format on
 
 namespace korv::authoring {
 
