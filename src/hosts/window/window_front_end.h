@@ -60,6 +60,8 @@ struct WindowOptions {
   // ScaleMode::kSmooth.)
   PresentationOptions look;
   HelpSummary help;  // the run's options and configuration, for the help
+  // Say on standard error what the window could not do (the beep silent).
+  bool verbose = false;
 };
 
 // Told of every frame the window presents (the tests compare them with the
@@ -173,7 +175,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   SdlFunctions sdl_;
   SdlSession session_;
   WindowDisplay display_{sdl_};
-  Beeper beeper_{sdl_};
+  Beeper beeper_{sdl_, &posix_, options_.verbose};
   Scrollback scrollback_;  // before the console, which tells it of the rows leaving
   WindowConsole console_{*this};
   WindowSystem system_{*this};
