@@ -204,9 +204,11 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   const MapOverlay* map_ = nullptr;
   HelpOverlay help_;
   const TextOverlay* overlay_ = nullptr;  // the one shown, or nothing
-  std::unique_ptr<RgbImage> view_ = std::make_unique<RgbImage>();
-  // The image the window shows in the colours of options_.look.
-  std::unique_ptr<RgbImage> looked_ = std::make_unique<RgbImage>();
+  // The view of the kept rows or an overlay, and the image the window shows
+  // in the colours of options_.look: made when first needed, not at the
+  // start (half a megabyte each, which the first frame would wait for).
+  std::unique_ptr<RgbImage> view_;
+  std::unique_ptr<RgbImage> looked_;
   std::vector<std::uint32_t> look_pixels_;
   PresentationOptions colour_look_;  // options_.look's colours alone
   bool colours_changed_ = false;
