@@ -40,6 +40,9 @@ using bench::BudgetReport;
 // program's: what korv adds to SDL's start, the window and one frame.
 constexpr double kFirstFrameBudgetRatio = 1.5;
 constexpr double kFirstFrameGoalMs = 100;
+// What korv adds to SDL's part of the start: the median of each start's
+// difference from the reference started after it.
+constexpr double kOwnPartGoalMs = 10;
 // A whole frame presented costs at least two copies of its pixels (the
 // scaler writing them, the display server reading them out of shared
 // memory), each slower than the reference's copy, whose buffers stay in the
@@ -117,10 +120,11 @@ void StartToFirstWait(BudgetReport& report, const Runs& runs, const std::string&
                       const std::string& korv, const std::string& sample,
                       const std::string& scratch) {
   const std::string log = scratch + "/first-frame.log";
-  std::vector<double> program, reference;
+  std::vector<double> program, reference, beyond;
   for (int run = 0; run < runs.starts; ++run) {
     program.push_back(StartToLog({korv, "--ui", "window", "--screen-log", log, sample}, log));
     reference.push_back(StartToLog({self, "--first-frame-reference", log}, log));
+    beyond.push_back(program.back() - reference.back());
   }
   char what[120];
   std::snprintf(what, sizeof what, "start to the first wait's frame (whole program, median of %d)",
@@ -128,6 +132,8 @@ void StartToFirstWait(BudgetReport& report, const Runs& runs, const std::string&
   report.Figure("reference: SDL alone, start to a first frame", Median(reference), "ms");
   report.Ratio(what, Median(program), Median(reference), "ms", kFirstFrameBudgetRatio);
   report.Goal(what, Median(program), "ms", kFirstFrameGoalMs);
+  report.Goal("  beyond SDL alone: korv's own part of the start", Median(beyond), "ms",
+              kOwnPartGoalMs);
 }
 
 // The reference of the start: SDL started for video, a window of the size

@@ -11,7 +11,7 @@ _korv() {
   _init_completion || return
 
   # Options that take no value, and those that take one.
-  local flags="--demo --developer --no-pause --strict --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
+  local flags="--demo --developer --no-pause --strict --verbose --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
   local valued="--ui --screen-log --seed --printer --snapshots --transcript --record --map --palette --monochrome --speak-option"
   # Subcommands: a first word that is one of these is not a directory.
   local subcommands="compile decompile list check map picture test"

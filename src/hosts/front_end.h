@@ -79,6 +79,9 @@ struct FrontEndOptions {
   FrontEndSettings settings;         // the front-ends' own options
   PresentationOptions presentation;  // the look of a window's or a terminal's screen
   HelpSummary help;                  // for a front-end's help: the options in force
+  // --verbose: say on standard error what the front-end could not do here
+  // and did without (the window's beep without a sound device).
+  bool verbose = false;
 };
 
 // One option a front-end takes of its own: --NAME on the command line, or

@@ -20,6 +20,7 @@ const char* UsageText() {
          "  --no-pause          the pause commands return at once\n"
          "  --printer FILE      where the printer's output goes (default PRINTER.TXT)\n"
          "  --strict            adventure errors end the program\n"
+         "  --verbose           say what the front-end does without (a silent beep)\n"
          "  --snapshots DIR     a PNG of the screen at every input wait, DIR/0001.png, ...\n"
          "  --help              this text\n"
          "  --version           the version of korv\n"
@@ -115,6 +116,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       options.no_pause = true;
     } else if (a == "--strict") {
       options.strict = true;
+    } else if (a == "--verbose") {
+      options.verbose = true;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
     } else if (a == "--completion-words") {

@@ -21,6 +21,7 @@ struct CommandLineOptions {
   bool developer = false;
   bool no_pause = false;
   bool strict = false;
+  bool verbose = false;  // the front-end says what it does without
   bool help = false;
   // --completion-words: the words the shell's completion takes from the
   // build (not in --help: it is the completion's, not the player's).

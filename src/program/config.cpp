@@ -26,7 +26,7 @@ constexpr Known kKnown[] = {
     {"ui", true},         {"screen-log", true},  {"seed", true},         {"printer", true},
     {"transcript", true}, {"record", true},      {"palette", true},      {"monochrome", true},
     {"developer", false}, {"no-pause", false},   {"strict", false},      {"autosave", false},
-    {"speak", false},     {"scan-lines", false}, {"speak-option", true},
+    {"speak", false},     {"scan-lines", false}, {"speak-option", true}, {"verbose", false},
 };
 
 std::string_view Trimmed(std::string_view text) {

@@ -254,6 +254,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
   front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
   front_end_options.settings = options.front_end;
   front_end_options.presentation = options.comforts.presentation;
+  front_end_options.verbose = options.verbose;
   // The help screen's summary, for the front-ends that show one.
   if (front_end_entry->interactive) front_end_options.help = RunSummary(options, ui);
   std::string why;

@@ -23,6 +23,7 @@ HelpSummary RunSummary(const CommandLineOptions& options, std::string_view ui) {
   if (options.developer) add("developer");
   if (options.no_pause) add("no-pause");
   if (options.strict) add("strict");
+  if (options.verbose) add("verbose");
   if (options.seed) add("seed", std::to_string(*options.seed));
   if (!options.screen_log.empty()) add("screen-log", options.screen_log);
   if (!options.printer.empty()) add("printer", options.printer);

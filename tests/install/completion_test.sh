@@ -51,7 +51,7 @@ korv --s|--scale --scaling --scan-lines --screen-log --seed --snapshots --speak 
 korv --scale |exact nearest sharp smooth square
 korv --snapshots |cellar tower
 korv --f|--fullscreen
-korv --v|--version
+korv --v|--verbose --version
 korv --d|--demo --developer
 korv |cellar check compile decompile list map picture test tower
 korv --seed 5 t|test tower

@@ -39,18 +39,28 @@ bool WindowDisplay::Open(const std::string& title, ScaleMode mode, bool scan_lin
     width = multiple * kBaseWidthPx;
     height = multiple * kBaseHeightPx;
   }
+  // The way is chosen before the window is made. Where only the processor
+  // can draw, the window is a plain one and OpenGL is never loaded. Where a
+  // graphics device may draw, the window is made for OpenGL at once: the
+  // renderer would otherwise make the window again for it (on X11 a new
+  // window, which flashes). A display that cannot make such a window gets a
+  // plain one, and the renderer decides.
+  const bool processor = path == DrawPath::kSurface ||
+                         (path == DrawPath::kChosen && OnlyProcessorDraws(ReadDrawingHints()));
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = sdl_.SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  width, height, flags);
+  const bool for_opengl = path == DrawPath::kChosen && !processor;
+  if (for_opengl)
+    window_ = sdl_.SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, flags | SDL_WINDOW_OPENGL);
+  if (!window_)
+    window_ = sdl_.SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, flags);
   if (!window_) {
     why = std::string("no window: ") + sdl_.SDL_GetError();
     return false;
   }
   sdl_.SDL_SetWindowMinimumSize(window_, kBaseWidthPx / 2, kBaseHeightPx / 2);
-  // Where only the processor can draw, OpenGL is not even loaded.
-  const bool processor = path == DrawPath::kSurface ||
-                         (path == DrawPath::kChosen && OnlyProcessorDraws(ReadDrawingHints()));
   // No SDL_RENDERER_PRESENTVSYNC: presenting would wait for the display.
   if (!processor) renderer_ = sdl_.SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_ && path == DrawPath::kTextures)

@@ -12,6 +12,7 @@ std::unique_ptr<FrontEnd> Start(const FrontEndOptions& options, std::string& why
   window.full_screen = options.settings.Get("fullscreen").has_value();
   window.look = options.presentation;
   window.help = options.help;
+  window.verbose = options.verbose;
   if (const auto scale = options.settings.Get("scale")) {
     const std::optional<ScaleMode> mode = ScaleModeNamed(*scale);
     if (!mode) {

@@ -308,6 +308,7 @@ void WindowFrontEnd::Show(bool force) {
   const RgbImage* image = shown_.get();
   PixelRect part = changed;
   if (viewing) {
+    if (!view_) view_ = std::make_unique<RgbImage>();
     ComposeView(*view_);
     image = view_.get();
     part = {0, 0, image->width_px, image->height_px};
@@ -317,6 +318,7 @@ void WindowFrontEnd::Show(bool force) {
     // Pixel for pixel: the display does the scaling (smooth, if asked).
     const bool graphics = !viewing && console_.GraphicsActive();
     PresentScreen(*image, graphics, colour_look_, image->width_px, image->height_px, look_pixels_);
+    if (!looked_) looked_ = std::make_unique<RgbImage>();
     looked_->width_px = image->width_px;
     looked_->height_px = image->height_px;
     std::copy(look_pixels_.begin(), look_pixels_.end(), looked_->pixels.begin());

@@ -60,6 +60,8 @@ struct WindowOptions {
   // ScaleMode::kSmooth.)
   PresentationOptions look;
   HelpSummary help;  // the run's options and configuration, for the help
+  // Say on standard error what the window could not do (the beep silent).
+  bool verbose = false;
 };
 
 // Told of every frame the window presents (the tests compare them with the
@@ -173,7 +175,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   SdlFunctions sdl_;
   SdlSession session_;
   WindowDisplay display_{sdl_};
-  Beeper beeper_{sdl_};
+  Beeper beeper_{sdl_, &posix_, options_.verbose};
   Scrollback scrollback_;  // before the console, which tells it of the rows leaving
   WindowConsole console_{*this};
   WindowSystem system_{*this};
@@ -202,9 +204,11 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   const MapOverlay* map_ = nullptr;
   HelpOverlay help_;
   const TextOverlay* overlay_ = nullptr;  // the one shown, or nothing
-  std::unique_ptr<RgbImage> view_ = std::make_unique<RgbImage>();
-  // The image the window shows in the colours of options_.look.
-  std::unique_ptr<RgbImage> looked_ = std::make_unique<RgbImage>();
+  // The view of the kept rows or an overlay, and the image the window shows
+  // in the colours of options_.look: made when first needed, not at the
+  // start (half a megabyte each, which the first frame would wait for).
+  std::unique_ptr<RgbImage> view_;
+  std::unique_ptr<RgbImage> looked_;
   std::vector<std::uint32_t> look_pixels_;
   PresentationOptions colour_look_;  // options_.look's colours alone
   bool colours_changed_ = false;
