@@ -118,7 +118,9 @@ InputStatus LineEditor::ReadLine(Console& console, KeySource& keys, InputKind ki
 
   for (;;) {
     empty_command_line_ = command_line && line.empty();
+    reading_ = &line;
     const KeyEvent event = keys.NextKey(kWaitForever);
+    reading_ = nullptr;
     empty_command_line_ = false;
     if (event.status == KeyStatus::kTimedOut) continue;
     if (event.status == KeyStatus::kInterrupted) return InputStatus::kInterrupted;

@@ -20,7 +20,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -42,6 +44,17 @@ class LineEditor {
   // Whether a command line with nothing typed in it waits for its next
   // key: the moment a front-end may take `?` as a request for help.
   bool AtEmptyCommandLine() const { return empty_command_line_; }
+
+  // While ReadLine waits for a key: the line typed so far and the cursor's
+  // index in it. Nothing at other times (a key wait, the game running).
+  struct TypedLine {
+    std::string_view text;
+    std::size_t cursor = 0;
+  };
+  std::optional<TypedLine> LineBeingTyped() const {
+    if (!reading_) return std::nullopt;
+    return TypedLine{*reading_, cursor_};
+  }
 
   // The command lines kept, oldest first.
   const std::vector<std::string>& History() const { return history_; }
@@ -71,6 +84,7 @@ class LineEditor {
   std::size_t cursor_ = 0;      // index in the line
   std::size_t history_at_ = 0;  // history_.size(): the draft
   bool empty_command_line_ = false;
+  const std::string* reading_ = nullptr;  // the line, while waiting for a key
 };
 
 }  // namespace korv

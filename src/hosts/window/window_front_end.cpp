@@ -8,6 +8,7 @@
 
 #include "hosts/window/key_mapping.h"
 #include "images/png_file.h"
+#include "screen/clicked_word.h"
 
 namespace korv::window {
 
@@ -200,6 +201,11 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
       ScrollBy(notches * kScrollWheelRows);
       break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+      // A tap on a touch screen comes as the left button too.
+      if (event.button.button == SDL_BUTTON_LEFT)
+        Click(event.button.x, event.button.y, event.button.clicks);
+      break;
     case SDL_TEXTINPUT: {
       ScrollBy(-scrolled_back_rows_);
       // Left Alt with a letter is a shortcut, not typing (AltGr, which
@@ -232,6 +238,18 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
   }
 }
 
+void WindowFrontEnd::Click(int x, int y, int clicks) {
+  // Over an overlay a click picks nothing: its text is not the game's.
+  if (overlay_) return;
+  const std::optional<CellPlace> cell = display_.CellAtPoint(x, y, presented_->width_px);
+  if (!cell) return;
+  const std::string word = ClickedWord(ViewText(), cell->row, cell->column);
+  const std::vector<Key> keys = ClickKeys(word, clicks, console_.LineBeingTyped());
+  // Enter shows what the game answers: the live screen.
+  if (!keys.empty() && keys.back().code == KeyCode::kEnter) ScrollBy(-scrolled_back_rows_);
+  for (const Key& key : keys) QueueKey(key);
+}
+
 void WindowFrontEnd::ScrollBy(int rows) {
   const int kept =
       static_cast<int>(std::min<std::size_t>(scrollback_.Size(), Scrollback::kDefaultRows));
@@ -253,27 +271,18 @@ void WindowFrontEnd::ComposeView(RgbImage& out) const {
     ComposeScreen(text, ScreenPicture{}, ScreenCursor{}, out);
     return;
   }
-  const ScreenText live = CaptureText(console_);
-  ScreenText view;
-  view.columns = live.columns;
+  ScreenText view = ViewText();
   const auto columns = static_cast<std::size_t>(view.columns);
-  for (auto& row : view.cells) row.fill(' ');
-  for (int row = 0; row < kLastTextRow; ++row) {
-    auto& cells = view.cells[static_cast<std::size_t>(row)];
-    const int live_row = row - scrolled_back_rows_;
-    if (live_row >= 0) {
-      cells = live.cells[static_cast<std::size_t>(live_row)];
-    } else {
-      const std::string_view kept = scrollback_.Above(static_cast<std::size_t>(-live_row));
-      std::copy_n(kept.begin(), std::min(kept.size(), columns), cells.begin());
-    }
-  }
   char note[kMaxColumns + 1];
   const int length =
       std::snprintf(note, sizeof note, "%d rows back; any key returns", scrolled_back_rows_);
   std::copy_n(note, std::min(static_cast<std::size_t>(std::max(length, 0)), columns),
               view.cells[kLastTextRow].begin());
   ComposeScreen(view, ScreenPicture{}, ScreenCursor{}, out);
+}
+
+ScreenText WindowFrontEnd::ViewText() const {
+  return scrollback_.View(CaptureText(console_), static_cast<std::size_t>(scrolled_back_rows_));
 }
 
 void WindowFrontEnd::TakeEvents() {
