@@ -4,6 +4,7 @@
 
 #include "comforts/room_name.h"
 #include "hosts/web/web_resume.h"
+#include "screen/clicked_word.h"
 #include "screen/cp437.h"
 #include "state/game.h"
 
@@ -42,6 +43,18 @@ bool WebHost::TextTyped(char32_t code_point) {
   const std::optional<Key> key = KeyFromText(code_point);
   if (key) keys_.Push(*key);
   return key.has_value();
+}
+
+bool WebHost::Clicked(int row, int column, int clicks) {
+  const std::vector<Key> keys =
+      ClickKeys(ClickedWord(CaptureText(screen_), row, column), clicks, screen_.LineBeingTyped());
+  for (const Key& key : keys) keys_.Push(key);
+  return !keys.empty();
+}
+
+const std::string& WebHost::WordAt(int row, int column) {
+  word_ = ClickedWord(CaptureText(screen_), row, column);
+  return word_;
 }
 
 KeyEvent WebHost::NextKey(int timeout_ms) {

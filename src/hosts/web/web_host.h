@@ -35,6 +35,12 @@ class WebHost : public KeySource, public System, public TextSink {
   // the program's (the page then leaves it to the browser).
   bool KeyPressed(std::string_view dom_key, std::uint8_t modifiers);
   bool TextTyped(char32_t code_point);
+  // A click (clicks: 2 for the second of a double click) on the screen's
+  // cell at row, column: the word there typed into the line being read
+  // (screen/clicked_word.h). False when it typed nothing.
+  bool Clicked(int row, int column, int clicks);
+  // The word a click at row, column would type, or empty.
+  const std::string& WordAt(int row, int column);
 
   // KeySource.
   KeyEvent NextKey(int timeout_ms) override;
@@ -63,6 +69,7 @@ class WebHost : public KeySource, public System, public TextSink {
   WebResume& resume_;
   const Game* game_ = nullptr;
   KeyQueue keys_;
+  std::string word_;  // the last WordAt, which the page reads
   WebScreen screen_{*this, *this};
   RgbImage image_;
   // The composed screen as the canvas takes it: red, green, blue, alpha.
