@@ -56,7 +56,7 @@ constexpr HelpKey kWindowKeys[] = {
     {"Shift+PageUp", "back over rows scrolled"}, {"Shift+PageDown", "and forward again"},
     {"Mouse wheel", "back and forward too"},     {"F11 Alt+Enter", "full screen on and off"},
     {"F12", "screenshot, this folder"},          {"Ctrl+Q", "leave at once"},
-    {"Ctrl+C", "leave as interrupted"},
+    {"Ctrl+C", "leave as interrupted"},          {"Click a word", "type it; a way twice: go"},
 };
 
 }  // namespace
