@@ -74,6 +74,8 @@ class LineEditor {
   void CtrlLetter(Console& console, std::string& line, std::uint8_t letter);
   void StepHistory(Console& console, std::string& line, int step);
   void Remember(const std::string& line);
+  // The next key, with the line shown to LineBeingTyped while it is awaited.
+  KeyEvent WaitForKey(KeySource& keys, const std::string& line);
 
   std::vector<std::string> history_;
   std::string draft_;  // the line being typed while the history is shown
