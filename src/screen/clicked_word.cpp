@@ -56,7 +56,8 @@ std::string ClickedWord(std::span<const std::string_view> rows, int width, int r
 }
 
 std::string ClickedWord(const ScreenText& text, int row, int column) {
-  std::array<std::string_view, kScreenRows> rows;
+  // Row 25 is never the game's: it holds the program's notices.
+  std::array<std::string_view, kLastTextRow> rows;
   const auto width = static_cast<std::size_t>(text.columns);
   for (std::size_t r = 0; r < rows.size(); ++r)
     rows[r] = {reinterpret_cast<const char*>(text.cells[r].data()), width};

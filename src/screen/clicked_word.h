@@ -26,7 +26,8 @@ namespace korv {
 // wrapped there by the console and is taken whole. Empty on a blank, on
 // punctuation and outside the rows.
 std::string ClickedWord(std::span<const std::string_view> rows, int width, int row, int column);
-// The same over the whole text of a screen (its 25 rows).
+// The same over the game's rows of a screen, 1 to 24 (row 25 holds the
+// program's own notices).
 std::string ClickedWord(const ScreenText& text, int row, int column);
 
 // The six directions the rooms' exits are named by, and their first letters.

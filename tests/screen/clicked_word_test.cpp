@@ -70,9 +70,11 @@ TEST(ClickedWord, FindsWordsOnTheScreenAndInTheRowsScrolledBack) {
   console.WriteText("You see a brass lamp.\r");
   for (int i = 0; i < 24; ++i) console.WriteText("\r");
   console.WriteText("Obvious exits: west.");
+  console.ShowNotice("[undone: TAKE LAMP]");
   const ScreenText live = CaptureText(console);
   EXPECT_EQ(ClickedWord(live, 24, 17), "WEST");
   EXPECT_EQ(ClickedWord(live, 1, 1), "");
+  EXPECT_EQ(ClickedWord(live, 25, 10), "") << "the program's notice is no game text";
   // Scrolled back as far as the lamp's row: it is the view's top row.
   ASSERT_GE(back.Size(), 1u);
   std::size_t lamp = 0;
