@@ -1,6 +1,7 @@
 #include "screen/clicked_word.h"
 
 #include <array>
+#include <utility>
 
 #include "base/letter_case.h"
 
@@ -89,6 +90,23 @@ std::vector<Key> ClickKeys(std::string_view word, int clicks,
   if (blank_before) keys.push_back(CharacterKey(' '));
   for (char c : word) keys.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
   if (blank_after) keys.push_back(CharacterKey(' '));
+  return keys;
+}
+
+void PendingClicks::Add(std::string word, int clicks, std::size_t keys_ahead) {
+  clicks_.push_back({std::move(word), clicks, keys_ahead});
+}
+
+void PendingClicks::KeyTaken() {
+  for (Click& click : clicks_)
+    if (click.keys_ahead > 0) --click.keys_ahead;
+}
+
+std::vector<Key> PendingClicks::TakeDue(const std::optional<LineEditor::TypedLine>& typed) {
+  if (!Due()) return {};
+  std::vector<Key> keys = ClickKeys(clicks_.front().word, clicks_.front().clicks, typed);
+  clicks_.erase(clicks_.begin());
+  for (Click& click : clicks_) click.keys_ahead += keys.size();
   return keys;
 }
 

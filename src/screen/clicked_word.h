@@ -42,4 +42,30 @@ bool IsDirectionWord(std::string_view word);
 std::vector<Key> ClickKeys(std::string_view word, int clicks,
                            const std::optional<LineEditor::TypedLine>& typed);
 
+// Clicks behind keys that are still queued: what a click types depends on
+// the line as the keys before it leave it, so a front-end that queues keys
+// keeps each click here with the number of keys ahead of it, and turns it
+// into keys once the line editor has read those (ClickKeys then sees the
+// line as it stands).
+class PendingClicks {
+ public:
+  // A click on word (clicks as for ClickKeys) behind keys_ahead queued keys.
+  void Add(std::string word, int clicks, std::size_t keys_ahead);
+  // A key has been taken from the front of the queue.
+  void KeyTaken();
+  // Whether the first click has no key ahead of it any more.
+  bool Due() const { return !clicks_.empty() && clicks_.front().keys_ahead == 0; }
+  // The first click, due, as the keys it types into the line now being
+  // read; they go to the front of the queue, ahead of the later clicks.
+  std::vector<Key> TakeDue(const std::optional<LineEditor::TypedLine>& typed);
+
+ private:
+  struct Click {
+    std::string word;
+    int clicks = 1;
+    std::size_t keys_ahead = 0;
+  };
+  std::vector<Click> clicks_;
+};
+
 }  // namespace korv

@@ -7,7 +7,6 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "screen/cell_console.h"
@@ -123,39 +122,37 @@ TEST(ClickKeys, TypeTheWordWithTheBlanksItNeedsAndEnterOnlyForADirection) {
         << c.word << " " << c.clicks << " " << (c.typed ? c.typed->text : "(none)");
 }
 
-// Keys with clicks among them: a click finds its word on the console's
-// screen and queues the keys it types, as a front-end does in its waits.
+// Keys with clicks among them, queued ahead as a front-end queues a batch
+// of events: a click finds its word on the screen when it comes, and types
+// it when the keys before it have been read (PendingClicks).
 class ClickingKeys : public KeySource {
  public:
-  struct Click {
-    int row, column, clicks;
-  };
   explicit ClickingKeys(const CellConsole& console) : console_(console) {}
   void Type(std::string_view text) {
-    for (char c : text) events_.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
+    for (char c : text) keys_.push_back(CharacterKey(static_cast<std::uint8_t>(c)));
   }
-  void Press(Key key) { events_.push_back(key); }
+  void Press(Key key) { keys_.push_back(key); }
   void ClickAt(int row, int column, int clicks = 1) {
-    events_.push_back(Click{row, column, clicks});
+    pending_.Add(ClickedWord(CaptureText(console_), row, column), clicks, keys_.size());
   }
 
   KeyEvent NextKey(int) override {
-    while (!events_.empty()) {
-      const auto event = events_.front();
-      events_.pop_front();
-      if (const Key* key = std::get_if<Key>(&event)) return {KeyStatus::kKey, *key};
-      const Click& click = std::get<Click>(event);
-      const std::string word = ClickedWord(CaptureText(console_), click.row, click.column);
-      const std::vector<Key> keys = ClickKeys(word, click.clicks, console_.LineBeingTyped());
-      events_.insert(events_.begin(), keys.begin(), keys.end());
+    while (pending_.Due()) {
+      const std::vector<Key> typed = pending_.TakeDue(console_.LineBeingTyped());
+      keys_.insert(keys_.begin(), typed.begin(), typed.end());
     }
-    return {KeyStatus::kEnded, {}};
+    if (keys_.empty()) return {KeyStatus::kEnded, {}};
+    const Key key = keys_.front();
+    keys_.pop_front();
+    pending_.KeyTaken();
+    return {KeyStatus::kKey, key};
   }
-  bool KeyWaiting() override { return !events_.empty(); }
+  bool KeyWaiting() override { return !keys_.empty(); }
 
  private:
   const CellConsole& console_;
-  std::deque<std::variant<Key, Click>> events_;
+  std::deque<Key> keys_;
+  PendingClicks pending_;
 };
 
 struct Clicked {
@@ -195,7 +192,12 @@ TEST(ClickKeys, ADoubleClickOnADirectionEntersIt) {
   Clicked clicked;
   clicked.keys.ClickAt(1, 26);
   clicked.keys.ClickAt(1, 26, 2);
+  // Typed ahead: the next line's, after the Enter of the double click.
+  clicked.keys.Type("go");
+  clicked.keys.ClickAt(1, 12);
   EXPECT_EQ(clicked.Read(), "NORTH");
+  clicked.keys.Press(SpecialKey(KeyCode::kEnter));
+  EXPECT_EQ(clicked.Read(), "go LAMP");
   // On another word the second click adds nothing, and Enter is the player's.
   clicked.keys.ClickAt(1, 12);
   clicked.keys.ClickAt(1, 12, 2);

@@ -11,6 +11,7 @@
 #include "hosts/web/web_keys.h"
 #include "hosts/web/web_screen.h"
 #include "platform/system.h"
+#include "screen/clicked_word.h"
 #include "screen/composed_screen.h"
 
 namespace korv {
@@ -37,7 +38,8 @@ class WebHost : public KeySource, public System, public TextSink {
   bool TextTyped(char32_t code_point);
   // A click (clicks: 2 for the second of a double click) on the screen's
   // cell at row, column: the word there typed into the line being read
-  // (screen/clicked_word.h). False when it typed nothing.
+  // once the keys before it have been read (screen/clicked_word.h). False
+  // when it types nothing: no word there, or no line read.
   bool Clicked(int row, int column, int clicks);
   // The word a click at row, column would type, or empty.
   const std::string& WordAt(int row, int column);
@@ -65,10 +67,13 @@ class WebHost : public KeySource, public System, public TextSink {
 
  private:
   std::string PictureDescription() const;
+  // The keys of the clicks whose turn has come, ahead of the later keys.
+  void TypeDueClicks();
 
   WebResume& resume_;
   const Game* game_ = nullptr;
   KeyQueue keys_;
+  PendingClicks pending_clicks_;
   std::string word_;  // the last WordAt, which the page reads
   WebScreen screen_{*this, *this};
   RgbImage image_;

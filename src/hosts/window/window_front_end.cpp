@@ -8,7 +8,6 @@
 
 #include "hosts/window/key_mapping.h"
 #include "images/png_file.h"
-#include "screen/clicked_word.h"
 
 namespace korv::window {
 
@@ -239,15 +238,17 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
 }
 
 void WindowFrontEnd::Click(int x, int y, int clicks) {
-  // Over an overlay a click picks nothing: its text is not the game's.
-  if (overlay_) return;
+  // Over an overlay a click picks nothing: its text is not the game's. Nor
+  // does one while no line is read (a key wait, a pause, the game running),
+  // as it may only have been to bring the window forward.
+  if (overlay_ || !console_.LineBeingTyped()) return;
   const std::optional<CellPlace> cell = display_.CellAtPoint(x, y, presented_->width_px);
   if (!cell) return;
-  const std::string word = ClickedWord(ViewText(), cell->row, cell->column);
-  const std::vector<Key> keys = ClickKeys(word, clicks, console_.LineBeingTyped());
-  // Enter shows what the game answers: the live screen.
-  if (!keys.empty() && keys.back().code == KeyCode::kEnter) ScrollBy(-scrolled_back_rows_);
-  for (const Key& key : keys) QueueKey(key);
+  std::string word = ClickedWord(ViewText(), cell->row, cell->column);
+  if (word.empty()) return;
+  // Entering a direction shows what the game answers: the live screen.
+  if (clicks >= 2 && IsDirectionWord(word)) ScrollBy(-scrolled_back_rows_);
+  pending_clicks_.Add(std::move(word), clicks, key_count_);
 }
 
 void WindowFrontEnd::ScrollBy(int rows) {
@@ -347,10 +348,21 @@ KeyEvent WindowFrontEnd::NextKey(int timeout_ms) {
     // Every change is shown before a key is taken, also keys typed ahead:
     // each key's echo is on the screen before the next is read.
     Show(false);
+    while (pending_clicks_.Due()) {
+      // The click's keys go ahead of the keys that came after it.
+      const std::vector<Key> typed = pending_clicks_.TakeDue(console_.LineBeingTyped());
+      if (key_count_ + typed.size() > keys_.size()) continue;  // typed far ahead: dropped
+      for (auto key = typed.rbegin(); key != typed.rend(); ++key) {
+        key_first_ = (key_first_ + keys_.size() - 1) % keys_.size();
+        keys_[key_first_] = *key;
+        ++key_count_;
+      }
+    }
     if (key_count_ > 0) {
       const Key key = keys_[key_first_];
       key_first_ = (key_first_ + 1) % keys_.size();
       --key_count_;
+      pending_clicks_.KeyTaken();
       // Keys typed ahead of an overlay's showing leave it, as keys typed
       // while it shows do; `?` at an empty command line shows the help.
       if (overlay_) {

@@ -37,6 +37,7 @@
 #include "hosts/window/scaling.h"
 #include "hosts/window/sdl_functions.h"
 #include "hosts/window/window_display.h"
+#include "screen/clicked_word.h"
 #include "screen/composed_screen.h"
 #include "screen/help_overlay.h"
 #include "screen/presentation.h"
@@ -192,6 +193,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   std::array<Key, kQueuedKeys> keys_{};
   std::size_t key_first_ = 0;
   std::size_t key_count_ = 0;
+  PendingClicks pending_clicks_;  // clicks among the keys, typed as their turn comes
 
   bool closed_ = false;       // the window closed, Ctrl+Q
   bool interrupted_ = false;  // Ctrl+C in the window

@@ -411,36 +411,19 @@ SDL_Event ClickOn(int row, int column, int clicks = 1) {
   return event;
 }
 
-// Pushes its events once a frame shows the row's text: a click that comes
-// after the keys typed before it have been echoed, as a player's does.
-class PushWhenShown : public FrameListener {
- public:
-  PushWhenShown(const CellConsole& screen, int row, std::string text, std::vector<SDL_Event> events)
-      : screen_(screen), row_(row), text_(std::move(text)), events_(std::move(events)) {}
-  void Presented(const RgbImage&) override {
-    if (events_.empty() || screen_.RowText(row_) != text_) return;
-    for (SDL_Event& event : events_) SDL_PushEvent(&event);
-    events_.clear();
-  }
-
- private:
-  const CellConsole& screen_;
-  int row_;
-  std::string text_;
-  std::vector<SDL_Event> events_;
-};
-
 TEST_F(WindowKeys, AClickTypesTheWordUnderItAndADoubleClickEntersADirection) {
   CellConsole& screen = window_->Screen();
   screen.SetWidth(40);
   screen.WriteText("You see a lamp. Exits: north.\n");
   window_->ShowNow();
 
-  PushWhenShown after_take(screen, 2, "take", {ClickOn(1, 12), KeyDown(SDLK_RETURN)});
-  window_->SetFrameListener(&after_take);
+  // Typed ahead of the click, all in one batch of events: the click types
+  // after the keys before it.
   Type("take");
-  EXPECT_EQ(ReadLine(), "take LAMP");
-  window_->SetFrameListener(nullptr);
+  Push(ClickOn(1, 12));
+  Type("s");
+  Push(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(ReadLine(), "take LAMPs");
 
   // Off the picture's text, on a blank and on punctuation: nothing.
   Push(ClickOn(1, 15));
