@@ -167,6 +167,8 @@
   function wake() {
     if (handlers.wake) handlers.wake();
   }
+  // For the words that can be clicked (korv-words.js): the running module.
+  window.korvPage.game = () => (module ? {module, wake} : null);
 
   function modifiers(event) {
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey || event.metaKey ? 2 : 0) | (event.altKey ? 4 : 0);

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,8 @@ class CellConsole : public Console, public Graphics {
   // Whether the line editor waits for the first key of a command line
   // (see LineEditor::AtEmptyCommandLine).
   bool AtEmptyCommandLine() const { return editor_.AtEmptyCommandLine(); }
+  // The line the line editor waits in (see LineEditor::LineBeingTyped).
+  std::optional<LineEditor::TypedLine> LineBeingTyped() const { return editor_.LineBeingTyped(); }
 
   // Observers are told in the order they were added; each must outlive
   // the console or be removed first.

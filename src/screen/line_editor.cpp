@@ -103,6 +103,17 @@ void LineEditor::Remember(const std::string& line) {
   history_.push_back(line);
 }
 
+KeyEvent LineEditor::WaitForKey(KeySource& keys, const std::string& line) {
+  // The line is in sight of LineBeingTyped only for the wait, whichever
+  // way the wait is left.
+  struct Shown {
+    const std::string*& at;
+    ~Shown() { at = nullptr; }
+  } shown{reading_};
+  reading_ = &line;
+  return keys.NextKey(kWaitForever);
+}
+
 InputStatus LineEditor::ReadLine(Console& console, KeySource& keys, InputKind kind,
                                  std::string& line) {
   // Both reserve once; keys then cost no allocation.
@@ -118,7 +129,7 @@ InputStatus LineEditor::ReadLine(Console& console, KeySource& keys, InputKind ki
 
   for (;;) {
     empty_command_line_ = command_line && line.empty();
-    const KeyEvent event = keys.NextKey(kWaitForever);
+    const KeyEvent event = WaitForKey(keys, line);
     empty_command_line_ = false;
     if (event.status == KeyStatus::kTimedOut) continue;
     if (event.status == KeyStatus::kInterrupted) return InputStatus::kInterrupted;

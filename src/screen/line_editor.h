@@ -20,7 +20,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -43,6 +45,17 @@ class LineEditor {
   // key: the moment a front-end may take `?` as a request for help.
   bool AtEmptyCommandLine() const { return empty_command_line_; }
 
+  // While ReadLine waits for a key: the line typed so far and the cursor's
+  // index in it. Nothing at other times (a key wait, the game running).
+  struct TypedLine {
+    std::string_view text;
+    std::size_t cursor = 0;
+  };
+  std::optional<TypedLine> LineBeingTyped() const {
+    if (!reading_) return std::nullopt;
+    return TypedLine{*reading_, cursor_};
+  }
+
   // The command lines kept, oldest first.
   const std::vector<std::string>& History() const { return history_; }
 
@@ -61,6 +74,8 @@ class LineEditor {
   void CtrlLetter(Console& console, std::string& line, std::uint8_t letter);
   void StepHistory(Console& console, std::string& line, int step);
   void Remember(const std::string& line);
+  // The next key, with the line shown to LineBeingTyped while it is awaited.
+  KeyEvent WaitForKey(KeySource& keys, const std::string& line);
 
   std::vector<std::string> history_;
   std::string draft_;  // the line being typed while the history is shown
@@ -71,6 +86,7 @@ class LineEditor {
   std::size_t cursor_ = 0;      // index in the line
   std::size_t history_at_ = 0;  // history_.size(): the draft
   bool empty_command_line_ = false;
+  const std::string* reading_ = nullptr;  // the line, while waiting for a key
 };
 
 }  // namespace korv

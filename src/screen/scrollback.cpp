@@ -29,6 +29,22 @@ void Scrollback::Keep(std::string_view text) {
   if (slot->length > 0) std::memcpy(slot->text.data(), text.data(), slot->length);
 }
 
+ScreenText Scrollback::View(const ScreenText& live, std::size_t back) const {
+  ScreenText view;
+  view.columns = live.columns;
+  const auto columns = static_cast<std::size_t>(view.columns);
+  for (auto& row : view.cells) row.fill(' ');
+  for (std::size_t row = 0; row < kLastTextRow; ++row) {
+    if (row >= back) {
+      view.cells[row] = live.cells[row - back];
+    } else {
+      const std::string_view kept = Above(back - row);
+      std::copy_n(kept.begin(), std::min(kept.size(), columns), view.cells[row].begin());
+    }
+  }
+  return view;
+}
+
 void Scrollback::RowsLeaving(const CellConsole& console, int first_row, int last_row, RowExit how) {
   // A clear leaves the rows below the last one with text out: they were
   // never written.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "screen/cell_console.h"
+#include "screen/composed_screen.h"
 
 namespace korv {
 
@@ -25,6 +26,11 @@ class Scrollback : public RowObserver {
   std::string_view Row(std::size_t i) const;
   // Row `back` rows above the screen's top row: Above(1) is the newest.
   std::string_view Above(std::size_t back) const { return Row(size_ - back); }
+
+  // What a front-end shows scrolled back by `back` rows: the kept rows
+  // above the live screen's rows 1 to 24, the live rows moved down by as
+  // many; row 25 blank, for the front-end's note.
+  ScreenText View(const ScreenText& live, std::size_t back) const;
 
   void RowsLeaving(const CellConsole& console, int first_row, int last_row, RowExit how) override;
 

@@ -15,6 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {checkPlayground} from './playground_checks.mjs';
+import {wordsChecks} from './words_checks.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const kSizeBudgetBytes = 150 * 1024;
@@ -427,6 +428,7 @@ try {
     assert.notEqual(kind, kLine, 'the start-up questions again');
     assert.match(await page.textContent('#status'), /the resume snapshot is of another game .*starts from its beginning/);
   });
+  await check('a clicked word is typed, a double-clicked direction entered', () => wordsChecks(context, url));
 
   await checkPlayground({page: await context.newPage(), url, check});
 } finally {

@@ -44,16 +44,40 @@ bool WebHost::TextTyped(char32_t code_point) {
   return key.has_value();
 }
 
+bool WebHost::Clicked(int row, int column, int clicks) {
+  // Only while a line is read: a click at a key wait is no answer.
+  if (!screen_.LineBeingTyped()) return false;
+  std::string word = ClickedWord(CaptureText(screen_), row, column);
+  if (word.empty()) return false;
+  pending_clicks_.Add(std::move(word), clicks, keys_.Size());
+  return true;
+}
+
+void WebHost::TypeDueClicks() {
+  while (pending_clicks_.Due()) {
+    const std::vector<Key> typed = pending_clicks_.TakeDue(screen_.LineBeingTyped());
+    for (auto key = typed.rbegin(); key != typed.rend(); ++key) keys_.PushFront(*key);
+  }
+}
+
+const std::string& WebHost::WordAt(int row, int column) {
+  word_ = ClickedWord(CaptureText(screen_), row, column);
+  return word_;
+}
+
 KeyEvent WebHost::NextKey(int timeout_ms) {
+  TypeDueClicks();
   if (keys_.Empty() && timeout_ms != 0) {
     Present();
     resume_.WritePending(*this);
-    // Woken by a key, or by the time-out's timer; the page sets no timer
-    // for a wait without limit.
-    while (keys_.Empty() && korv_web_wait(timeout_ms) == 0) {
+    // Woken by a key or a click, or by the time-out's timer; the page sets
+    // no timer for a wait without limit.
+    while (keys_.Empty() && !pending_clicks_.Due() && korv_web_wait(timeout_ms) == 0) {
     }
+    TypeDueClicks();
   }
   if (keys_.Empty()) return {KeyStatus::kTimedOut, {}};
+  pending_clicks_.KeyTaken();
   return {KeyStatus::kKey, keys_.Pop()};
 }
 

@@ -11,6 +11,7 @@
 #include "hosts/web/web_keys.h"
 #include "hosts/web/web_screen.h"
 #include "platform/system.h"
+#include "screen/clicked_word.h"
 #include "screen/composed_screen.h"
 
 namespace korv {
@@ -35,6 +36,13 @@ class WebHost : public KeySource, public System, public TextSink {
   // the program's (the page then leaves it to the browser).
   bool KeyPressed(std::string_view dom_key, std::uint8_t modifiers);
   bool TextTyped(char32_t code_point);
+  // A click (clicks: 2 for the second of a double click) on the screen's
+  // cell at row, column: the word there typed into the line being read
+  // once the keys before it have been read (screen/clicked_word.h). False
+  // when it types nothing: no word there, or no line read.
+  bool Clicked(int row, int column, int clicks);
+  // The word a click at row, column would type, or empty.
+  const std::string& WordAt(int row, int column);
 
   // KeySource.
   KeyEvent NextKey(int timeout_ms) override;
@@ -59,10 +67,14 @@ class WebHost : public KeySource, public System, public TextSink {
 
  private:
   std::string PictureDescription() const;
+  // The keys of the clicks whose turn has come, ahead of the later keys.
+  void TypeDueClicks();
 
   WebResume& resume_;
   const Game* game_ = nullptr;
   KeyQueue keys_;
+  PendingClicks pending_clicks_;
+  std::string word_;  // the last WordAt, which the page reads
   WebScreen screen_{*this, *this};
   RgbImage image_;
   // The composed screen as the canvas takes it: red, green, blue, alpha.

@@ -4,6 +4,7 @@
 // code point; both are queued here and taken in the waits. The page itself
 // never sees the key type.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -28,7 +29,10 @@ std::optional<Key> KeyFromText(char32_t code_point);
 class KeyQueue {
  public:
   void Push(Key key) { keys_.push_back(key); }
+  // Ahead of every key queued (a click's keys, typed when its turn comes).
+  void PushFront(Key key) { keys_.push_front(key); }
   bool Empty() const { return keys_.empty(); }
+  std::size_t Size() const { return keys_.size(); }
   Key Pop() {
     const Key key = keys_.front();
     keys_.pop_front();

@@ -1,6 +1,6 @@
 // The entry of the browser build: the page calls korv_web_run once the
 // game's files are in place, and hands keys over with korv_web_key and
-// korv_web_text while the game waits.
+// korv_web_text, and clicked words with korv_web_click, while the game waits.
 #include <emscripten.h>
 
 #include <memory>
@@ -108,6 +108,18 @@ EMSCRIPTEN_KEEPALIVE int korv_web_run(const char* game_directory, const char* sa
 EMSCRIPTEN_KEEPALIVE int korv_web_key(const char* dom_key, int modifiers) {
   return korv::web::g_host &&
          korv::web::g_host->KeyPressed(dom_key, static_cast<std::uint8_t>(modifiers));
+}
+
+// A click or a tap on the screen's cell at row, column (from 1); clicks 2
+// for the second of a double click. Returns 1 when it typed a word.
+EMSCRIPTEN_KEEPALIVE int korv_web_click(int row, int column, int clicks) {
+  return korv::web::g_host && korv::web::g_host->Clicked(row, column, clicks);
+}
+
+// The word at the screen's cell at row, column that a click would type, or
+// an empty string: the page shows the pointer of a link over it.
+EMSCRIPTEN_KEEPALIVE const char* korv_web_word_at(int row, int column) {
+  return korv::web::g_host ? korv::web::g_host->WordAt(row, column).c_str() : "";
 }
 
 // A typed character from the page. Returns 1 when the game takes it.

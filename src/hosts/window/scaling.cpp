@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/console.h"
+
 namespace korv::window {
 
 namespace {
@@ -83,6 +85,16 @@ ScreenPlacement PlaceScreen(ScaleMode mode, int image_width, int image_height, i
   placement.linear = placement.multiple_x * image_width != placement.picture.width ||
                      placement.multiple_y * image_height != placement.picture.height;
   return placement;
+}
+
+std::optional<CellPlace> CellAtPixel(const PixelRect& picture, int columns, int x, int y) {
+  if (picture.width <= 0 || picture.height <= 0 || columns <= 0) return std::nullopt;
+  if (x < picture.x || y < picture.y || x >= picture.x + picture.width ||
+      y >= picture.y + picture.height)
+    return std::nullopt;
+  const long across = static_cast<long>(x - picture.x) * columns / picture.width;
+  const long down = static_cast<long>(y - picture.y) * kScreenRows / picture.height;
+  return CellPlace{static_cast<int>(down) + 1, static_cast<int>(across) + 1};
 }
 
 }  // namespace korv::window

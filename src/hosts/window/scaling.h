@@ -53,4 +53,13 @@ struct ScreenPlacement {
 ScreenPlacement PlaceScreen(ScaleMode mode, int image_width, int image_height, int output_width,
                             int output_height);
 
+// The text cell (row and column, from 1) that window pixel x, y shows, for a
+// screen of columns text columns shown in picture; nothing outside it.
+struct CellPlace {
+  int row = 0;
+  int column = 0;
+  bool operator==(const CellPlace&) const = default;
+};
+std::optional<CellPlace> CellAtPixel(const PixelRect& picture, int columns, int x, int y);
+
 }  // namespace korv::window

@@ -31,6 +31,7 @@ namespace korv::window {
   X(SDL_SetWindowFullscreen)      \
   X(SDL_GetWindowFlags)           \
   X(SDL_SetWindowMinimumSize)     \
+  X(SDL_GetWindowSize)            \
   X(SDL_CreateRenderer)           \
   X(SDL_DestroyRenderer)          \
   X(SDL_GetRendererInfo)          \

@@ -132,6 +132,22 @@ void WindowDisplay::OutputSize(int& width, int& height) const {
   }
 }
 
+std::optional<CellPlace> WindowDisplay::CellAtPoint(int x, int y, int image_width) const {
+  int output_width = 0;
+  int output_height = 0;
+  OutputSize(output_width, output_height);
+  int width = 0;
+  int height = 0;
+  sdl_.SDL_GetWindowSize(window_, &width, &height);
+  if (width <= 0 || height <= 0 || output_width <= 0 || output_height <= 0) return std::nullopt;
+  // Points to pixels: a high-density display has more pixels than points.
+  const int pixel_x = static_cast<int>(static_cast<long>(x) * output_width / width);
+  const int pixel_y = static_cast<int>(static_cast<long>(y) * output_height / height);
+  const ScreenPlacement placement =
+      PlaceScreen(mode_, image_width, kScreenImageHeightPx, output_width, output_height);
+  return CellAtPixel(placement.picture, image_width / kCellSizePx, pixel_x, pixel_y);
+}
+
 bool WindowDisplay::InGap(const ScreenPlacement& placement, int image_height,
                           int picture_row) const {
   const int height = placement.picture.height;

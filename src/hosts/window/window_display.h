@@ -21,6 +21,7 @@ enum class DrawPath {
   kSurface,   // the window surface
 };
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ class WindowDisplay {
   // The window's drawing area in pixels (larger than its size in points on
   // a high-density display).
   void OutputSize(int& width, int& height) const;
+  // The text cell under a point of the window (a mouse event's, in points)
+  // for an image of image_width pixels (40 or 80 columns); nothing off the
+  // picture.
+  std::optional<CellPlace> CellAtPoint(int x, int y, int image_width) const;
   // The window's pixels as last presented, 0xRRGGBB, rows from the top
   // (for the tests). False when they cannot be read.
   bool ReadPixels(std::uint32_t* pixels, int width, int height);

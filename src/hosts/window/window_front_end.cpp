@@ -55,7 +55,7 @@ constexpr HelpKey kWindowKeys[] = {
     {"Shift+PageUp", "back over rows scrolled"}, {"Shift+PageDown", "and forward again"},
     {"Mouse wheel", "back and forward too"},     {"F11 Alt+Enter", "full screen on and off"},
     {"F12", "screenshot, this folder"},          {"Ctrl+Q", "leave at once"},
-    {"Ctrl+C", "leave as interrupted"},
+    {"Ctrl+C", "leave as interrupted"},          {"Click a word", "type it; a way twice: go"},
 };
 
 }  // namespace
@@ -200,6 +200,11 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
       ScrollBy(notches * kScrollWheelRows);
       break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+      // A tap on a touch screen comes as the left button too.
+      if (event.button.button == SDL_BUTTON_LEFT)
+        Click(event.button.x, event.button.y, event.button.clicks);
+      break;
     case SDL_TEXTINPUT: {
       ScrollBy(-scrolled_back_rows_);
       // Left Alt with a letter is a shortcut, not typing (AltGr, which
@@ -232,6 +237,20 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
   }
 }
 
+void WindowFrontEnd::Click(int x, int y, int clicks) {
+  // Over an overlay a click picks nothing: its text is not the game's. Nor
+  // does one while no line is read (a key wait, a pause, the game running),
+  // as it may only have been to bring the window forward.
+  if (overlay_ || !console_.LineBeingTyped()) return;
+  const std::optional<CellPlace> cell = display_.CellAtPoint(x, y, presented_->width_px);
+  if (!cell) return;
+  std::string word = ClickedWord(ViewText(), cell->row, cell->column);
+  if (word.empty()) return;
+  // Entering a direction shows what the game answers: the live screen.
+  if (clicks >= 2 && IsDirectionWord(word)) ScrollBy(-scrolled_back_rows_);
+  pending_clicks_.Add(std::move(word), clicks, key_count_);
+}
+
 void WindowFrontEnd::ScrollBy(int rows) {
   const int kept =
       static_cast<int>(std::min<std::size_t>(scrollback_.Size(), Scrollback::kDefaultRows));
@@ -253,27 +272,18 @@ void WindowFrontEnd::ComposeView(RgbImage& out) const {
     ComposeScreen(text, ScreenPicture{}, ScreenCursor{}, out);
     return;
   }
-  const ScreenText live = CaptureText(console_);
-  ScreenText view;
-  view.columns = live.columns;
+  ScreenText view = ViewText();
   const auto columns = static_cast<std::size_t>(view.columns);
-  for (auto& row : view.cells) row.fill(' ');
-  for (int row = 0; row < kLastTextRow; ++row) {
-    auto& cells = view.cells[static_cast<std::size_t>(row)];
-    const int live_row = row - scrolled_back_rows_;
-    if (live_row >= 0) {
-      cells = live.cells[static_cast<std::size_t>(live_row)];
-    } else {
-      const std::string_view kept = scrollback_.Above(static_cast<std::size_t>(-live_row));
-      std::copy_n(kept.begin(), std::min(kept.size(), columns), cells.begin());
-    }
-  }
   char note[kMaxColumns + 1];
   const int length =
       std::snprintf(note, sizeof note, "%d rows back; any key returns", scrolled_back_rows_);
   std::copy_n(note, std::min(static_cast<std::size_t>(std::max(length, 0)), columns),
               view.cells[kLastTextRow].begin());
   ComposeScreen(view, ScreenPicture{}, ScreenCursor{}, out);
+}
+
+ScreenText WindowFrontEnd::ViewText() const {
+  return scrollback_.View(CaptureText(console_), static_cast<std::size_t>(scrolled_back_rows_));
 }
 
 void WindowFrontEnd::TakeEvents() {
@@ -340,10 +350,21 @@ KeyEvent WindowFrontEnd::NextKey(int timeout_ms) {
     // Every change is shown before a key is taken, also keys typed ahead:
     // each key's echo is on the screen before the next is read.
     Show(false);
+    while (pending_clicks_.Due()) {
+      // The click's keys go ahead of the keys that came after it.
+      const std::vector<Key> typed = pending_clicks_.TakeDue(console_.LineBeingTyped());
+      if (key_count_ + typed.size() > keys_.size()) continue;  // typed far ahead: dropped
+      for (auto key = typed.rbegin(); key != typed.rend(); ++key) {
+        key_first_ = (key_first_ + keys_.size() - 1) % keys_.size();
+        keys_[key_first_] = *key;
+        ++key_count_;
+      }
+    }
     if (key_count_ > 0) {
       const Key key = keys_[key_first_];
       key_first_ = (key_first_ + 1) % keys_.size();
       --key_count_;
+      pending_clicks_.KeyTaken();
       // Keys typed ahead of an overlay's showing leave it, as keys typed
       // while it shows do; `?` at an empty command line shows the help.
       if (overlay_) {

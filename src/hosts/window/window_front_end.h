@@ -21,6 +21,9 @@
 // Tab shows the map of the rooms visited over the screen, in the window
 // only, like the kept rows; F1, or `?` typed at an empty command line, the
 // help. Any key returns, and that key is the overlay's, not the game's.
+//
+// A click (or a tap) on a word of the screen or of the kept rows types it
+// into the line being read; a double click on a direction enters it.
 
 #include <array>
 #include <cstdint>
@@ -34,6 +37,7 @@
 #include "hosts/window/scaling.h"
 #include "hosts/window/sdl_functions.h"
 #include "hosts/window/window_display.h"
+#include "screen/clicked_word.h"
 #include "screen/composed_screen.h"
 #include "screen/help_overlay.h"
 #include "screen/presentation.h"
@@ -150,6 +154,9 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   void TakeEvents();
   void Handle(const SDL_Event& event);
   void QueueKey(const Key& key);
+  // A click (clicks: 2 for a double click) at a point of the window types
+  // the word under it into the line being read (screen/clicked_word.h).
+  void Click(int x, int y, int clicks);
   // Moves the view of the kept rows by rows (more: further back), within
   // what is kept; 0 rows back is the live screen.
   void ScrollBy(int rows);
@@ -157,6 +164,9 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   // scrolled_back_rows_ back, with a note on row 25. On the text screen's
   // colours.
   void ComposeView(RgbImage& out) const;
+  // The text rows shown while no overlay is: the kept rows above the
+  // screen's, scrolled_back_rows_ back (the live screen at 0).
+  ScreenText ViewText() const;
   // Shows the overlay over the screen, or (nothing) the screen again.
   void ShowOverlay(const TextOverlay* overlay);
   // Composes the screen and presents it when it differs from what is
@@ -185,6 +195,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   std::array<Key, kQueuedKeys> keys_{};
   std::size_t key_first_ = 0;
   std::size_t key_count_ = 0;
+  PendingClicks pending_clicks_;  // clicks among the keys, typed as their turn comes
 
   bool closed_ = false;       // the window closed, Ctrl+Q
   bool interrupted_ = false;  // Ctrl+C in the window

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hosts/window/drawing_hints.h"
@@ -68,6 +69,25 @@ std::unique_ptr<RgbImage> Stripes() {
       image->pixels[static_cast<std::size_t>(y * 320 + x)] = x % 2 ? 0xFFFFFF : 0x0000AA;
   image->pixels[100 * 320 + 100] = 0xAA5500;
   return image;
+}
+
+TEST(WindowScaling, APixelOfThePictureIsInTheCellItShows) {
+  // 320 by 240 letterboxed 40 pixels from the left of a window 400 wide.
+  const PixelRect picture{40, 0, 320, 240};
+  struct Case {
+    int columns, x, y;
+    std::optional<CellPlace> cell;
+  };
+  const Case cases[] = {
+      {40, 40, 0, CellPlace{1, 1}},  {40, 47, 9, CellPlace{1, 1}},
+      {40, 48, 10, CellPlace{2, 2}}, {40, 359, 239, CellPlace{25, 40}},
+      {80, 44, 0, CellPlace{1, 2}},  {80, 359, 120, CellPlace{13, 80}},
+      {40, 39, 0, std::nullopt},     {40, 360, 0, std::nullopt},
+      {40, 100, 240, std::nullopt},  {40, 100, -1, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CellAtPixel(picture, c.columns, c.x, c.y), c.cell)
+        << c.columns << " " << c.x << "," << c.y;
 }
 
 TEST(WindowScaling, SoftwareSharpBlendsOnlyNeighboursAndRedrawsOnlyTheChange) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "hosts/window/headless_sdl.h"
 #include "hosts/window/key_mapping.h"
@@ -393,6 +395,62 @@ TEST_F(WindowKeys, F1AndAQuestionMarkOnAnEmptyCommandLineShowTheHelpUntyped) {
   EXPECT_EQ(frames.shown, before);
   EXPECT_FALSE(window_->HelpShown());
   window_->SetFrameListener(nullptr);
+}
+
+// A left click on the cell at row, column of a 40-column screen in the
+// window of 320 by 240 points, which shows it whole.
+SDL_Event ClickOn(int row, int column, int clicks = 1) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.type = SDL_MOUSEBUTTONDOWN;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = SDL_PRESSED;
+  event.button.clicks = static_cast<Uint8>(clicks);
+  event.button.x = column * kCellSizePx - kCellSizePx / 2;
+  event.button.y = (row - 1) * 240 / kScreenRows + 4;
+  return event;
+}
+
+TEST_F(WindowKeys, AClickTypesTheWordUnderItAndADoubleClickEntersADirection) {
+  CellConsole& screen = window_->Screen();
+  screen.SetWidth(40);
+  screen.WriteText("You see a lamp. Exits: north.\n");
+  window_->ShowNow();
+
+  // Typed ahead of the click, all in one batch of events: the click types
+  // after the keys before it.
+  Type("take");
+  Push(ClickOn(1, 12));
+  Type("s");
+  Push(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(ReadLine(), "take LAMPs");
+
+  // Off the picture's text, on a blank and on punctuation: nothing.
+  Push(ClickOn(1, 15));
+  Push(ClickOn(12, 3));
+  Push(ClickOn(1, 26));
+  Push(ClickOn(1, 26, 2));
+  EXPECT_EQ(ReadLine(), "NORTH");
+  EXPECT_EQ(screen.RowText(3), "NORTH");
+
+  // From the kept rows: the first row has scrolled away.
+  for (int i = 1; i <= 30; ++i) screen.WriteText("row " + std::to_string(i) + "\n");
+  window_->ShowNow();
+  ASSERT_NE(screen.RowText(1), "You see a lamp. Exits: north.");
+  Push(KeyDown(SDLK_PAGEUP, KMOD_LSHIFT));
+  Push(ClickOn(1, 12));
+  EXPECT_FALSE(screen.KeyPressed());  // nothing typed outside a line
+  EXPECT_GT(window_->ScrolledBackRows(), 0);
+  Push(ClickOn(1, 12));
+  Push(KeyDown(SDLK_RETURN));
+  EXPECT_EQ(ReadLine(), "LAMP");
+  EXPECT_EQ(window_->ScrolledBackRows(), 0);
+
+  // Over the help a click picks nothing, and the help stays.
+  Push(KeyDown(SDLK_F1));
+  Push(ClickOn(1, 1));
+  EXPECT_FALSE(screen.KeyPressed());
+  EXPECT_TRUE(window_->HelpShown());
 }
 
 TEST(WindowLook, TheMonochromeTintIsTheWindowsAlone) {
