@@ -12,6 +12,7 @@
 extern "C" {
 int korv_web_wait(int timeout_ms);
 void korv_web_sleep(int duration_ms);
+void korv_web_yield();
 void korv_web_present(const void* rgba, int width_px, int height_px, const char* alt,
                       int alt_bytes);
 void korv_web_game_text(const char* text, int bytes);
@@ -30,10 +31,18 @@ int Bytes(std::string_view text) {
   return static_cast<int>(text.size());
 }
 
+// The longest the game works before the page gets its turn (its events,
+// its drawing, the Stop button): well inside a frame or two.
+constexpr std::int64_t kWorkSliceMs = 25;
+
 }  // namespace
 
 bool WebHost::KeyPressed(std::string_view dom_key, std::uint8_t modifiers) {
   const std::optional<Key> key = KeyFromDom(dom_key, modifiers);
+  if (key == CtrlKey('c')) {
+    RequestStop();
+    return true;
+  }
   if (key) keys_.Push(*key);
   return key.has_value();
 }
@@ -50,18 +59,32 @@ KeyEvent WebHost::NextKey(int timeout_ms) {
     resume_.WritePending(*this);
     // Woken by a key, or by the time-out's timer; the page sets no timer
     // for a wait without limit.
-    while (keys_.Empty() && korv_web_wait(timeout_ms) == 0) {
+    while (keys_.Empty() && !stop_requested_ && korv_web_wait(timeout_ms) == 0) {
     }
+    last_yield_ms_ = NowMs();
   }
+  if (stop_requested_) return {KeyStatus::kInterrupted, {}};
   if (keys_.Empty()) return {KeyStatus::kTimedOut, {}};
   return {KeyStatus::kKey, keys_.Pop()};
 }
 
 SleepOutcome WebHost::Sleep(int duration_ms) {
+  if (stop_requested_) return SleepOutcome::kInterrupted;
   if (duration_ms <= 0) return SleepOutcome::kSlept;
   Present();
   korv_web_sleep(duration_ms);
-  return SleepOutcome::kSlept;
+  last_yield_ms_ = NowMs();
+  return stop_requested_ ? SleepOutcome::kInterrupted : SleepOutcome::kSlept;
+}
+
+bool WebHost::InterruptRequested() {
+  if (!stop_requested_ && NowMs() - last_yield_ms_ >= kWorkSliceMs) {
+    // The screen as it stands, so a page that yields shows the game going.
+    Present();
+    korv_web_yield();
+    last_yield_ms_ = NowMs();
+  }
+  return stop_requested_;
 }
 
 std::int64_t WebHost::NowMs() {

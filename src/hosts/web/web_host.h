@@ -33,8 +33,12 @@ class WebHost : public KeySource, public System, public TextSink {
   void ShowRoomOf(const Game* game) { game_ = game; }
   // A key or a typed character from the page; false when it is not one of
   // the program's (the page then leaves it to the browser).
+  // Ctrl+C asks the game to stop, as Stop does.
   bool KeyPressed(std::string_view dom_key, std::uint8_t modifiers);
   bool TextTyped(char32_t code_point);
+  // The page's Stop: the game ends at its next wait or interrupt check as
+  // an interrupted game does (status 130), its resume point kept.
+  void RequestStop() { stop_requested_ = true; }
 
   // KeySource.
   KeyEvent NextKey(int timeout_ms) override;
@@ -42,7 +46,10 @@ class WebHost : public KeySource, public System, public TextSink {
 
   // System.
   SleepOutcome Sleep(int duration_ms) override;
-  bool InterruptRequested() override { return false; }
+  // Also where a long stretch of the game's work gives the page its turn:
+  // the engine asks this every so many action entries, so a game caught in
+  // a loop of automatic actions neither freezes the page nor misses Stop.
+  bool InterruptRequested() override;
   std::int64_t NowMs() override;
   void ReportLine(std::string_view line) override;
 
@@ -63,6 +70,8 @@ class WebHost : public KeySource, public System, public TextSink {
   WebResume& resume_;
   const Game* game_ = nullptr;
   KeyQueue keys_;
+  bool stop_requested_ = false;
+  std::int64_t last_yield_ms_ = 0;  // when the page last had its turn
   WebScreen screen_{*this, *this};
   RgbImage image_;
   // The composed screen as the canvas takes it: red, green, blue, alpha.

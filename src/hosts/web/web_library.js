@@ -28,6 +28,19 @@ mergeInto(LibraryManager.library, {
       setTimeout(function() { wakeUp(0); }, duration_ms);
     });
   },
+  // The page's turn in the middle of the game's work: a message to itself
+  // comes back after the events waiting, without a timer's clamping.
+  korv_web_yield__deps: ['$Asyncify'],
+  korv_web_yield: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function() {
+        channel.port1.close();
+        wakeUp(0);
+      };
+      channel.port2.postMessage(0);
+    });
+  },
   // The automatic snapshot's zlib streams, through the browser's own
   // CompressionStream and DecompressionStream; the game waits for them.
   // Each wakes it with the bytes written to out, or -1.

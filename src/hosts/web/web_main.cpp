@@ -3,15 +3,22 @@
 // korv_web_text while the game waits.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/name_matching.h"
 #include "base/splitmix_random.h"
 #include "comforts/session.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/web/web_files.h"
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_resume.h"
+#include "pictures/cga_image.h"
+#include "pictures/picture_file.h"
 #include "state/game.h"
 #include "state/program_exit.h"
 
@@ -108,6 +115,42 @@ EMSCRIPTEN_KEEPALIVE int korv_web_run(const char* game_directory, const char* sa
 EMSCRIPTEN_KEEPALIVE int korv_web_key(const char* dom_key, int modifiers) {
   return korv::web::g_host &&
          korv::web::g_host->KeyPressed(dom_key, static_cast<std::uint8_t>(modifiers));
+}
+
+// The page's Stop button: the game ends as Ctrl+C ends it.
+EMSCRIPTEN_KEEPALIVE void korv_web_stop() {
+  if (korv::web::g_host) korv::web::g_host->RequestStop();
+}
+
+// Which of the chosen files (their names, one a line) the game would be
+// played from, by the program's own rule: its line, counted from 0, or -1.
+EMSCRIPTEN_KEEPALIVE int korv_web_database_name(const char* names_text) {
+  std::vector<std::string> names;
+  for (std::string_view rest = names_text; !rest.empty();) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    names.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  const std::optional<std::string> found = korv::GameDatabaseName(names);
+  if (!found) return -1;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == *found) return static_cast<int>(i);
+  return -1;
+}
+
+// The cover of a game in the page's library: its title picture (S000.PAK)
+// in game_directory drawn in its own colours into rgb, 320 by 200 pixels of
+// red, green and blue. Returns 1 when drawn, 0 for a game without one.
+EMSCRIPTEN_KEEPALIVE int korv_web_cover(const char* game_directory, std::uint8_t* rgb) {
+  korv::HostFileSystem files(game_directory);
+  auto buffer = std::make_unique<korv::PictureBytes>();
+  if (!korv::ReadPictureFile(files, "S000.PAK", *buffer)) return 0;
+  const korv::PictureHeader header = korv::ReadPictureHeader(*buffer);
+  auto video = std::make_unique<korv::VideoMemory>();
+  korv::DrawPictureData(*buffer, *video);
+  korv::RenderCgaImage(*video, header.Background, header.Palette,
+                       std::span<std::uint8_t, korv::kRgbImageBytes>(rgb, korv::kRgbImageBytes));
+  return 1;
 }
 
 // A typed character from the page. Returns 1 when the game takes it.
