@@ -15,6 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {checkPlayground} from './playground_checks.mjs';
+import {checkPlay} from './play_checks.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const kSizeBudgetBytes = 150 * 1024;
@@ -429,6 +430,7 @@ try {
   });
 
   await checkPlayground({page: await context.newPage(), url, check});
+  await checkPlay({context, url, site, check, toCommandPrompt, command});
 } finally {
   if (context) await context.close();
   server.close();
