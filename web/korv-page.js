@@ -132,6 +132,7 @@
         while (log.childElementCount > 200) log.firstElementChild.remove();
       }
       log.setAttribute('aria-busy', 'false');
+      window.KorvPlay.waiting();
     },
     beep() {
       if (!audio) return;
@@ -149,6 +150,9 @@
     },
     stored() {
       store();
+    },
+    map(svg) {
+      window.KorvPlay.showMap(svg);
     },
   };
 

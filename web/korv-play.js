@@ -42,6 +42,20 @@ window.KorvPlay = (function () {
     }).then(() => $('library').scrollIntoView({block: 'nearest'}));
   }
 
+  // The map drawn by the module, as an image: what the SVG holds is shown,
+  // never run. Its text alternative names the rooms.
+  let mapUrl = null;
+  function showMap(svg) {
+    const image = $('map-image');
+    if (mapUrl) URL.revokeObjectURL(mapUrl);
+    mapUrl = svg ? URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'})) : null;
+    const names = svg ? [...new DOMParser().parseFromString(svg, 'image/svg+xml').querySelectorAll('text')]
+                            .map((text) => text.textContent.trim()).filter(Boolean) : [];
+    image.alt = names.length ? 'Map of the rooms visited: ' + names.join(', ') : 'No rooms visited yet';
+    if (mapUrl) image.src = mapUrl;
+    else image.removeAttribute('src');
+  }
+
   function begin(given) {
     env = given;
     if (env.embedded) {
@@ -64,6 +78,12 @@ window.KorvPlay = (function () {
       event.target.value = '';
     });
     $('library-button').addEventListener('click', () => showLibrary($('library').hidden));
+    $('map-button').addEventListener('click', () => {
+      const shown = $('map').hidden;
+      $('map').hidden = !shown;
+      $('map-button').setAttribute('aria-expanded', String(shown));
+      if (shown) env.module._korv_web_map();
+    });
   }
 
   // After the game ended: true when it was stopped, and the page then
@@ -80,5 +100,11 @@ window.KorvPlay = (function () {
     return true;
   }
 
-  return {begin, stopped};
+  // At each wait the map, when shown, follows the player; asked for once
+  // the game is suspended in its wait.
+  function waiting() {
+    if (env && !$('map').hidden) queueMicrotask(() => env.module._korv_web_map());
+  }
+
+  return {begin, stopped, showMap, waiting};
 })();

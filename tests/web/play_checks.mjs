@@ -51,6 +51,18 @@ function native(args, input) {
 }
 
 const label = (page) => page.getAttribute('#screen', 'aria-label');
+// Opens the map panel, waits for its picture and closes it again; gives the
+// picture's text alternative.
+async function mapShown(page) {
+  await page.click('#map-button');
+  await page.waitForFunction(() => {
+    const image = document.getElementById('map-image');
+    return image.complete && image.naturalWidth > 0 && image.alt;
+  });
+  const alt = await page.getAttribute('#map-image', 'alt');
+  await page.click('#map-button');
+  return alt;
+}
 const lastRoom = (text) => text.trimEnd().split('\n').filter((line) => /^I'm /.test(line)).pop();
 
 export async function checkPlay({context, url, site, check, toCommandPrompt, command}) {
@@ -81,6 +93,7 @@ export async function checkPlay({context, url, site, check, toCommandPrompt, com
       await toCommandPrompt(page);
       await command(page, 'east');
       assert.equal(await label(page), 'Picture of potting shed');
+      assert.equal(await mapShown(page), 'Map of the rooms visited: garden gate, potting shed');
       await stored();
       await page.click('#library-button');
       await page.waitForSelector('#library-list li:nth-child(2) canvas.cover');
@@ -117,6 +130,8 @@ export async function checkPlay({context, url, site, check, toCommandPrompt, com
       assert.match(await logText(page), /\[resumed\]/);
       await command(page, 'look');
       assert.equal(lastRoom(await logText(page)), there);
+      // The map came along in the resume point, the native moves on it.
+      assert.match(await mapShown(page), /^Map of the rooms visited: garden gate, potting shed, \w/);
     });
 
     await check('an endless loop of automatic actions leaves the page drawing; Stop and Ctrl+C end it', async () => {

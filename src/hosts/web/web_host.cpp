@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "comforts/play_map.h"
 #include "comforts/room_name.h"
 #include "hosts/web/web_resume.h"
 #include "screen/cp437.h"
@@ -21,6 +22,7 @@ void korv_web_notice(const char* text, int bytes);
 void korv_web_waiting(int kind);
 void korv_web_beep();
 void korv_web_report(const char* text, int bytes);
+void korv_web_show_map(const char* svg, int bytes);
 }
 
 namespace korv::web {
@@ -130,6 +132,11 @@ std::string WebHost::PictureDescription() const {
   std::string utf8;
   AppendCp437AsUtf8(name, utf8);
   return "Picture of " + utf8;
+}
+
+void WebHost::SendMap() const {
+  const std::string svg = map_ ? MapSvg(map_->Record()) : std::string();
+  korv_web_show_map(svg.data(), Bytes(svg));
 }
 
 void WebHost::Present() {

@@ -15,7 +15,8 @@
 
 namespace korv {
 struct Game;
-}
+class PlayMap;
+}  // namespace korv
 
 namespace korv::web {
 
@@ -31,6 +32,10 @@ class WebHost : public KeySource, public System, public TextSink {
   // The game whose room the picture's text alternative names (none: no
   // room).
   void ShowRoomOf(const Game* game) { game_ = game; }
+  // The map of play the page's map button shows.
+  void ShowMapFrom(const PlayMap* map) { map_ = map; }
+  // Hands the page the map of the rooms visited, as SVG.
+  void SendMap() const;
   // A key or a typed character from the page; false when it is not one of
   // the program's (the page then leaves it to the browser).
   // Ctrl+C asks the game to stop, as Stop does.
@@ -69,6 +74,7 @@ class WebHost : public KeySource, public System, public TextSink {
 
   WebResume& resume_;
   const Game* game_ = nullptr;
+  const PlayMap* map_ = nullptr;
   KeyQueue keys_;
   bool stop_requested_ = false;
   std::int64_t last_yield_ms_ = 0;  // when the page last had its turn
