@@ -425,11 +425,15 @@
         !kSnapshots.some((name) => exists(saveDirectory + '/' + name)))
       console.warn('korv: ' + kOldAutosave + ' is the autosave of an earlier version, which this ' +
                    'one does not read; the game starts from its beginning (the save areas are kept)');
-    const seed = crypto.getRandomValues(new Uint32Array(2));
+    // ?seed=N plays the game's chances as the native program's --seed N
+    // does (the tests compare the two screen by screen).
+    const given = new URLSearchParams(location.search).get('seed');
+    const random = crypto.getRandomValues(new Uint32Array(2));
+    const seed = /^\d{1,15}$/.test(given || '') ? Number(given) : random[0] * 2097152 + (random[1] & 2097151);
     input.focus();
     const exitStatus = await module.ccall(
         'korv_web_run', 'number', ['string', 'string', 'number', 'number'],
-        [game.directory, saveDirectory, seed[0] * 2097152 + (seed[1] & 2097151), kEmbedded ? 0 : 1],
+        [game.directory, saveDirectory, seed, kEmbedded ? 0 : 1],
         {async: true});
     handlers.waiting(-1);
     window.korvPage.ended = true;

@@ -12,7 +12,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 const kInterruptStatus = 130;
-const kLine = 0;
+const kLine = 0, kKey = 2;
 // The native program the build beside the page made (scripts/web builds it).
 const kNative = process.env.KORV ||
     path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/korv');
@@ -190,6 +190,67 @@ export async function checkPlay({context, url, site, check, toCommandPrompt, com
       await reloadedBy(() => page.click(forget));
       assert.deepEqual(ofGame(await storedKeys()), []);
       assert.equal(await page.evaluate(() => localStorage.getItem('korv.game')), null, 'the demo is played');
+    });
+    await check('at every wait of a playthrough the canvas is the native composed screen, and the ' +
+                'screen reader\'s log holds each new text once, in order, without the typed commands', async () => {
+      const lines = ['40', 'n', 'east', 'take lantern', 'west', 'north', 'look', 'w'];
+      const directory = path.join(scratch, 'exact');
+      const snapshots = path.join(scratch, 'exact-snapshots');
+      fs.mkdirSync(directory);
+      for (const name of fs.readdirSync(game)) fs.copyFileSync(path.join(game, name), path.join(directory, name));
+      const played = native(['--seed', '7', '--snapshots', snapshots, directory], lines.join('\n') + '\n');
+      const frames = fs.readdirSync(snapshots).sort();
+      // Played afresh with the same chances.
+      await page.goto(url + '?seed=7');
+      await started();
+      page.once('dialog', (dialog) => dialog.accept());
+      await reloadedBy(() => page.click('#restart'));
+      // The headless program ends a key wait (a full text window) by itself;
+      // the page is given a key there, and each line at the others.
+      const differences = [];
+      let typed = 0;
+      for (let i = 0; i < frames.length; ++i) {
+        await page.waitForFunction((i) => window.korvPage.waits > i &&
+                                       window.korvPage.idleMs >= window.korvPage.promptMs, i);
+        const kind = await page.evaluate(() => window.korvPage.kind);
+        const png = fs.readFileSync(path.join(snapshots, frames[i])).toString('base64');
+        const differing = await page.evaluate(async (png) => {
+          const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+          const frame = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+          const screen = document.getElementById('screen');
+          if (frame.width !== screen.width || frame.height !== screen.height)
+            return `${screen.width}x${screen.height} against ${frame.width}x${frame.height}`;
+          const expected = new OffscreenCanvas(frame.width, frame.height).getContext('2d');
+          expected.drawImage(frame, 0, 0);
+          const want = expected.getImageData(0, 0, frame.width, frame.height).data;
+          const got = screen.getContext('2d').getImageData(0, 0, frame.width, frame.height).data;
+          let count = 0;
+          for (let p = 0; p < want.length; p += 4)
+            if (want[p] !== got[p] || want[p + 1] !== got[p + 1] || want[p + 2] !== got[p + 2]) ++count;
+          return count ? count + ' pixels' : '';
+        }, png);
+        if (differing) differences.push(`wait ${i + 1}: ${differing}`);
+        await page.focus('#input');
+        if (kind === kKey) {
+          await page.keyboard.press('Space');
+        } else if (typed < lines.length) {
+          await page.keyboard.type(lines[typed++]);
+          await page.keyboard.press('Enter');
+        }
+      }
+      assert.equal(typed, lines.length, 'every line typed at a wait for one');
+      assert.deepEqual(differences, [], `${frames.length} waits compared`);
+      // The log as the accessibility tree gives it to a screen reader.
+      const tree = await page.locator('#log').ariaSnapshot();
+      const heard = tree.split('\n').filter((line) => /^\s*- paragraph/.test(line)).join('\n');
+      const rooms = (text) => text.split(/\n|(?<=\.) /).map((line) => line.replace(/^\s*- paragraph:\s*/, ''))
+          .filter((line) => /^I'm /.test(line)).map((line) => line.slice(0, 24));
+      const nativeRooms = played.replace(/\n(?!\n)/g, ' ').split(/\n+|(?<=\.) /).map((line) => line.trim())
+          .filter((line) => /^I'm /.test(line)).map((line) => line.slice(0, 24));
+      assert.ok(nativeRooms.length >= 5, 'rooms described: ' + nativeRooms.join(' | '));
+      assert.deepEqual(rooms(heard.replace(/\n(?!\s*- paragraph)/g, ' ')), nativeRooms);
+      for (const line of lines.slice(2))
+        assert.ok(!heard.includes('YOU TO ' + line), 'the typed "' + line + '" is not read back');
     });
     assert.deepEqual(failures, [], 'no page errors');
   } finally {

@@ -57,7 +57,7 @@ bool WebHost::TextTyped(char32_t code_point) {
 
 KeyEvent WebHost::NextKey(int timeout_ms) {
   if (keys_.Empty() && timeout_ms != 0) {
-    Present();
+    Present(reading_line_);
     resume_.WritePending(*this);
     // Woken by a key, or by the time-out's timer; the page sets no timer
     // for a wait without limit.
@@ -110,6 +110,7 @@ void WebHost::Notice(std::string_view text) {
 }
 
 void WebHost::Waiting(InputKind kind) {
+  reading_line_ = kind != InputKind::kKey;
   korv_web_waiting(static_cast<int>(kind));
 }
 
@@ -139,8 +140,8 @@ void WebHost::SendMap() const {
   korv_web_show_map(svg.data(), Bytes(svg));
 }
 
-void WebHost::Present() {
-  ComposeScreen(screen_, screen_, true, image_);
+void WebHost::Present(bool cursor_shown) {
+  ComposeScreen(screen_, screen_, cursor_shown, image_);
   const std::size_t count = static_cast<std::size_t>(image_.width_px) * image_.height_px;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t p = image_.pixels[i];

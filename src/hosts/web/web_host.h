@@ -66,8 +66,9 @@ class WebHost : public KeySource, public System, public TextSink {
   void Beep() override;
 
   // Hands the screen to the page, composed, with the text alternative of
-  // the picture area.
-  void Present();
+  // the picture area. The cursor shows only while a line is read, as in the
+  // window: not at a key wait, nor while the game works or pauses.
+  void Present(bool cursor_shown = false);
 
  private:
   std::string PictureDescription() const;
@@ -77,6 +78,7 @@ class WebHost : public KeySource, public System, public TextSink {
   const PlayMap* map_ = nullptr;
   KeyQueue keys_;
   bool stop_requested_ = false;
+  bool reading_line_ = false;       // the wait begun last reads a line
   std::int64_t last_yield_ms_ = 0;  // when the page last had its turn
   WebScreen screen_{*this, *this};
   RgbImage image_;
