@@ -154,6 +154,14 @@
     map(svg) {
       window.KorvPlay.showMap(svg);
     },
+    help(text) {
+      $('help-text').textContent = text;
+    },
+    // `?` at an empty command line, and Tab, as in the window.
+    pageKey(which) {
+      if (which === 0) showHelp(true);
+      else $('map-button').click();
+    },
   };
 
   // Keys go to the game directly, not through ccall: the game is suspended
@@ -398,6 +406,7 @@
   async function start() {
     fitScreen();
     module = await KorvModule({korv: handlers});
+    module._korv_web_help();
     makeDirectories(kStored);
     module.FS.mount(module.IDBFS, {}, kStored);
     await new Promise((resolve) => module.FS.syncfs(true, (error) => {

@@ -252,6 +252,24 @@ export async function checkPlay({context, url, site, check, toCommandPrompt, com
       for (const line of lines.slice(2))
         assert.ok(!heard.includes('YOU TO ' + line), 'the typed "' + line + '" is not read back');
     });
+    await check('"?" at an empty command line opens the help and Tab the map, as in the window, ' +
+                'and neither reaches the game', async () => {
+      const screen = () => page.evaluate(() => document.getElementById('screen').toDataURL());
+      const before = await screen();
+      await page.focus('#input');
+      await page.keyboard.type('?');
+      await page.waitForFunction(() => !document.getElementById('help').hidden);
+      assert.match(await page.textContent('#help-text'), /Ctrl\+C, Stop +stop; Resume goes on/);
+      await page.keyboard.press('Escape');
+      await page.keyboard.press('Tab');
+      await page.waitForFunction(() => !document.getElementById('map').hidden &&
+                                       document.getElementById('map-image').naturalWidth > 0);
+      await page.keyboard.press('Tab');
+      await page.waitForFunction(() => document.getElementById('map').hidden);
+      assert.equal(await screen(), before, 'the game\'s screen untouched');
+      await command(page, 'look');
+      assert.match(lastRoom(await logText(page)), /^I'm /, 'the line typed after them is the game\'s');
+    });
     assert.deepEqual(failures, [], 'no page errors');
   } finally {
     await page.close();

@@ -23,6 +23,8 @@ void korv_web_waiting(int kind);
 void korv_web_beep();
 void korv_web_report(const char* text, int bytes);
 void korv_web_show_map(const char* svg, int bytes);
+void korv_web_show_help(const char* text, int bytes);
+void korv_web_page_key(int which);
 }
 
 namespace korv::web {
@@ -36,6 +38,11 @@ int Bytes(std::string_view text) {
 // The longest the game works before the page gets its turn (its events,
 // its drawing, the Stop button): well inside a frame or two.
 constexpr std::int64_t kWorkSliceMs = 25;
+
+// The keys the page takes from the game, as the window does: `?` at an
+// empty command line opens the help, Tab the map.
+constexpr int kHelpKey = 0;
+constexpr int kMapKey = 1;
 
 }  // namespace
 
@@ -67,7 +74,13 @@ KeyEvent WebHost::NextKey(int timeout_ms) {
   }
   if (stop_requested_) return {KeyStatus::kInterrupted, {}};
   if (keys_.Empty()) return {KeyStatus::kTimedOut, {}};
-  return {KeyStatus::kKey, keys_.Pop()};
+  const Key key = keys_.Pop();
+  if (reading_line_ && (key == SpecialKey(KeyCode::kTab) ||
+                        (key == CharacterKey('?') && screen_.AtEmptyCommandLine()))) {
+    korv_web_page_key(key == SpecialKey(KeyCode::kTab) ? kMapKey : kHelpKey);
+    return NextKey(timeout_ms);
+  }
+  return {KeyStatus::kKey, key};
 }
 
 SleepOutcome WebHost::Sleep(int duration_ms) {
@@ -138,6 +151,11 @@ std::string WebHost::PictureDescription() const {
 void WebHost::SendMap() const {
   const std::string svg = map_ ? MapSvg(map_->Record()) : std::string();
   korv_web_show_map(svg.data(), Bytes(svg));
+}
+
+void WebHost::SendHelp() {
+  const std::string text = PageHelpText();
+  korv_web_show_help(text.data(), Bytes(text));
 }
 
 void WebHost::Present(bool cursor_shown) {

@@ -36,6 +36,8 @@ class WebHost : public KeySource, public System, public TextSink {
   void ShowMapFrom(const PlayMap* map) { map_ = map; }
   // Hands the page the map of the rooms visited, as SVG.
   void SendMap() const;
+  // Hands the page the text of its Help panel.
+  static void SendHelp();
   // A key or a typed character from the page; false when it is not one of
   // the program's (the page then leaves it to the browser).
   // Ctrl+C asks the game to stop, as Stop does.

@@ -100,6 +100,13 @@ mergeInto(LibraryManager.library, {
   korv_web_report: function(text, bytes) {
     Module.korv.report(UTF8ToString(text, bytes));
   },
+  korv_web_show_help: function(text, bytes) {
+    Module.korv.help(UTF8ToString(text, bytes));
+  },
+  // A key the page takes (0 help, 1 map), handled once the game waits.
+  korv_web_page_key: function(which) {
+    queueMicrotask(function() { Module.korv.pageKey(which); });
+  },
   korv_web_show_map: function(svg, bytes) {
     Module.korv.map(UTF8ToString(svg, bytes));
   },

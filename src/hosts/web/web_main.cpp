@@ -168,6 +168,11 @@ EMSCRIPTEN_KEEPALIVE int korv_web_cover(const char* game_directory, std::uint8_t
   return 1;
 }
 
+// The text of the page's Help panel goes to the page.
+EMSCRIPTEN_KEEPALIVE void korv_web_help() {
+  korv::web::WebHost::SendHelp();
+}
+
 // The page's map button: the map of the rooms visited goes to the page.
 EMSCRIPTEN_KEEPALIVE void korv_web_map() {
   if (korv::web::g_host) korv::web::g_host->SendMap();
