@@ -138,8 +138,12 @@ export async function checkPlay({context, url, site, check, toCommandPrompt, com
       const source = path.join(scratch, 'loop.kvs');
       fs.writeFileSync(source, kLoopSource);
       execFileSync(kNative, ['compile', '-o', path.join(scratch, 'loop'), source]);
-      await reloadedBy(() => page.setInputFiles('#game-files', chosenFiles(path.join(scratch, 'loop'))));
+      // With the demo's database beside it as KRV02.DAT: the first in name
+      // order is played, as natively.
+      const demoDatabase = chosenFiles(game, {'KRV01.DAT': 'KRV02.DAT'}).filter((f) => f.name === 'KRV02.DAT');
+      await reloadedBy(() => page.setInputFiles('#game-files', [...chosenFiles(path.join(scratch, 'loop')), ...demoDatabase]));
       await toCommandPrompt(page);
+      assert.match(await logText(page), /Database version: 1 now loading/, "the loop game, not the demo (2.1)");
       await stored();
       for (const stop of [() => page.click('#stop'), () => page.keyboard.press('Control+c')]) {
         const [waits] = await page.evaluate(() => [window.korvPage.waits]);
