@@ -7,8 +7,6 @@
 (function () {
   const kBundledManifest = 'game/files.json';  // written by scripts/web
   const kStored = '/persist';
-  const kOpenedGame = kStored + '/opened';
-  const kChoiceKey = 'korv.game';  // 'opened' while a game of the player's own is chosen
   const kPixelWidth = 5;  // the screen's pixels are 5 wide to 6 high (4:3 at 320 by 200)
   const kPixelHeight = 6;
   // The automatic snapshot the game writes after every command line, and
@@ -24,6 +22,7 @@
   const $ = (id) => document.getElementById(id);
 
   let module = null;
+  let library = null;
   let saveDirectory = '';
   let transcript = '';
   let pendingLog = '';
@@ -133,6 +132,7 @@
         while (log.childElementCount > 200) log.firstElementChild.remove();
       }
       log.setAttribute('aria-busy', 'false');
+      window.KorvPlay.waiting();
     },
     beep() {
       if (!audio) return;
@@ -150,6 +150,17 @@
     },
     stored() {
       store();
+    },
+    map(svg) {
+      window.KorvPlay.showMap(svg);
+    },
+    help(text) {
+      $('help-text').textContent = text;
+    },
+    // `?` at an empty command line, and Tab, as in the window.
+    pageKey(which) {
+      if (which === 0) showHelp(true);
+      else $('map-button').click();
     },
   };
 
@@ -305,6 +316,16 @@
     return {directory: '/game', id: manifest.id};
   }
 
+  // The demo's title picture, for its cover in the library, when another
+  // game is played (the demo's files are then not loaded).
+  async function loadBundledCover() {
+    if (exists('/game/S000.PAK')) return;
+    const response = await fetch('game/S000.PAK');
+    if (!response.ok) return;
+    makeDirectories('/game');
+    module.FS.writeFile('/game/S000.PAK', new Uint8Array(await response.arrayBuffer()));
+  }
+
   // Inside the playground the game comes from the playground page: the page
   // says it is ready and is sent the compiled files, which it plays afresh
   // each time (nothing resumed).
@@ -324,19 +345,15 @@
     });
   }
 
+  // A game opened from files or a folder joins the library and is played.
   async function openGame(files) {
-    const chosen = [...files].filter((file) => safeName(file.name));
-    if (!chosen.some((file) => /^KRV..?\.DAT$/i.test(file.name))) {
-      status.textContent = 'No game database (KRV??.DAT) among the chosen files.';
+    if (!library) return;
+    const added = await library.add(files);
+    if (added.problem) {
+      status.textContent = added.problem;
       return;
     }
-    removeTree(kOpenedGame);
-    makeDirectories(kOpenedGame + '/files');
-    for (const file of chosen)
-      module.FS.writeFile(kOpenedGame + '/files/' + safeName(file.name),
-                          new Uint8Array(await file.arrayBuffer()));
-    localStorage.setItem(kChoiceKey, 'opened');
-    await store();
+    library.choose(added.id);
     location.reload();
   }
 
@@ -384,13 +401,14 @@
   $('game-files').addEventListener('change', (event) => openGame(event.target.files));
   $('game-folder').addEventListener('change', (event) => openGame(event.target.files));
   $('bundled').addEventListener('click', () => {
-    localStorage.removeItem(kChoiceKey);
+    library.choose('demo');
     location.reload();
   });
 
   async function start() {
     fitScreen();
     module = await KorvModule({korv: handlers});
+    module._korv_web_help();
     makeDirectories(kStored);
     module.FS.mount(module.IDBFS, {}, kStored);
     await new Promise((resolve) => module.FS.syncfs(true, (error) => {
@@ -399,29 +417,39 @@
     }));
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
+    library = window.KorvLibrary({module, store, exists, makeDirectories, removeTree, safeName,
+                                  root: kStored, loadBundledCover});
     let game;
     if (kEmbedded) {
       game = await receiveGame();
-    } else if (localStorage.getItem(kChoiceKey) === 'opened' && exists(kOpenedGame + '/files')) {
-      game = {directory: kOpenedGame + '/files', id: 'opened'};
+    } else if (!library.chosen().demo) {
+      game = library.chosen();
       $('bundled').hidden = false;
     } else {
       game = await loadBundled();
     }
+    window.KorvPlay.begin({module, library, game, store, exists, download, wake, status,
+                           saves: () => saveDirectory, embedded: kEmbedded});
     saveDirectory = kStored + '/saves/' + game.id;
     makeDirectories(saveDirectory);
     if (exists(saveDirectory + '/' + kOldAutosave) &&
         !kSnapshots.some((name) => exists(saveDirectory + '/' + name)))
       console.warn('korv: ' + kOldAutosave + ' is the autosave of an earlier version, which this ' +
                    'one does not read; the game starts from its beginning (the save areas are kept)');
-    const seed = crypto.getRandomValues(new Uint32Array(2));
+    // ?seed=N plays the game's chances as the native program's --seed N
+    // does (the tests compare the two screen by screen).
+    const given = new URLSearchParams(location.search).get('seed');
+    const random = crypto.getRandomValues(new Uint32Array(2));
+    const seed = /^\d{1,15}$/.test(given || '') ? Number(given) : random[0] * 2097152 + (random[1] & 2097151);
     input.focus();
     const exitStatus = await module.ccall(
         'korv_web_run', 'number', ['string', 'string', 'number', 'number'],
-        [game.directory, saveDirectory, seed[0] * 2097152 + (seed[1] & 2097151), kEmbedded ? 0 : 1],
+        [game.directory, saveDirectory, seed, kEmbedded ? 0 : 1],
         {async: true});
     handlers.waiting(-1);
     window.korvPage.ended = true;
+    window.korvPage.exitStatus = exitStatus;
+    if (window.KorvPlay.stopped(exitStatus)) return;
     // A game that has ended starts afresh next time.
     forgetSnapshots();
     await store();

@@ -1,6 +1,7 @@
 #include "base/name_matching.h"
 
 #include <cstddef>
+#include <string>
 
 #include "base/letter_case.h"
 
@@ -35,6 +36,19 @@ bool MatchesNamePattern(std::string_view name, std::string_view pattern) {
   const std::string_view name_ext =
       name_dot == std::string_view::npos ? std::string_view{} : name.substr(name_dot);
   return MatchPart(name_stem, pattern_stem, true) && MatchPart(name_ext, pattern_ext, false);
+}
+
+std::optional<std::string> FirstNameMatching(std::span<const std::string> names,
+                                             std::string_view pattern) {
+  const std::string* first = nullptr;
+  for (const std::string& name : names)
+    if (MatchesNamePattern(name, pattern) && (first == nullptr || name < *first)) first = &name;
+  if (first == nullptr) return std::nullopt;
+  return *first;
+}
+
+std::optional<std::string> GameDatabaseName(std::span<const std::string> names) {
+  return FirstNameMatching(names, kDatabaseNamePattern);
 }
 
 }  // namespace korv

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/name_matching.h"
 #include "base/report_text.h"
 #include "database/field_reader.h"
 #include "database/loader.h"
@@ -51,7 +52,7 @@ std::optional<Known> Find(std::string_view name) {
 // The identifier of the database in the directory, or empty.
 std::string GameIdentifier(const std::string& directory) {
   HostFileSystem files(directory);
-  const std::optional<std::string> found = files.FindByPattern("KRV???.DAT");
+  const std::optional<std::string> found = files.FindByPattern(kDatabaseNamePattern);
   if (!found) return {};
   std::unique_ptr<InputFile> file = files.Open(*found);
   if (!file) return {};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "base/name_matching.h"
 #include "base/splitmix_random.h"
 #include "comforts/comforts.h"
 #include "comforts/screen_log.h"
@@ -224,7 +225,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
   // questions, with what to do. The database may still be replaced before
   // the game loads it, where the load says so. In developer mode the
   // questions name the game's directories themselves.
-  if (!options.developer && !files.HoldsMatch("KRV???.DAT")) {
+  if (!options.developer && !files.HoldsMatch(kDatabaseNamePattern)) {
     std::error_code error;
     const std::string named =
         options.directory.empty() ? std::filesystem::current_path(error).string() : directory;

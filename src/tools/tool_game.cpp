@@ -20,20 +20,26 @@ bool HasExtension(const fs::path& path, std::string_view extension) {
   return SameNameIgnoringCase(path.extension().string(), extension);
 }
 
-// The directory's files in name order whose names match, without regard
-// to case, "KRV*.DAT" (database files) or "*.kvs" (sources).
-std::vector<fs::path> FilesOf(const fs::path& directory, bool databases) {
+// The directory's regular files in name order, all of them or only the
+// sources (*.kvs, without regard to case).
+std::vector<fs::path> FilesOf(const fs::path& directory, bool sources_only) {
   std::vector<fs::path> found;
   std::error_code error;
   for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file(error)) continue;
-    const std::string name = it->path().filename().string();
-    const bool database = name.size() > 3 && SameNameIgnoringCase(name.substr(0, 3), "KRV") &&
-                          HasExtension(it->path(), ".DAT");
-    if (databases ? database : HasExtension(it->path(), ".kvs")) found.push_back(it->path());
+    if (!sources_only || HasExtension(it->path(), ".kvs")) found.push_back(it->path());
   }
   std::sort(found.begin(), found.end());
   return found;
+}
+
+// The database the game plays in the directory, by the game's own rule.
+std::optional<fs::path> DatabaseOf(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const fs::path& file : FilesOf(directory, false)) names.push_back(file.filename().string());
+  const std::optional<std::string> name = GameDatabaseName(names);
+  if (!name) return std::nullopt;
+  return directory / *name;
 }
 
 Result<void> ReadDatabaseFile(DirectoryOpener open, const fs::path& path, GameState& state) {
@@ -56,7 +62,7 @@ Result<void> CompileSource(const std::string& path, ToolGame& game) {
 
 // The first source file of the directory that compiles to the tables.
 void FindSource(const fs::path& directory, ToolGame& game) {
-  for (const fs::path& path : FilesOf(directory, false)) {
+  for (const fs::path& path : FilesOf(directory, true)) {
     DiskFileReader reader;
     CompileResult compiled = Compile(path.string(), reader);
     if (compiled.ok() && TableDifference(*compiled.state, *game.state).empty()) {
@@ -96,13 +102,13 @@ Result<ToolGame> LoadToolGame(const std::string& path, SourceUse use, DirectoryO
   std::error_code error;
   if (fs::is_directory(path, error)) {
     game.directory = path;
-    const std::vector<fs::path> databases = FilesOf(path, true);
-    if (databases.empty())
+    const std::optional<fs::path> database = DatabaseOf(path);
+    if (!database)
       return Error{path +
                    ": no adventure database (KRV??.DAT) in it; give the adventure's directory "
                    "or its database file"};
-    KORV_TRY(ReadDatabaseFile(open, databases.front(), *game.state));
-    ReadNames(databases.front(), game);
+    KORV_TRY(ReadDatabaseFile(open, *database, *game.state));
+    ReadNames(*database, game);
     if (use == SourceUse::kAllowed) FindSource(path, game);
     return game;
   }

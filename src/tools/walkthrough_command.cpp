@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "base/name_matching.h"
 #include "base/splitmix_random.h"
 #include "comforts/screen_log.h"
 #include "comforts/walkthrough_recorder.h"
@@ -274,7 +275,7 @@ Result<MemoryFileSystem> WalkthroughGame(const std::string& game,
     return files;
   }
   Result<MemoryFileSystem> files = GameFiles(game);
-  if (files && !files->FindByPattern("KRV???.DAT"))
+  if (files && !files->FindByPattern(kDatabaseNamePattern))
     return Error{"no adventure database (KRV??.DAT) in " + game +
                  "; name the game the walkthrough plays with a line `game NAME.kvs` (its "
                  "source) or `game DIR`, relative to the walkthrough, or give --game DIR"};

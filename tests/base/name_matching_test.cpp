@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "hosts/memory/memory_file_system.h"
 #include "platform/file_system.h"
 
@@ -34,6 +38,24 @@ TEST(NamePattern, FirstMatchInNameOrderAndExactNameFirst) {
   EXPECT_EQ(files.FindName("SAVEGA.DAT"), "SAVEGA.DAT");
   EXPECT_EQ(files.FindName("SAVEGB.DAT"), "Savegb.Dat");
   EXPECT_EQ(files.FindName("SAVEGC.DAT"), std::nullopt);
+}
+
+TEST(NamePattern, GameDatabaseAmongNames) {
+  struct Case {
+    std::vector<std::string> names;
+    std::optional<std::string> found;
+  } cases[] = {
+      {{"S000.PAK", "KRV01.DAT"}, "KRV01.DAT"},
+      {{"KRV01A.DAT", "S000.PAK"}, "KRV01A.DAT"},
+      // Of two, the first in the order a directory is listed in.
+      {{"KRV02.DAT", "KRV01A.DAT"}, "KRV01A.DAT"},
+      {{"KRV01A.DAT", "KRV01.DAT"}, "KRV01.DAT"},
+      {{"krv52b.dat"}, "krv52b.dat"},
+      {{"KRV1.DAT", "KRV0123.DAT", "KRV01.TXT", "SAVEGA.DAT"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GameDatabaseName(c.names), c.found) << (c.names.empty() ? "" : c.names.front());
 }
 
 }  // namespace

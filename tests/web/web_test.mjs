@@ -16,9 +16,10 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import {checkPlayground} from './playground_checks.mjs';
 import {wordsChecks} from './words_checks.mjs';
+import {checkPlay} from './play_checks.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
-const kSizeBudgetBytes = 150 * 1024;
+const kSizeBudgetBytes = 170 * 1024;
 const kFirstPromptBudgetMs = 1000;
 const kIdleMs = 1000;
 // A turn with its snapshot takes about 55 ms here; the budget leaves room
@@ -248,9 +249,11 @@ async function check(name, body) {
 }
 
 try {
-  const moduleBytes = ['korv.wasm', 'korv.js'].reduce(
+  // The page's own code: the module, its script and the page around it.
+  const moduleBytes = ['korv.wasm', 'korv.js', 'index.html', 'korv.css', 'korv-page.js',
+                       'korv-library.js', 'korv-play.js'].reduce(
       (sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(site, name)), {level: 9}).length, 0);
-  await check(`code transferred, gzip-compressed: ${(moduleBytes / 1024).toFixed(1)} KB (budget 150 KB)`,
+  await check(`code transferred, gzip-compressed: ${(moduleBytes / 1024).toFixed(1)} KB (budget 170 KB)`,
               () => assert.ok(moduleBytes <= kSizeBudgetBytes));
 
   context = await launch();
@@ -431,6 +434,7 @@ try {
   await check('a clicked word is typed, a double-clicked direction entered', () => wordsChecks(context, url));
 
   await checkPlayground({page: await context.newPage(), url, check});
+  await checkPlay({context, url, site, check, toCommandPrompt, command});
 } finally {
   if (context) await context.close();
   server.close();

@@ -69,9 +69,7 @@ std::vector<std::string> MemoryFileSystem::NamesHere() const {
 }
 
 std::optional<std::string> MemoryFileSystem::FindByPattern(std::string_view pattern) {
-  for (const std::string& name : NamesHere())
-    if (MatchesNamePattern(name, pattern)) return name;
-  return std::nullopt;
+  return FirstNameMatching(NamesHere(), pattern);
 }
 
 std::optional<std::string> MemoryFileSystem::FindName(std::string_view name) {

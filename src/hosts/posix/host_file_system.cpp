@@ -194,9 +194,7 @@ bool HostFileSystem::HoldsMatch(std::string_view pattern) const {
 }
 
 std::optional<std::string> HostFileSystem::FindByPattern(std::string_view pattern) {
-  for (const std::string& name : SortedNames(current_))
-    if (MatchesNamePattern(name, pattern)) return name;
-  return std::nullopt;
+  return FirstNameMatching(SortedNames(current_), pattern);
 }
 
 std::optional<std::string> HostFileSystem::FindName(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "comforts/play_map.h"
 #include "comforts/room_name.h"
 #include "hosts/web/web_resume.h"
 #include "screen/cp437.h"
@@ -12,6 +13,7 @@
 extern "C" {
 int korv_web_wait(int timeout_ms);
 void korv_web_sleep(int duration_ms);
+void korv_web_yield();
 void korv_web_present(const void* rgba, int width_px, int height_px, const char* alt,
                       int alt_bytes);
 void korv_web_game_text(const char* text, int bytes);
@@ -20,6 +22,9 @@ void korv_web_notice(const char* text, int bytes);
 void korv_web_waiting(int kind);
 void korv_web_beep();
 void korv_web_report(const char* text, int bytes);
+void korv_web_show_map(const char* svg, int bytes);
+void korv_web_show_help(const char* text, int bytes);
+void korv_web_page_key(int which);
 }
 
 namespace korv::web {
@@ -30,10 +35,23 @@ int Bytes(std::string_view text) {
   return static_cast<int>(text.size());
 }
 
+// The longest the game works before the page gets its turn (its events,
+// its drawing, the Stop button): well inside a frame or two.
+constexpr std::int64_t kWorkSliceMs = 25;
+
+// The keys the page takes from the game, as the window does: `?` at an
+// empty command line opens the help, Tab the map.
+constexpr int kHelpKey = 0;
+constexpr int kMapKey = 1;
+
 }  // namespace
 
 bool WebHost::KeyPressed(std::string_view dom_key, std::uint8_t modifiers) {
   const std::optional<Key> key = KeyFromDom(dom_key, modifiers);
+  if (key == CtrlKey('c')) {
+    RequestStop();
+    return true;
+  }
   if (key) keys_.Push(*key);
   return key.has_value();
 }
@@ -68,24 +86,45 @@ const std::string& WebHost::WordAt(int row, int column) {
 KeyEvent WebHost::NextKey(int timeout_ms) {
   TypeDueClicks();
   if (keys_.Empty() && timeout_ms != 0) {
-    Present();
+    Present(reading_line_);
     resume_.WritePending(*this);
-    // Woken by a key or a click, or by the time-out's timer; the page sets
-    // no timer for a wait without limit.
-    while (keys_.Empty() && !pending_clicks_.Due() && korv_web_wait(timeout_ms) == 0) {
+    // Woken by a key or a click, by the page's Stop, or by the time-out's
+    // timer; the page sets no timer for a wait without limit.
+    while (keys_.Empty() && !pending_clicks_.Due() && !stop_requested_ &&
+           korv_web_wait(timeout_ms) == 0) {
     }
+    last_yield_ms_ = NowMs();
     TypeDueClicks();
   }
+  if (stop_requested_) return {KeyStatus::kInterrupted, {}};
   if (keys_.Empty()) return {KeyStatus::kTimedOut, {}};
+  const Key key = keys_.Pop();
   pending_clicks_.KeyTaken();
-  return {KeyStatus::kKey, keys_.Pop()};
+  if (reading_line_ && (key == SpecialKey(KeyCode::kTab) ||
+                        (key == CharacterKey('?') && screen_.AtEmptyCommandLine()))) {
+    korv_web_page_key(key == SpecialKey(KeyCode::kTab) ? kMapKey : kHelpKey);
+    return NextKey(timeout_ms);
+  }
+  return {KeyStatus::kKey, key};
 }
 
 SleepOutcome WebHost::Sleep(int duration_ms) {
+  if (stop_requested_) return SleepOutcome::kInterrupted;
   if (duration_ms <= 0) return SleepOutcome::kSlept;
   Present();
   korv_web_sleep(duration_ms);
-  return SleepOutcome::kSlept;
+  last_yield_ms_ = NowMs();
+  return stop_requested_ ? SleepOutcome::kInterrupted : SleepOutcome::kSlept;
+}
+
+bool WebHost::InterruptRequested() {
+  if (!stop_requested_ && NowMs() - last_yield_ms_ >= kWorkSliceMs) {
+    // The screen as it stands, so a page that yields shows the game going.
+    Present();
+    korv_web_yield();
+    last_yield_ms_ = NowMs();
+  }
+  return stop_requested_;
 }
 
 std::int64_t WebHost::NowMs() {
@@ -109,6 +148,7 @@ void WebHost::Notice(std::string_view text) {
 }
 
 void WebHost::Waiting(InputKind kind) {
+  reading_line_ = kind != InputKind::kKey;
   korv_web_waiting(static_cast<int>(kind));
 }
 
@@ -133,8 +173,18 @@ std::string WebHost::PictureDescription() const {
   return "Picture of " + utf8;
 }
 
-void WebHost::Present() {
-  ComposeScreen(screen_, screen_, true, image_);
+void WebHost::SendMap() const {
+  const std::string svg = map_ ? MapSvg(map_->Record()) : std::string();
+  korv_web_show_map(svg.data(), Bytes(svg));
+}
+
+void WebHost::SendHelp() {
+  const std::string text = PageHelpText();
+  korv_web_show_help(text.data(), Bytes(text));
+}
+
+void WebHost::Present(bool cursor_shown) {
+  ComposeScreen(screen_, screen_, cursor_shown, image_);
   const std::size_t count = static_cast<std::size_t>(image_.width_px) * image_.height_px;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t p = image_.pixels[i];

@@ -28,6 +28,19 @@ mergeInto(LibraryManager.library, {
       setTimeout(function() { wakeUp(0); }, duration_ms);
     });
   },
+  // The page's turn in the middle of the game's work: a message to itself
+  // comes back after the events waiting, without a timer's clamping.
+  korv_web_yield__deps: ['$Asyncify'],
+  korv_web_yield: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function() {
+        channel.port1.close();
+        wakeUp(0);
+      };
+      channel.port2.postMessage(0);
+    });
+  },
   // The automatic snapshot's zlib streams, through the browser's own
   // CompressionStream and DecompressionStream; the game waits for them.
   // Each wakes it with the bytes written to out, or -1.
@@ -86,6 +99,16 @@ mergeInto(LibraryManager.library, {
   },
   korv_web_report: function(text, bytes) {
     Module.korv.report(UTF8ToString(text, bytes));
+  },
+  korv_web_show_help: function(text, bytes) {
+    Module.korv.help(UTF8ToString(text, bytes));
+  },
+  // A key the page takes (0 help, 1 map), handled once the game waits.
+  korv_web_page_key: function(which) {
+    queueMicrotask(function() { Module.korv.pageKey(which); });
+  },
+  korv_web_show_map: function(svg, bytes) {
+    Module.korv.map(UTF8ToString(svg, bytes));
   },
   korv_web_stored: function() {
     Module.korv.stored();

@@ -3,15 +3,24 @@
 // korv_web_text, and clicked words with korv_web_click, while the game waits.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/name_matching.h"
 #include "base/splitmix_random.h"
+#include "comforts/play_map.h"
 #include "comforts/session.h"
+#include "comforts/watcher_fan_out.h"
 #include "hosts/posix/file_printer.h"
 #include "hosts/web/web_files.h"
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_resume.h"
+#include "pictures/cga_image.h"
+#include "pictures/picture_file.h"
 #include "state/game.h"
 #include "state/program_exit.h"
 
@@ -29,8 +38,8 @@ WebHost* g_host = nullptr;
 // game goes, and gone on from when the page asks for it.
 class PageSession : public SessionComforts {
  public:
-  PageSession(WebHost& host, WebResume& writer, const std::string& saves, bool go_on)
-      : host_(host), writer_(writer), saves_(saves), go_on_(go_on) {}
+  PageSession(WebHost& host, WebResume& writer, PlayMap& map, const std::string& saves, bool go_on)
+      : host_(host), writer_(writer), map_(map), saves_(saves), go_on_(go_on) {}
 
   bool Open(Platform& platform) override {
     (void)platform;
@@ -38,14 +47,22 @@ class PageSession : public SessionComforts {
   }
 
   void Begin(Game& game) override {
-    game.turn_watcher = &writer_;
+    // The map first: the snapshot keeps it as it stands at the prompt.
+    turn_watchers_.Add(map_);
+    turn_watchers_.Add(writer_);
+    map_.Follow(&game);
+    game.turn_watcher = &turn_watchers_;
     host_.ShowRoomOf(&game);
+    host_.ShowMapFrom(&map_);
   }
 
   // A snapshot that cannot be read is reported and the game starts from its
   // beginning.
   bool Resume(std::optional<ResumeRecord>& record) override {
     if (go_on_) record = ReadWebResume(saves_, host_);
+    // A map that cannot be read starts afresh; the game resumes all the same.
+    if (record && !record->map.empty() && !map_.Restore(record->map, record->levels.size()))
+      host_.ReportLine("the map kept in the resume point cannot be read: it starts afresh");
     return true;
   }
 
@@ -59,6 +76,7 @@ class PageSession : public SessionComforts {
   int Finish(int status) override {
     host_.Screen().Flush();
     host_.ShowRoomOf(nullptr);
+    host_.ShowMapFrom(nullptr);
     host_.Present();
     return status;
   }
@@ -66,6 +84,8 @@ class PageSession : public SessionComforts {
  private:
   WebHost& host_;
   WebResume& writer_;
+  PlayMap& map_;
+  TurnWatcherFanOut turn_watchers_;
   const std::string& saves_;
   bool go_on_ = false;
 };
@@ -84,18 +104,20 @@ EMSCRIPTEN_KEEPALIVE int korv_web_run(const char* game_directory, const char* sa
   using namespace korv;
   using namespace korv::web;
   const std::string saves = save_directory;
-  WebResume writer(saves);
   // The page shows reports as they are, without the program's name.
   const SessionSettings settings{.report_prefix = ""};
   for (bool go_on = resume != 0;; go_on = false) {
-    auto host = std::make_unique<WebHost>(writer);
+    // The map and the snapshot of each game begin with it.
+    auto map = std::make_unique<PlayMap>();
+    auto writer = std::make_unique<WebResume>(saves, *map);
+    auto host = std::make_unique<WebHost>(*writer);
     g_host = host.get();
     WebFiles files(game_directory, saves, [] { korv_web_stored(); });
     FilePrinter printer(saves + "/PRINTER.TXT");
     SplitMixRandom random(static_cast<std::uint64_t>(seed));
     WebScreen& screen = host->Screen();
-    Platform platform{screen, screen, printer, files, random, *host, nullptr};
-    PageSession session(*host, writer, saves, go_on);
+    Platform platform{screen, screen, printer, files, random, *host, map.get()};
+    PageSession session(*host, *writer, *map, saves, go_on);
     if (const std::optional<int> status = RunSession(platform, settings, session)) {
       g_host = nullptr;
       return *status;
@@ -120,6 +142,52 @@ EMSCRIPTEN_KEEPALIVE int korv_web_click(int row, int column, int clicks) {
 // an empty string: the page shows the pointer of a link over it.
 EMSCRIPTEN_KEEPALIVE const char* korv_web_word_at(int row, int column) {
   return korv::web::g_host ? korv::web::g_host->WordAt(row, column).c_str() : "";
+}
+
+// The page's Stop button: the game ends as Ctrl+C ends it.
+EMSCRIPTEN_KEEPALIVE void korv_web_stop() {
+  if (korv::web::g_host) korv::web::g_host->RequestStop();
+}
+
+// Which of the chosen files (their names, one a line) the game would be
+// played from, by the program's own rule: its line, counted from 0, or -1.
+EMSCRIPTEN_KEEPALIVE int korv_web_database_name(const char* names_text) {
+  std::vector<std::string> names;
+  for (std::string_view rest = names_text; !rest.empty();) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    names.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  const std::optional<std::string> found = korv::GameDatabaseName(names);
+  if (!found) return -1;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == *found) return static_cast<int>(i);
+  return -1;
+}
+
+// The cover of a game in the page's library: its title picture (S000.PAK)
+// in game_directory drawn in its own colours into rgb, 320 by 200 pixels of
+// red, green and blue. Returns 1 when drawn, 0 for a game without one.
+EMSCRIPTEN_KEEPALIVE int korv_web_cover(const char* game_directory, std::uint8_t* rgb) {
+  korv::HostFileSystem files(game_directory);
+  auto buffer = std::make_unique<korv::PictureBytes>();
+  if (!korv::ReadPictureFile(files, "S000.PAK", *buffer)) return 0;
+  const korv::PictureHeader header = korv::ReadPictureHeader(*buffer);
+  auto video = std::make_unique<korv::VideoMemory>();
+  korv::DrawPictureData(*buffer, *video);
+  korv::RenderCgaImage(*video, header.Background, header.Palette,
+                       std::span<std::uint8_t, korv::kRgbImageBytes>(rgb, korv::kRgbImageBytes));
+  return 1;
+}
+
+// The text of the page's Help panel goes to the page.
+EMSCRIPTEN_KEEPALIVE void korv_web_help() {
+  korv::web::WebHost::SendHelp();
+}
+
+// The page's map button: the map of the rooms visited goes to the page.
+EMSCRIPTEN_KEEPALIVE void korv_web_map() {
+  if (korv::web::g_host) korv::web::g_host->SendMap();
 }
 
 // A typed character from the page. Returns 1 when the game takes it.

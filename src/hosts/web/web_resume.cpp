@@ -44,7 +44,8 @@ bool BrowserCompressor::Uncompress(std::string_view stream, std::string& out) {
 }
 
 void WebResume::AtCommandPrompt(const Game& game) {
-  TakeResumeParts(game, taken_);
+  map_.Save(game.undo, map_bytes_);
+  TakeResumeParts(game, taken_, map_bytes_);
   pending_ = true;
 }
 

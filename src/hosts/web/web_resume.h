@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "comforts/play_map.h"
 #include "comforts/resume_file.h"
 #include "hosts/posix/host_file_system.h"
 #include "state/game.h"
@@ -29,8 +30,10 @@ class BrowserCompressor : public ResumeCompressor {
 
 class WebResume : public TurnWatcher {
  public:
-  explicit WebResume(const std::string& save_directory)
-      : files_(save_directory), directory_(save_directory) {}
+  // map: kept in every record, as the desktop keeps it; it must have seen
+  // the prompt before the writer does.
+  WebResume(const std::string& save_directory, const PlayMap& map)
+      : files_(save_directory), directory_(save_directory), map_(map) {}
 
   void AtCommandPrompt(const Game& game) override;
   // Writes the record taken at the last prompt, if not yet written. A
@@ -40,6 +43,8 @@ class WebResume : public TurnWatcher {
  private:
   HostFileSystem files_;
   std::string directory_;
+  const PlayMap& map_;
+  std::string map_bytes_;  // the prompt's, its memory kept
   BrowserCompressor compressor_;
   ResumeParts taken_;
   bool pending_ = false;

@@ -3,8 +3,39 @@
 #include <algorithm>
 
 #include "screen/cp437.h"
+#include "screen/help_overlay.h"
 
 namespace korv::web {
+
+namespace {
+
+// The page's own keys and buttons, after the line editor's.
+constexpr HelpKey kPageKeys[] = {
+    {"Ctrl+C, Stop", "stop; Resume goes on"},
+    {"Map button", "the map, as Tab"},
+    {"Escape", "close this help"},
+};
+
+}  // namespace
+
+std::string PageHelpText() {
+  const HelpOverlay help(kPageKeys, HelpSummary{.options = {},
+                                                .config_path = "none: the page keeps its "
+                                                               "settings in this browser"});
+  ScreenText text;
+  help.DrawOverlay(text);
+  std::string lines;
+  for (int row = 1; row < kScreenRows - 1; ++row) {
+    std::string_view cells(
+        reinterpret_cast<const char*>(text.cells[static_cast<std::size_t>(row)].data()),
+        static_cast<std::size_t>(text.columns));
+    cells = cells.substr(0, cells.find_last_not_of(' ') + 1);
+    AppendCp437AsUtf8(cells, lines);
+    lines += '\n';
+  }
+  lines.erase(lines.find_last_not_of('\n') + 1);
+  return lines;
+}
 
 void WebScreen::Send(std::string_view cells) {
   utf8_.clear();

@@ -29,6 +29,12 @@ class TextSink {
   virtual void Beep() = 0;
 };
 
+// The help the page's Help panel shows: the desktop's F1 help with the
+// page's own keys, as plain lines (UTF-8, trailing blanks cut), without its
+// title and its last row (the panel has a heading of its own and is closed
+// by Escape or F1, not by any key).
+std::string PageHelpText();
+
 class WebScreen : public CellConsole {
  public:
   WebScreen(KeySource& keys, TextSink& sink) : CellConsole(&keys), sink_(sink) {}

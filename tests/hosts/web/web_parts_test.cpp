@@ -119,5 +119,20 @@ TEST_F(WebScreenTest, AScreenPutBackIsNotSentAgainButItsNoticeIs) {
   EXPECT_EQ(sink.game_text, "Time passes.\n");
 }
 
+TEST(WebHelp, TheDesktopsHelpWithThePagesKeysWithoutItsTitleAndAnyKeyRow) {
+  const std::string help = PageHelpText();
+  for (const char* words : {"Keys", "Up Down", "earlier command lines", "Tab", "Ctrl+C, Stop",
+                            "Commands the game takes", "PON POFF", "\\undo", "none given",
+                            "Configuration file: none: the page keeps its settings"})
+    EXPECT_NE(help.find(words), std::string::npos) << words;
+  EXPECT_EQ(help.find("Any key"), std::string::npos);
+  EXPECT_EQ(help.find(" \n"), std::string::npos) << "trailing blanks";
+  EXPECT_NE(help.back(), '\n');
+  // The overlay's title row is the panel's heading; its first row of keys
+  // leads.
+  EXPECT_EQ(help.substr(0, help.find('\n')), "");
+  EXPECT_EQ(help.substr(1, help.find('\n', 1) - 1).substr(0, 5), " Keys");
+}
+
 }  // namespace
 }  // namespace korv::web
