@@ -70,7 +70,7 @@ _korv() {
     mapfile -t COMPREPLY < <(compgen -W "green amber off" -- "$cur")
     return
     ;;
-  --screen-log | --printer | --transcript | --record | --map)
+  --screen-log | --printer | --transcript | --record | --map | --trace-file)
     _filedir
     return
     ;;

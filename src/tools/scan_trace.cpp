@@ -52,8 +52,14 @@ std::optional<SourceMapFile> SourceMapBeside(const std::string& game_directory) 
   if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
   Result<std::vector<std::uint8_t>> bytes = ReadToolFile(path);
   if (!bytes) return std::nullopt;
-  Result<SourceMapFile> map =
-      ReadSourceMap(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  return SourceMapIn(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                     game_directory);
+}
+
+std::optional<SourceMapFile> SourceMapIn(std::string_view text, const std::string& directory) {
+  std::error_code error;
+  const std::string& game_directory = directory;
+  Result<SourceMapFile> map = ReadSourceMap(text);
   if (!map) return std::nullopt;
   // The map's paths are relative to its own directory; the trace names them
   // as the author would open them from here.
@@ -69,6 +75,9 @@ std::optional<SourceMapFile> SourceMapBeside(const std::string& game_directory) 
 
 ScanTrace::ScanTrace(std::FILE* out, std::optional<SourceMapFile> map)
     : out_(out), map_(std::move(map)) {}
+
+ScanTrace::ScanTrace(std::string& text, std::optional<SourceMapFile> map)
+    : text_(&text), map_(std::move(map)) {}
 
 std::string ScanTrace::Named(const std::map<int, std::string>& names, int number) const {
   if (const auto found = names.find(number); map_ && found != names.end()) return found->second;
@@ -92,6 +101,10 @@ void ScanTrace::Line(const Game& game, const std::string& text) {
   std::string line = std::move(header_);
   header_.clear();
   line += ShownText(text) + "\n";
+  if (text_) {
+    *text_ += line;
+    return;
+  }
   if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() && write_error_ == 0)
     write_error_ = errno != 0 ? errno : EIO;
   std::fflush(out_);
@@ -148,7 +161,9 @@ void ScanTrace::EntryMatched(const Game& game) {
 }
 
 void ScanTrace::ConditionTested(const Game& game, const ConditionTest& test) {
-  ++condition_;
+  // Numbered as the source writes them: an entry without conditions holds
+  // an "always" of its own, which is not counted.
+  if (test.code != 0) ++condition_;
   if (test.result) return;
   const GameState& s = game.state;
   const ConditionForm* form = ConditionFormFor(test.code);

@@ -30,11 +30,16 @@ namespace korv::authoring {
 // The source map beside the game's database, or nothing when there is none
 // or it cannot be read (the trace then names entries by number only).
 std::optional<SourceMapFile> SourceMapBeside(const std::string& game_directory);
+// A map's text as it would stand in the directory, its paths made relative
+// to the current directory; nothing when it cannot be read.
+std::optional<SourceMapFile> SourceMapIn(std::string_view text, const std::string& directory);
 
 class ScanTrace : public ScanObserver {
  public:
   // Writes to out, which the caller keeps open while the game runs.
   ScanTrace(std::FILE* out, std::optional<SourceMapFile> map);
+  // Appends to the text instead, which the caller keeps (and may clear).
+  ScanTrace(std::string& text, std::optional<SourceMapFile> map);
 
   void ScanBegins(const Game& game) override;
   void EntryLookedAt(const Game& game, Int16 noun) override;
@@ -55,6 +60,7 @@ class ScanTrace : public ScanObserver {
   std::string ArgumentText(ArgKind kind, int value) const;
 
   std::FILE* out_ = nullptr;
+  std::string* text_ = nullptr;
   std::optional<SourceMapFile> map_;
   Int16 noun_ = 0;      // the noun field of the entry looked at
   int condition_ = 0;   // the conditions of the entry tested so far

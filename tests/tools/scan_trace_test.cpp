@@ -140,6 +140,28 @@ TEST(ScanTrace, TellsTheScanInTheSourcesTerms) {
   }
 }
 
+// korv test --trace puts the trace of the line whose answer did not fit
+// beside the mismatch, and only that line's.
+TEST(ScanTrace, TheWalkthroughsFirstMismatchComesWithItsTrace) {
+  const fs::path dir = testing::ScratchDirectory("scan-trace-test");
+  std::ofstream(dir / "trace.kvs") << kWorld
+                                   << "on take lamp\n  if here lamp_item and lit\n  take "
+                                      "lamp_item \"Taken.\"\nend\n";
+  std::ofstream(dir / "w.walk") << "game trace.kvs\n> 80\n> WAIT\n> TAKE LAMP\nTaken.\n";
+  const auto run =
+      testing::RunKorvProgramWith("env -C " + dir.string(), "test --trace w.walk", "", false);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("  | I can't do that yet.\n  | YOU, I WANT YOU TO\n"
+                         "trace:\n"
+                         "  command TAKE LAMP (verb 1, noun 1)\n"
+                         "  trace.kvs:15: entry 0: condition 2 false: flag lit (lit is clear)\n"
+                         "  trace.kvs:15: entry 0: conditions fail\n"
+                         "1 walkthrough: 0 passed, 1 failed\n"),
+            std::string::npos)
+      << run.out;
+  fs::remove_all(dir);
+}
+
 TEST(ScanTrace, AFileThatCannotBeWrittenIsSaidBeforePlay) {
   const fs::path dir = testing::ScratchDirectory("scan-trace-unwritable");
   const std::string game = CompiledGame(dir, "on wait\n  \"Time passes.\"\nend\n");
