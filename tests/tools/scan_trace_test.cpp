@@ -140,6 +140,26 @@ TEST(ScanTrace, TellsTheScanInTheSourcesTerms) {
   }
 }
 
+// The developer mode's own traces are part of the screen and stay as they
+// are; the author's trace goes beside them, to standard error only.
+TEST(ScanTrace, TheDeveloperModesTracesStayOnTheScreenAsTheyAre) {
+  const fs::path dir = testing::ScratchDirectory("scan-trace-developer");
+  const std::string game =
+      CompiledGame(dir, "on take lamp\n  if here lamp_item and lit\n  \"Taken.\"\nend\n");
+  // -1 to the columns question turns the developer traces on.
+  const std::string play = "--ui plain --no-pause --seed 1 --developer ";
+  const auto traced = testing::RunKorvProgram(play + "--trace " + game, "-1\n1\ntake lamp\n");
+  const auto plain = testing::RunKorvProgram(play + game, "-1\n1\ntake lamp\n");
+  EXPECT_NE(plain.screen_log.find("CMD: 0 -1 P LGL: 2 =-1 LGL: 8"), std::string::npos)
+      << plain.screen_log;
+  EXPECT_EQ(traced.screen_log, plain.screen_log);
+  EXPECT_EQ(traced.out, plain.out);
+  EXPECT_NE(WithFileName(traced.err).find("trace.kvs:15: entry 0: condition 2 false: flag lit"),
+            std::string::npos)
+      << traced.err;
+  fs::remove_all(dir);
+}
+
 // korv test --trace puts the trace of the line whose answer did not fit
 // beside the mismatch, and only that line's.
 TEST(ScanTrace, TheWalkthroughsFirstMismatchComesWithItsTrace) {
