@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "support/run_program.h"
@@ -46,8 +45,16 @@ std::string CompiledGame(const fs::path& dir, const std::string& entries) {
 
 // The trace names the source as seen from where korv runs: the test names
 // it by the file alone.
-std::string WithFileName(const std::string& trace) {
-  return std::regex_replace(trace, std::regex("[^ \n]*trace\\.kvs:"), "trace.kvs:");
+std::string WithFileName(std::string trace) {
+  constexpr std::string_view kName = "trace.kvs:";
+  for (std::size_t at = trace.find(kName); at != std::string::npos;
+       at = trace.find(kName, at + kName.size())) {
+    const std::size_t start = trace.find_last_of(" \n", at);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    trace.erase(from, at - from);
+    at = from;
+  }
+  return trace;
 }
 
 std::string ReadFile(const fs::path& path) {
