@@ -51,6 +51,8 @@ class Coverage : public ScanObserver {
   // each was reached, and every condition as two branches of its entry's
   // line (true, then false).
   std::string Lcov() const;
+  // Whether the game's source map is known (without it Lcov has nothing).
+  bool HasMap() const { return map_.has_value(); }
 
  private:
   // The game's parts, learned from the first run's tables.

@@ -440,6 +440,9 @@ bool WriteCoverage(
     for (const std::string& line : coverage->Unreached())
       std::printf("  %s\n", ShownText(line).c_str());
     lcov += coverage->Lcov();
+    if (!file.empty() && !coverage->HasMap())
+      std::fprintf(stderr, "korv test: %s has no source map (%s): the lcov file leaves it out\n",
+                   ShownText(game).c_str(), std::string(kSourceMapName).c_str());
   }
   if (file.empty()) return true;
   const fs::path path(file);
