@@ -220,7 +220,8 @@ void ScanTrace::ConditionTested(const Game& game, const ConditionTest& test) {
           }
           case ArgKind::kRoom:
             text += " " + Named(names ? names->rooms : kNone, a);
-            seen = "the player is in room " + std::to_string(s.PlayerRoom());
+            seen =
+                "the player is in " + subject(names ? names->rooms : kNone, "room", s.PlayerRoom());
             break;
           case ArgKind::kFlag:
             text += " " + Named(names ? names->flags : kNone, a);

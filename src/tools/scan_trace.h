@@ -15,6 +15,8 @@
 //   hollin.kvs:52: entry 19:   goto cellar
 //   automatic entries
 //   hollin.kvs:10: entry 2: passed over: chance 30%, drew 71
+//   command WEST (verb 4)
+//   hollin.kvs:337: entry 23: condition 1 false: at gate (the player is in shed)
 
 #include <cstdio>
 #include <map>
