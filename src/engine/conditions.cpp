@@ -282,18 +282,21 @@ bool Evaluate(Game& game, Watch& watch) {
       if (last) break;
       continue;
     }
+    const bool negated = e.negate != NegateMode::kNone;
     if (word.code == kControlCode) {
       result = e.ConditionValue;
       e.ConditionValue = PopGroup(game, e);
+      watch.Tested(game, {word.code, word.argument, {}, false, Negated(e, result), negated});
     } else if (action_format::TakesSecondWord(word.code)) {
       const ConditionWord second = ReadConditionWord(game);
       if (PastTableEnd(game)) return fail();
       last = second.last;
       result = TestPair(game, e, word, second.argument);
-      watch.Tested(game, {word.code, word.argument, second.argument, true, Negated(e, result)});
+      watch.Tested(game,
+                   {word.code, word.argument, second.argument, true, Negated(e, result), negated});
     } else {
       result = TestSingle(game, word);
-      watch.Tested(game, {word.code, word.argument, {}, false, Negated(e, result)});
+      watch.Tested(game, {word.code, word.argument, {}, false, Negated(e, result), negated});
     }
     if (!Join(game, e, result)) return fail();
     if (last) break;

@@ -28,8 +28,11 @@ struct ConditionTest {
   Argument first;
   Argument second;  // of a test of two words
   bool two_words = false;
-  bool result = false;  // after any negation
+  bool result = false;   // after any negation
+  bool negated = false;  // the source wrote "not" before it
 };
+// A group of conditions, as a whole, is told when it closes: a test with
+// the control code (action_format::kControlCode) and the group's value.
 
 class ScanObserver {
  public:

@@ -161,6 +161,12 @@ void ScanTrace::EntryMatched(const Game& game) {
 }
 
 void ScanTrace::ConditionTested(const Game& game, const ConditionTest& test) {
+  // A group is told as a whole when it closes.
+  if (test.code == action_format::kControlCode) {
+    if (!test.result)
+      Line(game, EntryPlace(game) + (test.negated ? "not (group) false" : "group false"));
+    return;
+  }
   // Numbered as the source writes them: an entry without conditions holds
   // an "always" of its own, which is not counted.
   if (test.code != 0) ++condition_;
@@ -241,8 +247,8 @@ void ScanTrace::ConditionTested(const Game& game, const ConditionTest& test) {
       if (test.two_words) text += " " + std::to_string(b);
       break;
   }
-  Line(game, EntryPlace(game) + "condition " + std::to_string(condition_) + " false: " + text +
-                 (seen.empty() ? "" : " (" + seen + ")"));
+  Line(game, EntryPlace(game) + "condition " + std::to_string(condition_) + " false: " +
+                 (test.negated ? "not " : "") + text + (seen.empty() ? "" : " (" + seen + ")"));
 }
 
 void ScanTrace::ConditionsEnd(const Game& game, bool hold) {

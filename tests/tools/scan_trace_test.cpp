@@ -94,6 +94,17 @@ TEST(ScanTrace, TellsTheScanInTheSourcesTerms) {
        "trace.kvs:22: entry 2: runs\n"
        "trace.kvs:22: entry 2:   take iron_key\n"
        "trace.kvs:22: entry 2:   say message 4 \"Iron.\"\n"},
+      // "not" is shown where the source wrote it; a group as a whole.
+      {"negated conditions and groups",
+       "on take lamp\n  if not here lamp_item or lit\n  \"Gone.\"\nend\n"
+       "on take lamp\n  if not (here lamp_item and not lit)\n  \"Gone.\"\nend\n",
+       "80\ntake lamp\n", "1",
+       "command TAKE LAMP (verb 1, noun 1)\n"
+       "trace.kvs:15: entry 0: condition 1 false: not here lamp_item (lamp_item is in room 1)\n"
+       "trace.kvs:15: entry 0: condition 2 false: flag lit (lit is clear)\n"
+       "trace.kvs:15: entry 0: conditions fail\n"
+       "trace.kvs:19: entry 1: not (group) false\n"
+       "trace.kvs:19: entry 1: conditions fail\n"},
       {"an automatic entry with a chance",
        "auto 50%\n  \"A draught.\"\nend\n"
        "on wait\n  \"Time passes.\"\nend\n",
