@@ -10,13 +10,6 @@ namespace korv::authoring {
 
 namespace {
 
-// The index of the message a message code names, or -1.
-int MessageIndex(int code) {
-  if (code >= 0 && code < 52) return code;
-  if (code >= 128) return code - 76;
-  return -1;
-}
-
 // The conditions counted: not the control words, nor the "always" that an
 // entry without conditions holds.
 bool IsTest(int code) {
@@ -53,7 +46,7 @@ void Coverage::Learn(const Game& game) {
         if (IsTest(c.condition.code)) ++entry.conditions;
       for (const action_format::DecodedCommand& c : walked.decoded->commands) {
         if (action_format::IsCommand(c.code) || c.code == 0) continue;
-        const int m = MessageIndex(c.code);
+        const int m = MessageOfCode(c.code);
         if (const std::string* text = m >= 0 ? s.Message(m) : nullptr)
           messages_.try_emplace(
               m, Part{m,
@@ -160,7 +153,7 @@ void Coverage::ConditionsEnd(const Game& game, bool hold) {
 void Coverage::CommandRuns(const Game& game, int code) {
   (void)game;
   if (action_format::IsCommand(code)) return;
-  if (const auto message = messages_.find(MessageIndex(code)); message != messages_.end())
+  if (const auto message = messages_.find(MessageOfCode(code)); message != messages_.end())
     ++message->second.reached;
 }
 

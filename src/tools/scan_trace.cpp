@@ -37,13 +37,6 @@ bool Within(const std::array<Int16, kSize>&, int slot) {
   return slot >= 0 && static_cast<std::size_t>(slot) < kSize;
 }
 
-// The index of the message a message code names, or -1.
-int MessageIndex(int code) {
-  if (code >= 0 && code < 52) return code;
-  if (code >= 128) return code - 76;
-  return -1;
-}
-
 }  // namespace
 
 std::optional<SourceMapFile> SourceMapBeside(const std::string& game_directory) {
@@ -269,7 +262,7 @@ std::string ScanTrace::ArgumentText(ArgKind kind, int value) const {
     case ArgKind::kCounter:
       return Named(names.counters, value);
     case ArgKind::kMessageCode:
-      return Named(names.messages, MessageIndex(value));
+      return Named(names.messages, MessageOfCode(value));
     default:
       return std::to_string(value);
   }
@@ -278,7 +271,7 @@ std::string ScanTrace::ArgumentText(ArgKind kind, int value) const {
 void ScanTrace::CommandRuns(const Game& game, int code) {
   std::string text;
   if (!IsOpcode(code)) {
-    const int index = MessageIndex(code);
+    const int index = MessageOfCode(code);
     text = "say message " + std::to_string(index);
     if (map_)
       if (const auto found = map_->names.messages.find(index); found != map_->names.messages.end())
