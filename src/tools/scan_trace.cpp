@@ -50,15 +50,14 @@ std::optional<SourceMapFile> SourceMapBeside(const std::string& game_directory) 
 }
 
 std::optional<SourceMapFile> SourceMapIn(std::string_view text, const std::string& directory) {
-  std::error_code error;
-  const std::string& game_directory = directory;
   Result<SourceMapFile> map = ReadSourceMap(text);
   if (!map) return std::nullopt;
   // The map's paths are relative to its own directory; the trace names them
   // as the author would open them from here.
   for (std::string& file : map->files) {
+    std::error_code error;
     const std::filesystem::path beside =
-        (std::filesystem::path(game_directory) / file).lexically_normal();
+        (std::filesystem::path(directory) / file).lexically_normal();
     const std::filesystem::path here =
         std::filesystem::relative(std::filesystem::absolute(beside, error), error);
     file = (error || here.empty() ? beside : here).generic_string();
