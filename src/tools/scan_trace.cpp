@@ -97,9 +97,12 @@ void ScanTrace::Line(const Game& game, const std::string& text) {
     *text_ += line;
     return;
   }
-  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() && write_error_ == 0)
-    write_error_ = errno != 0 ? errno : EIO;
-  std::fflush(out_);
+  // Flushed at every line, so that a trace followed while the game runs is
+  // whole; a full disk shows at the flush.
+  errno = 0;
+  const bool written =
+      std::fwrite(line.data(), 1, line.size(), out_) == line.size() && std::fflush(out_) == 0;
+  if (!written && write_error_ == 0) write_error_ = errno != 0 ? errno : EIO;
 }
 
 void ScanTrace::ScanBegins(const Game& game) {
