@@ -11,8 +11,8 @@ _korv() {
   _init_completion || return
 
   # Options that take no value, and those that take one.
-  local flags="--demo --developer --no-pause --strict --verbose --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config"
-  local valued="--ui --screen-log --seed --printer --snapshots --transcript --record --map --palette --monochrome --speak-option"
+  local flags="--demo --developer --no-pause --strict --verbose --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config --trace"
+  local valued="--ui --screen-log --seed --printer --snapshots --transcript --record --map --palette --monochrome --speak-option --trace-file"
   # Subcommands: a first word that is one of these is not a directory.
   local subcommands="compile decompile list check map picture test"
   # The front-ends of the build and their options.
@@ -70,7 +70,7 @@ _korv() {
     mapfile -t COMPREPLY < <(compgen -W "green amber off" -- "$cur")
     return
     ;;
-  --screen-log | --printer | --transcript | --record | --map)
+  --screen-log | --printer | --transcript | --record | --map | --trace-file)
     _filedir
     return
     ;;

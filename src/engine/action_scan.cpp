@@ -11,6 +11,7 @@
 #include "engine/arguments.h"
 #include "engine/conditions.h"
 #include "engine/run_commands.h"
+#include "engine/scan_observer.h"
 #include "output/number_text.h"
 #include "output/writer.h"
 #include "state/game.h"
@@ -167,15 +168,32 @@ bool MatchListAccepts(Game& game, int list_end) {
   }
 }
 
+// What the observer is told of an entry passed over, out of the scan's way.
+[[gnu::cold]] [[gnu::noinline]] void TellPassed(ScanObserver& observer, const Game& game,
+                                                PassReason reason, int value) {
+  observer.EntryPassed(game, reason, value);
+}
+[[gnu::cold]] [[gnu::noinline]] void TellLookedAt(ScanObserver& observer, const Game& game,
+                                                  Int16 noun) {
+  observer.EntryLookedAt(game, noun);
+}
+
 // The chance and noun test, then the match-list test of a command-scan
-// entry. The scan position is on the entry's noun field.
-Step TestChanceAndWords(Game& game, Int16 verb, Int16 noun) {
+// entry. The scan position is on the entry's noun field. Inline in the
+// scan.
+[[gnu::always_inline]] inline Step TestChanceAndWords(Game& game, Int16 verb, Int16 noun) {
   ScanState& scan = game.scan;
   const ParsedCommand& c = game.parser.command;
+  ScanObserver* const observer = game.scan_observer;
+  if (observer) TellLookedAt(*observer, game, noun);
   const bool has_chance = (c.Verb == 0 && !scan.ContinuePending) || (verb == 0 && noun != 0);
   if (has_chance) {
-    if (DrawPercent(game) > noun) return Step::kPassOver;
+    if (const int drawn = DrawPercent(game); drawn > noun) {
+      if (observer) TellPassed(*observer, game, PassReason::kChance, drawn);
+      return Step::kPassOver;
+    }
   } else if (noun != 0 && noun != c.Noun) {
+    if (observer) TellPassed(*observer, game, PassReason::kNoun, noun);
     return Step::kPassOver;
   }
   // Automatic and continuation entries have their conditions right after
@@ -185,7 +203,9 @@ Step TestChanceAndWords(Game& game, Int16 verb, Int16 noun) {
   const int list_end = scan.position + action_format::MatchListElements(scan.header);
   const bool accepted = MatchListAccepts(game, list_end);
   scan.position = list_end;
-  return accepted ? Step::kAccept : Step::kPassOver;
+  if (accepted) return Step::kAccept;
+  if (observer) TellPassed(*observer, game, PassReason::kMatchList, 0);
+  return Step::kPassOver;
 }
 
 struct EntryFields {
@@ -309,7 +329,9 @@ Step AcceptEntry(Game& game) {
   ScanState& scan = game.scan;
   game.parser.CommandRejected = false;
   TraceAcceptedEntry(game);
-  if (!EvaluateConditions(game)) {
+  ScanObserver* const observer = game.scan_observer;
+  if (observer) observer->EntryMatched(game);
+  if (!(observer ? EvaluateConditions(game, *observer) : EvaluateConditions(game))) {
     WriteFlag(game, flag::kConditionsFailed, true);
     return Step::kPassOver;
   }
@@ -380,6 +402,7 @@ void FinishScan(Game& game) {
 ScanOutcome ActionScan(Game& game) {
   ScanState& scan = game.scan;
   ResetScan(game);
+  if (game.scan_observer) game.scan_observer->ScanBegins(game);
   // A command scan never reads the automatic entries at the table's head.
   if (game.parser.command.Verb != 0 && scan.FirstVerbEntry) {
     scan.position = scan.FirstVerbEntry->entry_start - 1;

@@ -8,6 +8,7 @@
 #include "engine/access.h"
 #include "engine/action_format.h"
 #include "engine/arguments.h"
+#include "engine/scan_observer.h"
 #include "output/number_text.h"
 #include "output/writer.h"
 #include "state/game.h"
@@ -65,7 +66,8 @@ bool AnyItemAt(Game& game, Int16 location) {
   return false;
 }
 
-bool TestSingle(Game& game, const ConditionWord& w) {
+// Inline in the evaluation, which runs for every entry whose words fit.
+[[gnu::always_inline]] inline bool TestSingle(Game& game, const ConditionWord& w) {
   const Argument& a = w.argument;
   const Int16 room = game.state.PlayerRoom();
   const Int16 current = game.state.Counter(counter::kCurrentCounter);
@@ -103,7 +105,8 @@ bool TestSingle(Game& game, const ConditionWord& w) {
   }
 }
 
-bool TestPair(Game& game, const Evaluation& e, const ConditionWord& w, const Argument& b) {
+[[gnu::always_inline]] inline bool TestPair(Game& game, const Evaluation& e, const ConditionWord& w,
+                                            const Argument& b) {
   const Argument& a = w.argument;
   switch (w.code) {
     case 5:
@@ -241,13 +244,35 @@ bool Join(Game& game, Evaluation& e, bool result) {
   return word;
 }
 
-}  // namespace
+// The unobserved evaluation: every call of it is empty and inlined away.
+struct Unobserved {
+  void Tested(const Game&, const ConditionTest&) {}
+  void End(const Game&, bool) {}
+};
 
-bool EvaluateConditions(Game& game) {
+// The evaluation told to an observer.
+struct Observed {
+  ScanObserver& observer;
+  void Tested(const Game& game, const ConditionTest& test) { observer.ConditionTested(game, test); }
+  void End(const Game& game, bool hold) { observer.ConditionsEnd(game, hold); }
+};
+
+// The result of a test after the negation that Join will apply, for an
+// observer (Join itself keeps the negation's state).
+bool Negated(const Evaluation& e, bool result) {
+  return e.negate == NegateMode::kNone ? result : !result;
+}
+
+template <typename Watch>
+bool Evaluate(Game& game, Watch& watch) {
+  const auto fail = [&game, &watch] {
+    watch.End(game, false);
+    return false;
+  };
   Evaluation e;
   for (;;) {
     const ConditionWord word = ReadConditionWord(game);
-    if (PastTableEnd(game)) return false;
+    if (PastTableEnd(game)) return fail();
     if (game.settings.DebugLevel >= 2) Trace(game, "LGL:", word.code);
     bool last = word.last;
     bool result = true;
@@ -257,26 +282,44 @@ bool EvaluateConditions(Game& game) {
       if (last) break;
       continue;
     }
+    const bool negated = e.negate != NegateMode::kNone;
     if (word.code == kControlCode) {
       result = e.ConditionValue;
       e.ConditionValue = PopGroup(game, e);
+      watch.Tested(game, {word.code, word.argument, {}, false, Negated(e, result), negated});
     } else if (action_format::TakesSecondWord(word.code)) {
       const ConditionWord second = ReadConditionWord(game);
-      if (PastTableEnd(game)) return false;
+      if (PastTableEnd(game)) return fail();
       last = second.last;
       result = TestPair(game, e, word, second.argument);
+      watch.Tested(game,
+                   {word.code, word.argument, second.argument, true, Negated(e, result), negated});
     } else {
       result = TestSingle(game, word);
+      watch.Tested(game, {word.code, word.argument, {}, false, Negated(e, result), negated});
     }
-    if (!Join(game, e, result)) return false;
+    if (!Join(game, e, result)) return fail();
     if (last) break;
   }
   if (e.DeferFailure) {
     e.DeferFailure = false;
-    if (!StillHolds(game, e)) return false;
+    if (!StillHolds(game, e)) return fail();
   }
+  watch.End(game, true);
   if (game.settings.DebugLevel != 0) PrintWrapped(game, " DID");
   return true;
+}
+
+}  // namespace
+
+bool EvaluateConditions(Game& game) {
+  Unobserved watch;
+  return Evaluate(game, watch);
+}
+
+bool EvaluateConditions(Game& game, ScanObserver& observer) {
+  Observed watch{observer};
+  return Evaluate(game, watch);
 }
 
 std::string_view CoreText(Game& game, int word) {

@@ -8,6 +8,7 @@
 #include "engine/arguments.h"
 #include "engine/commands.h"
 #include "engine/opcodes.h"
+#include "engine/scan_observer.h"
 #include "output/number_text.h"
 #include "output/writer.h"
 #include "state/game.h"
@@ -37,8 +38,8 @@ void PrintMessage(Game& game, int code) {
   Fatal(std::move(report));
 }
 
-// Carries out one command whose code has just been read.
-CommandEffect DispatchCommand(Game& game, Opcode op) {
+// Carries out one command whose code has just been read. Inline in the list.
+[[gnu::always_inline]] inline CommandEffect DispatchCommand(Game& game, Opcode op) {
   if (game.settings.DebugLevel >= 2) {
     std::string trace = "ACT:";
     AppendNumberText(trace, CodeOf(op));
@@ -57,13 +58,16 @@ CommandEffect DispatchCommand(Game& game, Opcode op) {
   return CommandEffect::kContinue;
 }
 
-}  // namespace
-
-CommandEffect RunCommands(Game& game) {
+// Tells the observer, when there is one, of each code carried out; the
+// unobserved list's instantiation has no test for it.
+template <bool kObserved>
+CommandEffect RunList(Game& game) {
   ScanState& scan = game.scan;
   const int end_position = scan.position + action_format::CommandListElements(scan.header);
   for (;;) {
     const int code = ReadNumber(game);
+    if constexpr (kObserved)
+      if (code != 0) game.scan_observer->CommandRuns(game, code);
     if (IsOpcode(code)) {
       const CommandEffect effect = DispatchCommand(game, OpcodeOf(code));
       if (effect != CommandEffect::kContinue) return effect;
@@ -75,6 +79,12 @@ CommandEffect RunCommands(Game& game) {
     // A list cut off by the table's end ends there, as the table does.
     if (scan.position == end_position || PastTableEnd(game)) return CommandEffect::kContinue;
   }
+}
+
+}  // namespace
+
+CommandEffect RunCommands(Game& game) {
+  return game.scan_observer ? RunList<true>(game) : RunList<false>(game);
 }
 
 }  // namespace korv

@@ -22,6 +22,9 @@ const char* UsageText() {
          "  --strict            adventure errors end the program\n"
          "  --verbose           say what the front-end does without (a silent beep)\n"
          "  --snapshots DIR     a PNG of the screen at every input wait, DIR/0001.png, ...\n"
+         "  --trace             the action scan's entries, conditions and commands\n"
+         "                      in the source's terms, to standard error\n"
+         "  --trace-file FILE   the trace to FILE\n"
          "  --help              this text\n"
          "  --version           the version of korv\n"
          "  --                  ends the options (for a DIR that begins with -)\n";
@@ -110,6 +113,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
       if (errno != 0 || *end != '\0') return {std::nullopt, "--seed needs an unsigned number"};
       options.seed = seed;
+    } else if (a == "--trace") {
+      options.trace = true;
+    } else if (a == "--trace-file") {
+      if (!value(options.trace_file) || options.trace_file.empty())
+        return {std::nullopt, "--trace-file needs a file"};
+      options.trace = true;
     } else if (a == "--developer") {
       options.developer = true;
     } else if (a == "--no-pause") {

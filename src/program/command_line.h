@@ -28,6 +28,10 @@ struct CommandLineOptions {
   bool completion_words = false;
   bool version = false;
   bool demo = false;  // play the demo adventure installed with the program
+  // The author's trace of the action scan: to standard error, or to
+  // trace_file when one is given.
+  bool trace = false;
+  std::string trace_file;
   ComfortOptions comforts;
   FrontEndSettings front_end;  // the options of the built front-ends' own
 };

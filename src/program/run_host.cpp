@@ -25,6 +25,7 @@
 #include "program/game_argument.h"
 #include "program/run_summary.h"
 #include "state/game.h"
+#include "tools/scan_trace.h"
 
 namespace korv {
 
@@ -87,6 +88,7 @@ class ProgramSession : public SessionComforts {
       }
       watchers_.Add(*snapshots_);
     }
+    if (options_.trace && !OpenTrace()) return false;
     if (!comforts_.Open(options_.comforts, interactive_, console, game_directory_, seed_,
                         options_.developer))
       return false;
@@ -97,7 +99,10 @@ class ProgramSession : public SessionComforts {
     return true;
   }
 
-  void Begin(Game& game) override { comforts_.Begin(game); }
+  void Begin(Game& game) override {
+    comforts_.Begin(game);
+    if (trace_) game.scan_observer = trace_.get();
+  }
 
   bool Resume(std::optional<ResumeRecord>& record) override { return comforts_.Resume(record); }
 
@@ -107,7 +112,16 @@ class ProgramSession : public SessionComforts {
   }
 
   int Finish(int status) override {
-    const bool records_whole = !opened_ || comforts_.Finish();
+    bool records_whole = !opened_ || comforts_.Finish();
+    if (trace_file_) {
+      const int error = trace_->WriteError();
+      if ((std::fclose(trace_file_) != 0 || error != 0) && records_whole) {
+        after_finish_ += "korv: cannot write the trace " + options_.trace_file + ": " +
+                         std::strerror(error != 0 ? error : errno) + "\n";
+        records_whole = false;
+      }
+      trace_file_ = nullptr;
+    }
     const int finished = front_end_.Finish(status);
     std::fputs(after_finish_.c_str(), stderr);
     const bool snapshot_failed = opened_ && snapshots_ && snapshots_->FirstFailure();
@@ -119,6 +133,24 @@ class ProgramSession : public SessionComforts {
   }
 
  private:
+  // The trace names entries by their source lines when the source map is
+  // beside the database.
+  bool OpenTrace() {
+    std::FILE* out = stderr;
+    if (!options_.trace_file.empty()) {
+      trace_file_ = std::fopen(Absolute(options_.trace_file).c_str(), "w");
+      if (!trace_file_) {
+        after_finish_ = "korv: cannot write the trace " + options_.trace_file + ": " +
+                        std::strerror(errno) + "\n";
+        return false;
+      }
+      out = trace_file_;
+    }
+    trace_ =
+        std::make_unique<authoring::ScanTrace>(out, authoring::SourceMapBeside(game_directory_));
+    return true;
+  }
+
   const CommandLineOptions& options_;
   FrontEnd& front_end_;
   std::string game_directory_;
@@ -130,7 +162,9 @@ class ProgramSession : public SessionComforts {
   Comforts comforts_;
   WatcherFanOut watchers_;
   bool opened_ = false;
-  std::string after_finish_;  // what is said once the front-end is finished
+  std::string after_finish_;         // what is said once the front-end is finished
+  std::FILE* trace_file_ = nullptr;  // --trace-file; the trace goes to standard error without
+  std::unique_ptr<authoring::ScanTrace> trace_;
 };
 
 }  // namespace

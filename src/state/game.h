@@ -19,6 +19,7 @@
 namespace korv {
 
 struct Game;
+class ScanObserver;
 
 // Told at every command prompt, once the prompt's undo snapshot is taken
 // (game.undo.Pending()): the automatic resume snapshot is written there.
@@ -48,6 +49,8 @@ struct Game {
   FileReports file_reports;
   UndoHistory undo;
   TurnWatcher* turn_watcher = nullptr;
+  // The author's trace or the walkthroughs' coverage (engine/scan_observer.h).
+  ScanObserver* scan_observer = nullptr;
 };
 
 // Reports an adventure error at the current entry (see AdventureErrors).

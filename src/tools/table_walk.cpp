@@ -16,10 +16,6 @@ constexpr int kFlagTestCode = 8;
 constexpr int kFlagUnsetCode = 9;
 constexpr int kFirstRoomTextCode = 76;
 
-int MessageOfCode(int code) {
-  return code < af::kFirstCommand ? code : code - kFirstRoomTextCode;
-}
-
 class Walker {
  public:
   explicit Walker(TableUses& uses) : uses_(uses) {}
@@ -140,6 +136,10 @@ std::string WordOf(const std::string& word, int number) {
 }
 
 }  // namespace
+
+int MessageOfCode(int code) {
+  return code < af::kFirstCommand ? code : code - kFirstRoomTextCode;
+}
 
 std::span<const Int16> ActionElements(const GameState& state) {
   const int elements = std::clamp(state.HighestAction + 1, 0, kActionCapacity);

@@ -55,6 +55,10 @@ struct TableUses {
 // a game can reach the terminal as a control.
 std::string ShownText(std::string_view text);
 
+// The index of the message that a message code of a command list names
+// (codes below 52 directly, codes of 128 and more at code - 76).
+int MessageOfCode(int code);
+
 std::span<const Int16> ActionElements(const GameState& state);
 TableUses WalkTable(const GameState& state);
 

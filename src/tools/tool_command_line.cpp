@@ -36,11 +36,18 @@ ParsedToolArguments ParseToolArguments(std::span<const std::string> arguments,
       parsed.help = true;
       continue;
     }
-    const auto option = std::find_if(options.begin(), options.end(),
-                                     [&a](const ToolOption& o) { return o.name == a; });
+    const auto option = std::find_if(options.begin(), options.end(), [&a](const ToolOption& o) {
+      return o.name == a || (o.value_optional && a.size() > o.name.size() &&
+                             a.starts_with(o.name) && a[o.name.size()] == '=');
+    });
     if (option == options.end()) return {std::nullopt, "unknown option: " + a};
-    ToolArguments::Given given{a, ""};
-    if (!option->value.empty()) {
+    ToolArguments::Given given{std::string(option->name), ""};
+    if (option->value_optional) {
+      if (a.size() > option->name.size()) {
+        given.value = a.substr(option->name.size() + 1);
+        if (given.value.empty()) return {std::nullopt, a + " needs " + std::string(option->value)};
+      }
+    } else if (!option->value.empty()) {
       if (i + 1 >= arguments.size())
         return {std::nullopt, a + " needs " + std::string(option->value)};
       given.value = arguments[++i];
@@ -67,7 +74,10 @@ std::string ToolUsage(std::string_view name, std::string_view operands,
   text.push_back('\n');
   const auto line = [&text](const ToolOption& option) {
     std::string left(option.name);
-    if (!option.value.empty()) left.append(" ").append(option.value);
+    if (option.value_optional)
+      left.append("[=").append(option.value).append("]");
+    else if (!option.value.empty())
+      left.append(" ").append(option.value);
     AppendHelpLine(text, left, option.meaning, kMeaningColumn);
   };
   for (const ToolOption& option : options) line(option);

@@ -16,6 +16,9 @@ struct ToolOption {
   std::string_view name;     // as typed: "-o", "--svg"
   std::string_view value;    // the value's placeholder ("FILE"); empty for a switch
   std::string_view meaning;  // its line in the tool's --help
+  // The value may be left out; when given it is written NAME=VALUE, so that
+  // the word after the option stays an operand.
+  bool value_optional = false;
 };
 
 struct ToolArguments {

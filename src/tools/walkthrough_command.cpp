@@ -16,9 +16,12 @@
 #include "hosts/memory/memory_host.h"
 #include "language/compiler.h"
 #include "language/source_files.h"
+#include "language/source_map_file.h"
 #include "screen/cell_console.h"
 #include "state/game.h"
 #include "tools/compile_command.h"
+#include "tools/coverage.h"
+#include "tools/scan_trace.h"
 #include "tools/table_walk.h"
 #include "tools/tool_files.h"
 
@@ -102,22 +105,71 @@ class ScreenTranscript : public CellConsole {
   int open_column_ = 0;
 };
 
+// What watches a run's scan: its coverage, its trace, or both.
+class RunObservers : public ScanObserver {
+ public:
+  void Add(ScanObserver& observer) { observers_.push_back(&observer); }
+  bool Empty() const { return observers_.empty(); }
+
+  void ScanBegins(const Game& game) override {
+    for (ScanObserver* o : observers_) o->ScanBegins(game);
+  }
+  void EntryLookedAt(const Game& game, Int16 noun) override {
+    for (ScanObserver* o : observers_) o->EntryLookedAt(game, noun);
+  }
+  void EntryPassed(const Game& game, PassReason reason, int value) override {
+    for (ScanObserver* o : observers_) o->EntryPassed(game, reason, value);
+  }
+  void EntryMatched(const Game& game) override {
+    for (ScanObserver* o : observers_) o->EntryMatched(game);
+  }
+  void ConditionTested(const Game& game, const ConditionTest& test) override {
+    for (ScanObserver* o : observers_) o->ConditionTested(game, test);
+  }
+  void ConditionsEnd(const Game& game, bool hold) override {
+    for (ScanObserver* o : observers_) o->ConditionsEnd(game, hold);
+  }
+  void CommandRuns(const Game& game, int code) override {
+    for (ScanObserver* o : observers_) o->CommandRuns(game, code);
+  }
+
+ private:
+  std::vector<ScanObserver*> observers_;
+};
+
+// How a walkthrough is played besides its checks.
+struct RunWatch {
+  bool bless = false;
+  bool trace = false;            // the failing line's trace goes into the report
+  Coverage* coverage = nullptr;  // follows the run
+  const std::optional<SourceMapFile>* map = nullptr;  // names the trace's entries
+};
+
 // Plays one walkthrough: the typed lines are fed to the game one at a time,
 // and each answer is checked at the next input wait (or at the end of the
 // program). Key waits return at once, as in the headless front-end.
 class WalkthroughRun : public ScreenTranscript {
  public:
-  WalkthroughRun(const Walkthrough& walkthrough, FileSystem& files, bool bless)
-      : walkthrough_(walkthrough), bless_(bless), platform_{*this,   *this,   printer_, files,
-                                                            random_, system_, nullptr} {
+  WalkthroughRun(const Walkthrough& walkthrough, FileSystem& files, const RunWatch& watch)
+      : walkthrough_(walkthrough),
+        bless_(watch.bless),
+        coverage_(watch.coverage),
+        platform_{*this, *this, printer_, files, random_, system_, nullptr} {
     printer_.drop = true;
+    if (watch.trace) {
+      trace_.emplace(step_trace_, watch.map ? *watch.map : std::nullopt);
+      observers_.Add(*trace_);
+    }
+    if (coverage_) observers_.Add(*coverage_);
   }
 
   WalkthroughOutcome Play() {
     game_ = std::make_unique<Game>(platform_, StandardFlow());
     game_->settings.DeveloperMode = walkthrough_.developer;
     game_->settings.NoPause = true;
+    if (!observers_.Empty()) game_->scan_observer = &observers_;
     const int status = RunProgram(*game_);
+    if (coverage_) coverage_->RunEnds(*game_);
     TakeAll();
     if (outcome_.report.empty()) {
       if (status != 0) {
@@ -145,6 +197,7 @@ class WalkthroughRun : public ScreenTranscript {
       input_ended_ = true;
       return InputStatus::kEnded;
     }
+    step_trace_.clear();  // the trace of this line's answer begins
     line = *Step().typed;
     return InputStatus::kReady;
   }
@@ -212,10 +265,24 @@ class WalkthroughRun : public ScreenTranscript {
         step.typed ? "after > " + ShownText(*step.typed) : std::string("at the start-up");
     outcome_.report += "\n" + what;
     if (outcome_.report.back() != '\n') outcome_.report += '\n';
+    if (trace_) {
+      // Beside the mismatch: what the scan did with the line.
+      outcome_.report += "trace:\n";
+      std::size_t at = 0;
+      while (at < step_trace_.size()) {
+        const std::size_t end = std::min(step_trace_.find('\n', at), step_trace_.size());
+        outcome_.report += "  " + step_trace_.substr(at, end - at) + "\n";
+        at = end + 1;
+      }
+    }
   }
 
   const Walkthrough& walkthrough_;
   bool bless_ = false;
+  Coverage* coverage_ = nullptr;
+  std::string step_trace_;  // the trace since the current line was typed
+  std::optional<ScanTrace> trace_;
+  RunObservers observers_;
   MemoryPrinter printer_;
   MemorySystem system_;
   SplitMixRandom random_{walkthrough_.seed};
@@ -247,7 +314,8 @@ Result<MemoryFileSystem> GameFiles(const std::string& directory) {
 // A game given as its source: compiled, the pictures made from their
 // images as `korv compile` makes them, into memory; the reports of a
 // source that does not compile.
-Result<MemoryFileSystem> CompiledGameFiles(const std::string& source) {
+Result<MemoryFileSystem> CompiledGameFiles(const std::string& source,
+                                           std::optional<SourceMapFile>& map) {
   DiskFileReader reader;
   CompileResult result = Compile(source, reader);
   const std::vector<CompiledFile> compiled = CompiledFiles(source, result);
@@ -256,6 +324,9 @@ Result<MemoryFileSystem> CompiledGameFiles(const std::string& source) {
   MemoryFileSystem files;
   for (const CompiledFile& file : compiled)
     files.AddFile(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  const std::string directory = fs::path(source).parent_path().string();
+  map = SourceMapIn(SourceMapText(result, directory.empty() ? "." : directory),
+                    directory.empty() ? "." : directory);
   return files;
 }
 
@@ -266,15 +337,24 @@ bool IsSource(const std::string& game) {
 // The game's files: a source compiled (once for the run, however many
 // walkthroughs play it), or a directory's files; a directory without a
 // database is said with the fix.
+// The games of a run, each with its source map when it has one.
+struct KnownGame {
+  MemoryFileSystem files;
+  std::optional<SourceMapFile> map;
+};
+
 Result<MemoryFileSystem> WalkthroughGame(const std::string& game,
-                                         std::map<std::string, MemoryFileSystem>& compiled) {
+                                         std::map<std::string, KnownGame>& known) {
+  if (const auto found = known.find(game); found != known.end()) return found->second.files;
   if (IsSource(game)) {
-    if (const auto found = compiled.find(game); found != compiled.end()) return found->second;
-    Result<MemoryFileSystem> files = CompiledGameFiles(game);
-    if (files) compiled.emplace(game, *files);
+    std::optional<SourceMapFile> map;
+    Result<MemoryFileSystem> files = CompiledGameFiles(game, map);
+    if (files) known.emplace(game, KnownGame{*files, std::move(map)});
     return files;
   }
   Result<MemoryFileSystem> files = GameFiles(game);
+  if (files && files->FindByPattern(kDatabaseNamePattern))
+    known.emplace(game, KnownGame{*files, SourceMapBeside(game)});
   if (files && !files->FindByPattern(kDatabaseNamePattern))
     return Error{"no adventure database (KRV??.DAT) in " + game +
                  "; name the game the walkthrough plays with a line `game NAME.kvs` (its "
@@ -283,8 +363,8 @@ Result<MemoryFileSystem> WalkthroughGame(const std::string& game,
 }
 
 WalkthroughOutcome PlayOn(const Walkthrough& walkthrough, MemoryFileSystem& files,
-                          bool bless = false) {
-  WalkthroughRun run(walkthrough, files, bless);
+                          const RunWatch& watch = {}) {
+  WalkthroughRun run(walkthrough, files, watch);
   return run.Play();
 }
 
@@ -350,6 +430,34 @@ std::string GameOf(const std::string& path, const Walkthrough& walkthrough,
   return game.empty() ? "." : game;
 }
 
+// Prints what each game's walkthroughs never reached, and writes the lcov
+// file when one is named; false, said, when it cannot be written.
+bool WriteCoverage(
+    const ToolArguments& arguments, const std::string& file,
+    const std::vector<std::pair<std::string, std::unique_ptr<Coverage>>>& coverages) {
+  std::string lcov;
+  for (const auto& [game, coverage] : coverages) {
+    std::printf("coverage of %s: %s\n", ShownText(game).c_str(), coverage->SummaryLine().c_str());
+    for (const std::string& line : coverage->Unreached())
+      std::printf("  %s\n", ShownText(line).c_str());
+    lcov += coverage->Lcov();
+    if (!file.empty() && !coverage->HasMap())
+      std::fprintf(stderr, "korv test: %s has no source map (%s): the lcov file leaves it out\n",
+                   ShownText(game).c_str(), std::string(kSourceMapName).c_str());
+  }
+  if (file.empty()) return true;
+  const fs::path path(file);
+  const Result<void> written = WriteToolFile(
+      arguments.open_directory, path.has_parent_path() ? path.parent_path().string() : ".",
+      path.filename().string(),
+      std::span(reinterpret_cast<const std::uint8_t*>(lcov.data()), lcov.size()));
+  if (!written) {
+    std::fprintf(stderr, "korv test: %s\n", written.error().message.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 WalkthroughOutcome PlayWalkthrough(const Walkthrough& walkthrough,
@@ -367,7 +475,20 @@ int RunTestTool(const ToolArguments& arguments) {
   const std::optional<std::string> game = arguments.Value("--game");
   const bool show = arguments.Has("--show");
   const bool bless = arguments.Has("--bless");
-  std::map<std::string, MemoryFileSystem> compiled;
+  const bool trace = arguments.Has("--trace");
+  const std::optional<std::string> coverage_file = arguments.Value("--coverage");
+  std::map<std::string, KnownGame> known;
+  // One coverage for each game, in the order first played.
+  std::vector<std::pair<std::string, std::unique_ptr<Coverage>>> coverages;
+  const auto coverage_of = [&](const std::string& name) -> Coverage* {
+    if (!coverage_file) return nullptr;
+    for (auto& [game_name, coverage] : coverages)
+      if (game_name == name) return coverage.get();
+    const auto found = known.find(name);
+    coverages.emplace_back(
+        name, std::make_unique<Coverage>(found == known.end() ? std::nullopt : found->second.map));
+    return coverages.back().second.get();
+  };
   int passed = 0;
   int failed = 0;
   for (const std::string& path : arguments.operands) {
@@ -382,12 +503,16 @@ int RunTestTool(const ToolArguments& arguments) {
       if (!walkthrough) {
         outcome.report = walkthrough.error().message;
       } else {
-        Result<MemoryFileSystem> files =
-            WalkthroughGame(GameOf(path, *walkthrough, game), compiled);
-        if (!files)
+        const std::string game_name = GameOf(path, *walkthrough, game);
+        Result<MemoryFileSystem> files = WalkthroughGame(game_name, known);
+        if (!files) {
           outcome.report = path + ": " + files.error().message + "\n";
-        else
-          outcome = PlayOn(*walkthrough, *files, bless);
+        } else {
+          const auto found = known.find(game_name);
+          outcome = PlayOn(*walkthrough, *files,
+                           {bless, trace, coverage_of(game_name),
+                            found == known.end() ? nullptr : &found->second.map});
+        }
         if (bless && outcome.report.empty()) {
           int no_longer = 0;
           const std::string blessed = BlessedText(
@@ -421,6 +546,7 @@ int RunTestTool(const ToolArguments& arguments) {
   }
   std::printf("%d walkthrough%s: %d passed, %d failed\n", passed + failed,
               passed + failed == 1 ? "" : "s", passed, failed);
+  if (coverage_file && !WriteCoverage(arguments, *coverage_file, coverages)) return 1;
   return failed == 0 ? 0 : 1;
 }
 

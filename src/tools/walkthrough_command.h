@@ -18,6 +18,9 @@ inline constexpr std::array kTestToolOptions{
     ToolOption{"--game", "DIR", "the game's directory for every file (default: as each file says)"},
     ToolOption{"--show", "", "print what each run shows, typed lines included"},
     ToolOption{"--bless", "", "write the game's answers into each file, keeping the checks"},
+    ToolOption{"--trace", "", "with a failure, the action scan's trace of the failing line"},
+    ToolOption{"--coverage", "FILE",
+               "what the files never reached; FILE: the same as an lcov tracefile", true},
 };
 
 struct WalkthroughOutcome {

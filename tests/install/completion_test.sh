@@ -57,13 +57,15 @@ korv |cellar check compile decompile list map picture test tower
 korv --seed 5 t|test tower
 korv --seed |
 korv --printer m|moves.txt
+korv --tr|--trace --trace-file --transcript
+korv --trace-file m|moves.txt
 korv tower |
 korv tower/S|tower/SAVEGB.DAT
 korv tower/k|tower/korv-resume.dat
 korv tower/n|
 korv compile m|moves.txt
 korv compile --|--help -o
-korv test --|--bless --game --help --show
+korv test --|--bless --coverage --game --help --show --trace
 korv map --s|--svg
 korv test --show m|moves.txt
 korv compile -o |cellar moves.txt tower

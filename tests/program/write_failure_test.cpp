@@ -67,6 +67,10 @@ TEST(WriteFailures, AreReportedOnceWithTheFileAndTheReason) {
        "korv: cannot write the transcript " + dir + "/none/t.txt: No such file or directory\n"},
       {"recording in no directory", "--record " + dir + "/none/r.txt", 2,
        "korv: cannot write the recording " + dir + "/none/r.txt: No such file or directory\n"},
+      {"trace on a full disk", "--trace-file /dev/full", 1,
+       "korv: cannot write the trace /dev/full: No space left on device\n"},
+      {"trace in no directory", "--trace-file " + dir + "/none/t.txt", 2,
+       "korv: cannot write the trace " + dir + "/none/t.txt: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     const std::string out = c.name == std::string("standard output") ? "/dev/full" : "/dev/null";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,35 @@ TEST(ToolCommandLine, UnusableArgumentsSayWhy) {
     EXPECT_FALSE(parsed.arguments);
     EXPECT_EQ(parsed.error, error);
   }
+}
+
+// An option whose value may be left out takes it only after "=", so that
+// the next word stays an operand.
+TEST(ToolCommandLine, AnOptionalValueIsGivenAfterAnEqualsSign) {
+  constexpr std::array kWithOptional{ToolOption{"--cover", "FILE", "count", true}};
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<std::string> value;
+    std::vector<std::string> operands;
+    std::string error;
+  } cases[] = {
+      {{"--cover", "a.walk"}, "", {"a.walk"}, ""},
+      {{"--cover=out.info", "a.walk"}, "out.info", {"a.walk"}, ""},
+      {{"a.walk"}, std::nullopt, {"a.walk"}, ""},
+      {{"--cover=", "a.walk"}, std::nullopt, {}, "--cover= needs FILE"},
+      {{"--coverage"}, std::nullopt, {}, "unknown option: --coverage"},
+  };
+  for (const auto& c : cases) {
+    const ParsedToolArguments parsed = ParseToolArguments(c.arguments, kWithOptional);
+    EXPECT_EQ(parsed.error, c.error) << c.arguments[0];
+    if (!parsed.arguments) continue;
+    EXPECT_EQ(parsed.arguments->Value("--cover"), c.value) << c.arguments[0];
+    EXPECT_EQ(parsed.arguments->operands, c.operands) << c.arguments[0];
+  }
+  EXPECT_EQ(ToolUsage("test", "FILE...", kWithOptional),
+            "usage: korv test [OPTIONS] FILE...\n"
+            "  --cover[=FILE]    count\n"
+            "  --help            this text\n");
 }
 
 TEST(ToolCommandLine, HelpIsUnderstoodByEveryTool) {
