@@ -251,7 +251,7 @@ async function check(name, body) {
 try {
   // The page's own code: the module, its script and the page around it.
   const moduleBytes = ['korv.wasm', 'korv.js', 'index.html', 'korv.css', 'korv-page.js',
-                       'korv-library.js', 'korv-play.js'].reduce(
+                       'korv-library.js', 'korv-play.js', 'korv-words.js'].reduce(
       (sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(site, name)), {level: 9}).length, 0);
   await check(`code transferred, gzip-compressed: ${(moduleBytes / 1024).toFixed(1)} KB (budget 170 KB)`,
               () => assert.ok(moduleBytes <= kSizeBudgetBytes));
