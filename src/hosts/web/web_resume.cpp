@@ -44,17 +44,20 @@ bool BrowserCompressor::Uncompress(std::string_view stream, std::string& out) {
 }
 
 void WebResume::AtCommandPrompt(const Game& game) {
-  TakeResumeParts(game, taken_);
+  // The entry not written stays out of the file, so this one cannot follow.
+  if (pending_ || files_to_start_ > 0) journal_.Restart();
+  whole_ = journal_.Take(game, taken_);
+  if (whole_ && files_to_start_ > 0) --files_to_start_;
   pending_ = true;
 }
 
 void WebResume::WritePending(System& system) {
   if (!pending_) return;
   pending_ = false;
-  const bool written =
-      PackResume(compressor_, taken_, file_) && WriteResumeFile(files_, directory_, file_);
+  const bool written = writer_.Write(compressor_, whole_, taken_);
   // A record written lets go of its pictures.
   taken_.blocks.clear();
+  if (!written) journal_.Restart();
   if (!written && !failure_reported_) {
     failure_reported_ = true;
     system.ReportLine("cannot write " + directory_ + "/" + kResumeFileName);
