@@ -1,6 +1,7 @@
 // What the resume point costs a command: the demo's win walkthrough played
 // in 40 and in 80 columns, with pictures, through the in-memory host with
-// the resume writer beside it (writing into a copy of the game), and a long
+// the resume writer and the map of play beside it, as a window or a
+// terminal has them (writing into a copy of the game), and a long
 // walkthrough of the sample in 40 columns whose undo history stays full.
 // The game thread's time at each prompt is held as a multiple of the
 // byte-by-byte copy timed between the runs; the bytes the process writes
@@ -19,7 +20,9 @@
 
 #include "budget_report.h"
 #include "byte_baseline.h"
+#include "comforts/play_map.h"
 #include "comforts/resume_writer.h"
+#include "comforts/watcher_fan_out.h"
 #include "game/standard_flow.h"
 #include "game/startup.h"
 #include "hosts/memory/memory_host.h"
@@ -31,10 +34,11 @@ namespace {
 using korv::bench::BudgetReport;
 
 // The game thread's part of the resume point at a prompt (median), as a
-// multiple of the 16 KB byte-by-byte copy (3.7 to 3.9 us on the
-// development machine); the goal is the absolute time a player's machine
-// should spend.
-constexpr double kPromptBudgetRatio = 40.0;
+// multiple of the 16 KB byte-by-byte copy timed between the runs: about 3
+// when an entry is taken, 10 to 37 when the whole record was taken at
+// every prompt. The goal is the absolute time a player's machine should
+// spend.
+constexpr double kPromptBudgetRatio = 8.0;
 constexpr double kPromptGoalMs = 0.3;
 // Bytes written a command, over the whole walkthrough (compactions and the
 // first whole file included).
@@ -97,9 +101,15 @@ void Play(const std::string& game_dir, const std::string& scratch,
   const std::size_t before_prompts = played.prompt_ms.size();
   const long long before = BytesWritten();
   {
-    korv::ResumeWriter writer(scratch);
+    // The map sees the prompt first, as the comforts have it.
+    korv::PlayMap map;
+    map.Follow(&game);
+    korv::ResumeWriter writer(scratch, &map);
     TimedWatcher timed(writer, played.prompt_ms);
-    game.turn_watcher = &timed;
+    korv::TurnWatcherFanOut watchers;
+    watchers.Add(map);
+    watchers.Add(timed);
+    game.turn_watcher = &watchers;
     const int status = korv::RunProgram(game);
     if (status != 0) Unmeasurable("the walkthrough ended with status " + std::to_string(status));
     if (const std::string why = writer.Finish(); !why.empty()) Unmeasurable(why);

@@ -92,7 +92,7 @@ Result<ResumeRecord> ReadResumeBytes(ResumeCompressor& compressor, std::string_v
   // whose write a kill cut short.
   while (NextPiece(compressor, rest, record) && replay.Add(std::move(record))) {
   }
-  return replay.Take();
+  return replay.Record();
 }
 
 bool ResumeFileWriter::Write(ResumeCompressor& compressor, bool whole, const ResumeParts& parts) {

@@ -438,6 +438,8 @@ bool ResumeJournal::Take(const Game& game, ResumeParts& parts, std::string_view 
                      settings.DebugLevel != debug_ ||
                      entry_bytes_ > std::max(kCompactRatio * whole_bytes_, kCompactFloorBytes) ||
                      picture_bytes_ > kKnownPictureBytes;
+  // A kept line that left the history's size as it was pushed the oldest out.
+  const bool dropped = kept && size == size_;
   depth_ = depth;
   size_ = size;
   if (whole) {
@@ -464,7 +466,7 @@ bool ResumeJournal::Take(const Game& game, ResumeParts& parts, std::string_view 
   head.I32(++entries_);
   head.I32(kept ? 1 : 0);
   if (kept) head.Text(undo.Level(size - 1).line);
-  head.I32(kept && size == size_ && size == UndoHistory::kLevels ? 1 : 0);  // the oldest dropped
+  head.I32(dropped ? 1 : 0);
   head.I32(undone ? 1 : 0);
   const std::size_t before = known_.size();
   Blocks blocks(known_);
@@ -561,11 +563,9 @@ bool ResumeReplay::Add(std::string bytes) {
   return true;
 }
 
-ResumeRecord ResumeReplay::Take() {
-  ResumeRecord record = std::move(held_->record);
-  record.levels.assign(std::make_move_iterator(held_->levels.begin()),
-                       std::make_move_iterator(held_->levels.end()));
-  held_ = std::make_unique<Held>();
+ResumeRecord ResumeReplay::Record() const {
+  ResumeRecord record = held_->record;
+  record.levels.assign(held_->levels.begin(), held_->levels.end());
   return record;
 }
 

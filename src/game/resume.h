@@ -114,7 +114,7 @@ class ResumeReplay {
   // damaged or does not follow.
   bool Add(std::string bytes);
   // The record as the last sound entry left it.
-  ResumeRecord Take();
+  ResumeRecord Record() const;
 
  private:
   struct Held;
