@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <iterator>
 
 #include "database/loader.h"
 #include "game/startup.h"
@@ -490,12 +489,15 @@ bool ResumeJournal::Take(const Game& game, ResumeParts& parts, std::string_view 
 }
 
 struct ResumeReplay::Held {
-  // The bytes read, which the blocks' views point into; a deque never
-  // moves what it holds.
-  std::deque<std::string> bytes;
+  // The bytes read, which the blocks' views point into, each where it was
+  // put.
+  std::vector<std::unique_ptr<const std::string>> bytes;
   ReadBlocks blocks;
   ResumeRecord record;
-  std::deque<TurnSnapshot> levels;
+  // The levels are those from `first` on: the oldest fall away by moving
+  // it, and are removed once there are as many of them as levels kept.
+  std::vector<TurnSnapshot> levels;
+  std::size_t first = 0;
   std::int64_t entries = 0;
 };
 
@@ -504,19 +506,19 @@ ResumeReplay::~ResumeReplay() = default;
 
 Result<void> ResumeReplay::Begin(std::string bytes) {
   held_ = std::make_unique<Held>();
-  const std::string& kept = held_->bytes.emplace_back(std::move(bytes));
+  const std::string& kept =
+      *held_->bytes.emplace_back(std::make_unique<const std::string>(std::move(bytes)));
   Result<ResumeRecord> record = ParseWhole(kept, held_->blocks);
   if (!record) return record.error();
   held_->record = std::move(record.value());
-  held_->levels.assign(std::make_move_iterator(held_->record.levels.begin()),
-                       std::make_move_iterator(held_->record.levels.end()));
-  held_->record.levels.clear();
+  std::swap(held_->levels, held_->record.levels);
   return {};
 }
 
 bool ResumeReplay::Add(std::string bytes) {
   Held& h = *held_;
-  const std::string& kept = h.bytes.emplace_back(std::move(bytes));
+  const std::string& kept =
+      *h.bytes.emplace_back(std::make_unique<const std::string>(std::move(bytes)));
   ReadBlocks& blocks = h.blocks;
   const std::size_t known = blocks.bytes.size();
   // A damaged entry leaves the blocks as they were.
@@ -534,7 +536,7 @@ bool ResumeReplay::Add(std::string bytes) {
   in.Range32(number, h.entries + 1, h.entries + 1);
   in.Range32(keep, 0, 1);
   if (keep == 1) in.Text(line, kMaxInputLine);
-  const auto levels = static_cast<std::int64_t>(h.levels.size());
+  const auto levels = static_cast<std::int64_t>(h.levels.size() - h.first);
   in.Range32(dropped, 0, keep);
   in.Range32(undone, 0, std::min<std::int64_t>(1 - keep, levels));
   // An entry brings at most the three blocks of its snapshot.
@@ -556,7 +558,10 @@ bool ResumeReplay::Add(std::string bytes) {
     TurnSnapshot& level = h.levels.emplace_back(std::move(h.record.current));
     level.line = std::move(line);
   }
-  if (dropped == 1) h.levels.pop_front();
+  if (dropped == 1 && ++h.first == UndoHistory::kLevels) {
+    h.levels.erase(h.levels.begin(), h.levels.begin() + static_cast<std::ptrdiff_t>(h.first));
+    h.first = 0;
+  }
   if (undone == 1) h.levels.pop_back();
   h.record.current = std::move(current);
   if (has_map == 1) h.record.map = std::move(map);
@@ -565,7 +570,8 @@ bool ResumeReplay::Add(std::string bytes) {
 
 ResumeRecord ResumeReplay::Record() const {
   ResumeRecord record = held_->record;
-  record.levels.assign(held_->levels.begin(), held_->levels.end());
+  record.levels.assign(held_->levels.begin() + static_cast<std::ptrdiff_t>(held_->first),
+                       held_->levels.end());
   return record;
 }
 

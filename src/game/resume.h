@@ -9,7 +9,6 @@
 // them is used; the host compresses them and writes them atomically.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -7,6 +7,9 @@
 extern "C" {
 int korv_web_deflate(const std::uintptr_t* pieces, int piece_count, char* out, int out_limit);
 int korv_web_inflate(const char* stream, int stream_bytes, char* out, int out_bytes);
+// Stores the save directory in the browser's storage for good (the page
+// runs one store at a time and another after it when asked meanwhile).
+void korv_web_stored();
 }
 
 namespace korv::web {
@@ -58,6 +61,9 @@ void WebResume::WritePending(System& system) {
   // A record written lets go of its pictures.
   taken_.blocks.clear();
   if (!written) journal_.Restart();
+  // Kept in memory only until stored: a reload would go back to whatever
+  // the last save happened to store.
+  if (written) korv_web_stored();
   if (!written && !failure_reported_) {
     failure_reported_ = true;
     system.ReportLine("cannot write " + directory_ + "/" + kResumeFileName);
