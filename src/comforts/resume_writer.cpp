@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
+
 #include "comforts/play_map.h"
 #include "hosts/posix/host_file_system.h"
 
@@ -72,9 +74,13 @@ ResumeWriter::~ResumeWriter() {
 void ResumeWriter::AtCommandPrompt(const Game& game) {
   if (map_) map_->Save(game.undo, map_bytes_);
   {
-    // An entry must follow every one before it on the disk: when one is to
-    // be dropped, or one failed, a whole record takes their place.
-    const std::lock_guard lock(mutex_);
+    // Lines typed far ahead of the disk (a script, a paste) wait a little
+    // for the writer, which takes an entry in less time than a command
+    // takes. A disk that does not answer holds no turn for longer: an entry
+    // must follow every one before it on the disk, so when the waiting ones
+    // are to be dropped, or one failed, a whole record takes their place.
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, kWaitForWriter, [this] { return waiting_count_ < kWaitingRecords; });
     if (restart_ || waiting_count_ == kWaitingRecords || files_to_start_ > 0) journal_.Restart();
     restart_ = false;
   }
@@ -83,10 +89,18 @@ void ResumeWriter::AtCommandPrompt(const Game& game) {
   std::string failure;
   {
     const std::lock_guard lock(mutex_);
-    // Only the writer thread empties the queue, so a full one is full still.
+    // A full queue (the prompt took a whole record for it): the entries
+    // waiting give way, the new files waiting stay, so that the backups are
+    // made; a queue of nothing but new files loses its newest.
     if (waiting_count_ == kWaitingRecords) {
-      for (std::size_t i = 0; i < waiting_count_; ++i) waiting_[i].parts.blocks.clear();
-      waiting_count_ = 0;
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < waiting_count_; ++i) {
+        if (waiting_[i].whole)
+          std::swap(waiting_[kept++], waiting_[i]);
+        else
+          waiting_[i].parts.blocks.clear();
+      }
+      waiting_count_ = std::min(kept, kWaitingRecords - 1);
     }
     std::swap(taking_, waiting_[waiting_count_++]);
     if (!failure_.empty() && !failure_reported_) {
@@ -131,6 +145,14 @@ void ResumeWriter::WriteRecords() {
     lock.unlock();
     const bool written = file_writer_.Write(compressor, writing_.whole, writing_.parts);
     writing_.parts.blocks.clear();
+    // A whole record's memory is let go: kept in every slot it passes
+    // through, the queue would hold that of many.
+    if (writing_.whole) {
+      for (std::string* bytes : {&writing_.parts.head, &writing_.parts.snapshots}) {
+        bytes->clear();
+        bytes->shrink_to_fit();
+      }
+    }
     lock.lock();
     writing_now_ = false;
     bytes_written_ = file_writer_.BytesWritten();

@@ -5,12 +5,15 @@
 // picture is copied: the blocks are the undo history's own); a writer
 // thread of its own compresses it and appends it while the player reads
 // and types, so no turn waits for the disk. Entries are written in the
-// order taken; when input runs ahead of the disk by more than
-// kWaitingRecords, the waiting ones are dropped for a whole record of the
-// newest prompt (memory stays bounded), and so after a write that failed.
+// order taken; when input runs ahead of the disk by kWaitingRecords, the
+// prompt waits for the writer up to kWaitForWriter, and then the waiting
+// entries are dropped for a whole record of the newest prompt (memory stays
+// bounded, and no turn waits long for a disk that does not answer); after a
+// write that failed, the next prompt takes a whole record too.
 // The end of the run waits for the last.
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -76,7 +79,8 @@ class ResumeWriter : public TurnWatcher {
   std::string directory_;
   const PlayMap* map_ = nullptr;
   std::string map_bytes_;  // the prompt's, its memory kept
-  static constexpr std::size_t kWaitingRecords = 4;
+  static constexpr std::size_t kWaitingRecords = 32;
+  static constexpr std::chrono::milliseconds kWaitForWriter{50};
 
   int files_to_start_ = kResumeFilesAtStart;    // the prompt's own
   ResumeJournal journal_;                       // the prompt's own
