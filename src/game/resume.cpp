@@ -448,7 +448,6 @@ bool ResumeJournal::Take(const Game& game, ResumeParts& parts, std::string_view 
     whole_bytes_ = parts.Size();
     entry_bytes_ = 0;
     known_.assign(parts.blocks.begin(), parts.blocks.end());
-    whole_block_count_ = known_.size();
     picture_bytes_ = 0;
     identifier_ = state.DatabaseIdentifier;
     version_ = state.DatabaseVersion;

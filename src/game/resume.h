@@ -88,7 +88,6 @@ class ResumeJournal {
   std::int64_t entries_ = 0;
   std::size_t whole_bytes_ = 0;
   std::size_t entry_bytes_ = 0;
-  std::size_t whole_block_count_ = 0;
   std::size_t picture_bytes_ = 0;   // of the blocks known beyond the whole record's
   std::vector<ResumeBlock> known_;  // every block in the file, by number
   std::string identifier_;
