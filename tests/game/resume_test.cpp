@@ -236,13 +236,23 @@ TEST(ResumeRecord, KeepsTheMapBytesAfterTheSnapshotAndReadsARecordWithout) {
 // empty lines, undos, a full history losing its oldest levels, pictures
 // drawn anew, a map that changes now and then and a new start at the
 // bound. Each entry is also added cut short, or with a byte changed, to a
-// copy, which must refuse it and keep the record of the entry before.
+// copy, which must refuse it and keep the record of the entry before; and
+// taking an entry without a new picture allocates nothing.
 class JournalAtEveryPrompt : public TurnWatcher {
  public:
   void AtCommandPrompt(const Game& game) override {
     ++prompts;
-    const std::string map = "map " + std::to_string(prompts / 7);
+    // Of one length throughout, so that a map kept needs no more memory.
+    std::string map = "map " + std::to_string(1000 + prompts / 7);
+    // The same entry taken by a copy of the journal into parts used before:
+    // where the entry brings no picture, it allocates nothing.
+    ResumeJournal copy = journal;
+    const long before = testing::allocations;
+    const bool copy_whole = copy.Take(game, spare, map);
+    const long allocated = testing::allocations - before;
     const bool whole = journal.Take(game, parts, map);
+    if (!whole && !copy_whole && spare.blocks.empty() && prompts > 20)
+      entry_allocations += allocated;
     const std::string bytes = parts.Joined();
     if (whole) {
       ++wholes;
@@ -279,8 +289,9 @@ class JournalAtEveryPrompt : public TurnWatcher {
   }
   ResumeJournal journal;
   ResumeReplay replay, damaged;
-  ResumeParts parts;
+  ResumeParts parts, spare;
   int prompts = 0, wholes = 0, entries = 0;
+  long entry_allocations = 0;
   std::size_t largest_entry = 0;
 };
 
@@ -301,6 +312,7 @@ TEST(ResumeJournal, EntriesAddedToTheRecordReadBackAsTheWholeRecordAtEveryPrompt
   EXPECT_GE(check.wholes, 2);
   // An entry holds one snapshot and its pictures, whatever the history.
   EXPECT_LT(check.largest_entry, 48u << 10);
+  EXPECT_EQ(check.entry_allocations, 0);
 }
 
 }  // namespace
