@@ -1,6 +1,7 @@
-// Fuzzes the resume reader: the input is a resume file (eight bytes of the
-// record's size, then the record as one zlib stream) or, so that mutations
-// reach the record's own fields, the record itself. A record that is read
+// Fuzzes the resume reader: the input is a resume file (a journal of zlib
+// pieces, or the form before it: eight bytes of the record's size, then the
+// record as one zlib stream) or, so that mutations reach the record's own
+// fields, the record itself. A record that is read
 // is resumed on the lighthouse, which then plays a few lines; at the first
 // prompt after the resume the game's record is taken again and must read
 // back. The run must end through the program's own exit (every status is
@@ -64,9 +65,9 @@ class RecordReadsBack : public korv::TurnWatcher {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   static korv::ZlibCompressor compressor;
-  const korv::Result<std::string> unpacked = korv::UnpackResume(compressor, input);
-  const korv::Result<korv::ResumeRecord> record =
-      korv::ParseResume(unpacked ? std::string_view(unpacked.value()) : input);
+  // A file of either form, its entries applied; else the record itself.
+  korv::Result<korv::ResumeRecord> record = korv::ReadResumeBytes(compressor, input);
+  if (!record) record = korv::ParseResume(input);
   if (!record) return 0;
 
   korv::fuzz::FuzzHost host;

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
+
 #include "comforts/play_map.h"
 #include "hosts/posix/host_file_system.h"
 
@@ -53,7 +55,10 @@ bool ZlibCompressor::Uncompress(std::string_view stream, std::string& out) {
 }
 
 ResumeWriter::ResumeWriter(const std::string& directory, const PlayMap* map)
-    : files_(std::make_unique<HostFileSystem>(directory)), directory_(directory), map_(map) {
+    : files_(std::make_unique<HostFileSystem>(directory)),
+      directory_(directory),
+      map_(map),
+      file_writer_(*files_, directory) {
   writer_ = std::thread([this] { WriteRecords(); });
 }
 
@@ -68,12 +73,36 @@ ResumeWriter::~ResumeWriter() {
 
 void ResumeWriter::AtCommandPrompt(const Game& game) {
   if (map_) map_->Save(game.undo, map_bytes_);
-  TakeResumeParts(game, taking_, map_bytes_);
+  {
+    // Lines typed far ahead of the disk (a script, a paste) wait a little
+    // for the writer, which takes an entry in less time than a command
+    // takes. A disk that does not answer holds no turn for longer: an entry
+    // must follow every one before it on the disk, so when the waiting ones
+    // are to be dropped, or one failed, a whole record takes their place.
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, kWaitForWriter, [this] { return waiting_count_ < kWaitingRecords; });
+    if (restart_ || waiting_count_ == kWaitingRecords || files_to_start_ > 0) journal_.Restart();
+    restart_ = false;
+  }
+  taking_.whole = journal_.Take(game, taking_.parts, map_bytes_);
+  if (taking_.whole && files_to_start_ > 0) --files_to_start_;
   std::string failure;
   {
     const std::lock_guard lock(mutex_);
-    if (waiting_count_ < kWaitingRecords) ++waiting_count_;
-    std::swap(taking_, waiting_[waiting_count_ - 1]);
+    // A full queue (the prompt took a whole record for it): the entries
+    // waiting give way, the new files waiting stay, so that the backups are
+    // made; a queue of nothing but new files loses its newest.
+    if (waiting_count_ == kWaitingRecords) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < waiting_count_; ++i) {
+        if (waiting_[i].whole)
+          std::swap(waiting_[kept++], waiting_[i]);
+        else
+          waiting_[i].parts.blocks.clear();
+      }
+      waiting_count_ = std::min(kept, kWaitingRecords - 1);
+    }
+    std::swap(taking_, waiting_[waiting_count_++]);
     if (!failure_.empty() && !failure_reported_) {
       failure = failure_;
       failure_reported_ = true;
@@ -81,7 +110,7 @@ void ResumeWriter::AtCommandPrompt(const Game& game) {
   }
   changed_.notify_all();
   // A record passed over, or written, lets go of its pictures.
-  taking_.blocks.clear();
+  taking_.parts.blocks.clear();
   if (!failure.empty()) game.platform.system.ReportLine("korv: " + failure);
 }
 
@@ -93,6 +122,11 @@ std::string ResumeWriter::Finish() {
   return failure_;
 }
 
+std::uint64_t ResumeWriter::BytesWritten() {
+  const std::lock_guard lock(mutex_);
+  return bytes_written_;
+}
+
 void ResumeWriter::WriteRecords() {
   // Every signal goes to the game's thread, whose handlers and input wait
   // deal with it; a write here is never cut short by one.
@@ -100,7 +134,6 @@ void ResumeWriter::WriteRecords() {
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
   ZlibCompressor compressor;
-  std::string file;
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return waiting_count_ > 0 || stopping_; });
@@ -110,13 +143,23 @@ void ResumeWriter::WriteRecords() {
     --waiting_count_;
     writing_now_ = true;
     lock.unlock();
-    const bool written =
-        PackResume(compressor, writing_, file) && WriteResumeFile(*files_, directory_, file);
-    writing_.blocks.clear();
+    const bool written = file_writer_.Write(compressor, writing_.whole, writing_.parts);
+    writing_.parts.blocks.clear();
+    // A whole record's memory is let go: kept in every slot it passes
+    // through, the queue would hold that of many.
+    if (writing_.whole) {
+      for (std::string* bytes : {&writing_.parts.head, &writing_.parts.snapshots}) {
+        bytes->clear();
+        bytes->shrink_to_fit();
+      }
+    }
     lock.lock();
     writing_now_ = false;
-    if (!written && failure_.empty())
-      failure_ = "cannot write " + directory_ + "/" + kResumeFileName;
+    bytes_written_ = file_writer_.BytesWritten();
+    if (!written) {
+      restart_ = true;
+      if (failure_.empty()) failure_ = "cannot write " + directory_ + "/" + kResumeFileName;
+    }
     changed_.notify_all();
   }
 }

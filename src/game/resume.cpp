@@ -367,7 +367,9 @@ std::string ResumeBytes(const Game& game) {
   return parts.Joined();
 }
 
-Result<ResumeRecord> ParseResume(std::string_view bytes) {
+namespace {
+
+Result<ResumeRecord> ParseWhole(std::string_view bytes, ReadBlocks& blocks) {
   if (!bytes.starts_with(kMagic)) {
     if (bytes.starts_with(kMagicStem))
       return Error{
@@ -389,7 +391,6 @@ Result<ResumeRecord> ParseResume(std::string_view bytes) {
       record.ColourMode != (record.ScreenWidth == 40))
     return Error{"the snapshot's settings cannot be read"};
   std::vector<std::size_t> sizes(static_cast<std::size_t>(block_count));
-  ReadBlocks blocks;
   blocks.bytes.resize(sizes.size());
   for (std::size_t& size : sizes)
     if (!in.Range32(size, 0, static_cast<std::int64_t>(kBlockLimitBytes)))
@@ -408,6 +409,168 @@ Result<ResumeRecord> ParseResume(std::string_view bytes) {
                       !in.Text(record.map, kMapLimitBytes) || record.map.empty()))
     return Error{"the snapshot is damaged"};
   if (!in.AtEnd()) return Error{"the snapshot is damaged"};
+  return record;
+}
+
+}  // namespace
+
+Result<ResumeRecord> ParseResume(std::string_view bytes) {
+  ReadBlocks blocks;
+  return ParseWhole(bytes, blocks);
+}
+
+bool ResumeJournal::Take(const Game& game, ResumeParts& parts, std::string_view map) {
+  const UndoHistory& undo = game.undo;
+  const GameState& state = game.state;
+  const RunSettings& settings = game.settings;
+  const std::uint64_t depth = undo.Depth();
+  const std::size_t size = undo.Size();
+  // Between two prompts the history moves by one line at most: the last
+  // prompt's snapshot kept (the oldest falling away from a full history),
+  // an empty line that kept nothing, or one line taken back.
+  const bool kept = depth == depth_ + 1 && size == std::min(size_ + 1, UndoHistory::kLevels);
+  const bool same = depth == depth_ && size == size_;
+  const bool undone = depth + 1 == depth_ && size + 1 == size_;
+  const bool whole = !started_ || !(kept || same || undone) ||
+                     state.DatabaseIdentifier != identifier_ || state.DatabaseVersion != version_ ||
+                     settings.ScreenWidth != width_ || settings.ColourMode != colour_ ||
+                     settings.DebugLevel != debug_ ||
+                     entry_bytes_ > std::max(kCompactRatio * whole_bytes_, kCompactFloorBytes) ||
+                     picture_bytes_ > kKnownPictureBytes;
+  // A kept line that left the history's size as it was pushed the oldest out.
+  const bool dropped = kept && size == size_;
+  depth_ = depth;
+  size_ = size;
+  if (whole) {
+    TakeResumeParts(game, parts, map);
+    started_ = true;
+    entries_ = 0;
+    whole_bytes_ = parts.Size();
+    entry_bytes_ = 0;
+    known_.assign(parts.blocks.begin(), parts.blocks.end());
+    picture_bytes_ = 0;
+    identifier_ = state.DatabaseIdentifier;
+    version_ = state.DatabaseVersion;
+    width_ = settings.ScreenWidth;
+    colour_ = settings.ColourMode;
+    debug_ = settings.DebugLevel;
+    map_.assign(map);
+    return true;
+  }
+  parts.head.clear();
+  parts.blocks.clear();
+  parts.snapshots.clear();
+  Out head(parts.head);
+  head.I32(++entries_);
+  head.I32(kept ? 1 : 0);
+  if (kept) head.Text(undo.Level(size - 1).line);
+  head.I32(dropped ? 1 : 0);
+  head.I32(undone ? 1 : 0);
+  const std::size_t before = known_.size();
+  Blocks blocks(known_);
+  Out snapshots(parts.snapshots);
+  WriteSnapshot(undo.Pending(), snapshots, blocks);
+  if (map == map_) {
+    snapshots.I32(0);
+  } else {
+    snapshots.I32(1);
+    snapshots.Text(map);
+    map_.assign(map);
+  }
+  head.I32(static_cast<std::int64_t>(known_.size() - before));
+  for (std::size_t i = before; i < known_.size(); ++i) {
+    head.I32(static_cast<std::int64_t>(known_[i].bytes.size()));
+    parts.blocks.push_back(known_[i]);
+    picture_bytes_ += known_[i].bytes.size();
+  }
+  entry_bytes_ += parts.Size();
+  return false;
+}
+
+struct ResumeReplay::Held {
+  // The bytes read, which the blocks' views point into, each where it was
+  // put.
+  std::vector<std::unique_ptr<const std::string>> bytes;
+  ReadBlocks blocks;
+  ResumeRecord record;
+  // The levels are those from `first` on: the oldest fall away by moving
+  // it, and are removed once there are as many of them as levels kept.
+  std::vector<TurnSnapshot> levels;
+  std::size_t first = 0;
+  std::int64_t entries = 0;
+};
+
+ResumeReplay::ResumeReplay() : held_(std::make_unique<Held>()) {}
+ResumeReplay::~ResumeReplay() = default;
+
+Result<void> ResumeReplay::Begin(std::string bytes) {
+  held_ = std::make_unique<Held>();
+  const std::string& kept =
+      *held_->bytes.emplace_back(std::make_unique<const std::string>(std::move(bytes)));
+  Result<ResumeRecord> record = ParseWhole(kept, held_->blocks);
+  if (!record) return record.error();
+  held_->record = std::move(record.value());
+  std::swap(held_->levels, held_->record.levels);
+  return {};
+}
+
+bool ResumeReplay::Add(std::string bytes) {
+  Held& h = *held_;
+  const std::string& kept =
+      *h.bytes.emplace_back(std::make_unique<const std::string>(std::move(bytes)));
+  ReadBlocks& blocks = h.blocks;
+  const std::size_t known = blocks.bytes.size();
+  // A damaged entry leaves the blocks as they were.
+  const auto refuse = [&] {
+    blocks.bytes.resize(known);
+    blocks.buffers.resize(std::min(blocks.buffers.size(), known));
+    blocks.stores.resize(std::min(blocks.stores.size(), known));
+    blocks.videos.resize(std::min(blocks.videos.size(), known));
+    h.bytes.pop_back();
+    return false;
+  };
+  In in(kept);
+  std::int64_t number = 0, keep = 0, dropped = 0, undone = 0, fresh = 0, has_map = 0;
+  std::string line;
+  in.Range32(number, h.entries + 1, h.entries + 1);
+  in.Range32(keep, 0, 1);
+  if (keep == 1) in.Text(line, kMaxInputLine);
+  const auto levels = static_cast<std::int64_t>(h.levels.size() - h.first);
+  in.Range32(dropped, 0, keep);
+  in.Range32(undone, 0, std::min<std::int64_t>(1 - keep, levels));
+  // An entry brings at most the three blocks of its snapshot.
+  in.Range32(fresh, 0, 3);
+  if (!in.ok || levels + keep - dropped > static_cast<std::int64_t>(UndoHistory::kLevels))
+    return refuse();
+  std::vector<std::size_t> sizes(static_cast<std::size_t>(fresh));
+  for (std::size_t& size : sizes)
+    if (!in.Range32(size, 0, static_cast<std::int64_t>(kBlockLimitBytes))) return refuse();
+  for (const std::size_t size : sizes)
+    if (!in.View(blocks.bytes.emplace_back(), size)) return refuse();
+  TurnSnapshot current;
+  if (!ReadSnapshot(in, blocks, current) || !in.Range32(has_map, 0, 1)) return refuse();
+  std::string map;
+  if (has_map == 1 && !in.Text(map, kMapLimitBytes)) return refuse();
+  if (!in.AtEnd()) return refuse();
+  h.entries = number;
+  if (keep == 1) {
+    TurnSnapshot& level = h.levels.emplace_back(std::move(h.record.current));
+    level.line = std::move(line);
+  }
+  if (dropped == 1 && ++h.first == UndoHistory::kLevels) {
+    h.levels.erase(h.levels.begin(), h.levels.begin() + static_cast<std::ptrdiff_t>(h.first));
+    h.first = 0;
+  }
+  if (undone == 1) h.levels.pop_back();
+  h.record.current = std::move(current);
+  if (has_map == 1) h.record.map = std::move(map);
+  return true;
+}
+
+ResumeRecord ResumeReplay::Record() const {
+  ResumeRecord record = held_->record;
+  record.levels.assign(held_->levels.begin() + static_cast<std::ptrdiff_t>(held_->first),
+                       held_->levels.end());
   return record;
 }
 

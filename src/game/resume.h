@@ -8,6 +8,7 @@
 // bytes, the others in four. The bytes are checked whole before anything of
 // them is used; the host compresses them and writes them atomically.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,67 @@ struct ResumeParts {
 void TakeResumeParts(const Game& game, ResumeParts& parts, std::string_view map = {});
 std::string ResumeBytes(const Game& game);
 Result<ResumeRecord> ParseResume(std::string_view bytes);
+
+// What a resume file holds so far, so that a prompt adds to it only what
+// changed since the prompt before: the prompt's snapshot, the blocks of
+// pictures not in the file yet, and how the undo history moved (the last
+// prompt's snapshot kept as the newest level with its line, the oldest
+// levels dropped, the newest taken back). The file starts with a whole
+// record; once the entries after it outweigh it by kCompactRatio, or
+// anything changed that an entry does not carry (the screen's settings, a
+// history moved otherwise), the next prompt starts a new file.
+class ResumeJournal {
+ public:
+  // Takes what this prompt adds into `parts`: true for a whole record (a
+  // new file), false for an entry to append.
+  bool Take(const Game& game, ResumeParts& parts, std::string_view map = {});
+  // The next Take gives a whole record (a write failed or was passed over).
+  void Restart() { started_ = false; }
+
+  static constexpr std::size_t kCompactRatio = 4;
+  // Entries below this many bytes in all never start a new file: a record
+  // with a short history is small, its entries not much smaller.
+  static constexpr std::size_t kCompactFloorBytes = 256u << 10;
+  // Pictures kept known beyond those of the whole record, at most.
+  static constexpr std::size_t kKnownPictureBytes = 4u << 20;
+
+ private:
+  bool started_ = false;
+  std::uint64_t depth_ = 0;
+  std::size_t size_ = 0;
+  std::int64_t entries_ = 0;
+  std::size_t whole_bytes_ = 0;
+  std::size_t entry_bytes_ = 0;
+  std::size_t picture_bytes_ = 0;   // of the blocks known beyond the whole record's
+  std::vector<ResumeBlock> known_;  // every block in the file, by number
+  std::string identifier_;
+  Int16 version_ = 0;
+  int width_ = 0;
+  bool colour_ = false;
+  int debug_ = 0;
+  std::string map_;
+};
+
+// A whole record and the entries a journal added after it, read in turn.
+class ResumeReplay {
+ public:
+  ResumeReplay();
+  ~ResumeReplay();
+  ResumeReplay(const ResumeReplay&) = delete;
+  ResumeReplay& operator=(const ResumeReplay&) = delete;
+
+  // The record that begins the file.
+  Result<void> Begin(std::string bytes);
+  // The next entry; false, with the record as it was, for one that is
+  // damaged or does not follow.
+  bool Add(std::string bytes);
+  // The record as the last sound entry left it.
+  ResumeRecord Record() const;
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> held_;
+};
 
 // Goes on from the record: sets the screen up as the run had it, loads the
 // database without showing its lines, puts the snapshot and the undo

@@ -1,11 +1,15 @@
 // The resume record: taken at every prompt of a game with pictures, it
 // reads back as the undo history and the prompt's snapshot, with each
 // picture stored once; taking it again allocates nothing; a record cut
-// short, grown or of another form is refused, never half read.
+// short, grown or of another form is refused, never half read. The journal:
+// its entries, added in turn to the record it began with, read back as the
+// record taken whole at every prompt, and one damaged leaves the record as
+// the entry before left it.
 #include "game/resume.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -225,6 +229,90 @@ TEST(ResumeRecord, KeepsTheMapBytesAfterTheSnapshotAndReadsARecordWithout) {
   for (std::size_t size = take.without.size() + 1; size < take.with.size(); ++size)
     EXPECT_FALSE(ParseResume(std::string_view(take.with).substr(0, size))) << size;
   EXPECT_FALSE(ParseResume(take.with + '\0'));
+}
+
+// At every prompt the journal's entry is added to what it took before and
+// the replay compared with the whole record of that prompt: through keeps,
+// empty lines, undos, a full history losing its oldest levels, pictures
+// drawn anew, a map that changes now and then and a new start at the
+// bound. Each entry is also added cut short, or with a byte changed, to a
+// copy, which must refuse it and keep the record of the entry before; and
+// taking an entry without a new picture allocates nothing.
+class JournalAtEveryPrompt : public TurnWatcher {
+ public:
+  void AtCommandPrompt(const Game& game) override {
+    ++prompts;
+    // Of one length throughout, so that a map kept needs no more memory.
+    std::string map = "map " + std::to_string(1000 + prompts / 7);
+    // The same entry taken by a copy of the journal into parts used before:
+    // where the entry brings no picture, it allocates nothing.
+    ResumeJournal copy = journal;
+    const long before = testing::allocations;
+    const bool copy_whole = copy.Take(game, spare, map);
+    const long allocated = testing::allocations - before;
+    const bool whole = journal.Take(game, parts, map);
+    if (!whole && !copy_whole && spare.blocks.empty() && prompts > 20)
+      entry_allocations += allocated;
+    const std::string bytes = parts.Joined();
+    if (whole) {
+      ++wholes;
+      ASSERT_TRUE(replay.Begin(bytes));
+      ASSERT_TRUE(damaged.Begin(bytes));
+    } else {
+      ++entries;
+      largest_entry = std::max(largest_entry, bytes.size());
+      if (entries % 37 == 1) {
+        const ResumeRecord before = damaged.Record();
+        for (std::size_t size :
+             {std::size_t{0}, std::size_t{4}, bytes.size() / 2, bytes.size() - 1})
+          EXPECT_FALSE(damaged.Add(bytes.substr(0, size))) << "cut to " << size;
+        std::string changed = bytes;
+        changed[0] = static_cast<char>(changed[0] + 1);  // the entry's number
+        EXPECT_FALSE(damaged.Add(changed));
+        EXPECT_FALSE(damaged.Add(bytes + '\0'));
+        const ResumeRecord after = damaged.Record();
+        ASSERT_EQ(after.levels.size(), before.levels.size());
+        ExpectSame(after.current, before.current, "a refused entry");
+      }
+      ASSERT_TRUE(replay.Add(bytes)) << "prompt " << prompts;
+      ASSERT_TRUE(damaged.Add(bytes)) << "prompt " << prompts;
+    }
+    const ResumeRecord read = replay.Record();
+    const UndoHistory& undo = game.undo;
+    ASSERT_EQ(read.levels.size(), undo.Size()) << "prompt " << prompts;
+    for (std::size_t i = 0; i < undo.Size(); ++i)
+      ExpectSame(read.levels[i], undo.Level(i),
+                 "prompt " + std::to_string(prompts) + " level " + std::to_string(i));
+    ExpectSame(read.current, undo.Pending(), "prompt " + std::to_string(prompts));
+    EXPECT_EQ(read.map, map);
+    EXPECT_EQ(read.ScreenWidth, 40);
+  }
+  ResumeJournal journal;
+  ResumeReplay replay, damaged;
+  ResumeParts parts, spare;
+  int prompts = 0, wholes = 0, entries = 0;
+  long entry_allocations = 0;
+  std::size_t largest_entry = 0;
+};
+
+TEST(ResumeJournal, EntriesAddedToTheRecordReadBackAsTheWholeRecordAtEveryPrompt) {
+  HostFileSystem files(std::string(KORV_SOURCE_DIR) + "/examples/lighthouse");
+  MemoryHost host(files);
+  Game game(host.platform, StandardFlow());
+  JournalAtEveryPrompt check;
+  game.turn_watcher = &check;
+  host.console.lines = {"40", "n"};
+  const std::vector<std::string> round = {
+      "look",     "take key", "take lamp", "",       "unlock door", "n", "\\undo", "n",
+      "drop key", "u",        "look",      "\\undo", "\\undo",      "d", "d",      "drop lamp"};
+  // Past the hundred levels undo keeps, and past the bound of a file.
+  for (int i = 0; i < 700; ++i) host.console.lines.push_back(round[i % round.size()]);
+  EXPECT_EQ(RunProgram(game), 0);
+  EXPECT_GT(check.entries, 600);
+  EXPECT_GE(check.wholes, 2);
+  // An entry holds one snapshot and its pictures, whatever the history.
+  EXPECT_LT(check.largest_entry, 48u << 10);
+  EXPECT_EQ(check.entry_allocations, 0);
 }
 
 }  // namespace

@@ -356,7 +356,20 @@ TEST(Resume, ASnapshotThatCannotBeWrittenIsReportedOnceAndPlayGoesOn) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Resume, SurvivesAKillAtARandomMoment) {
+// The kernel's count of bytes the process has handed to write().
+long long BytesWritten(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long value = -1;
+  while (io >> name >> value)
+    if (name == "wchar:") return value;
+  return -1;
+}
+
+// Up to 2,000 lines, the kill falling at some moment among them: in a turn,
+// in a write, between them. Stopped just before it, the program has written
+// little beyond its screen: at most 8 KB a command for the resume point.
+TEST(Resume, SurvivesAKillAtARandomMomentAndWritesLittleACommand) {
   std::mt19937 random(std::random_device{}());
   for (int round = 0; round < 4; ++round) {
     const std::string dir = GameCopy("resume-kill-" + std::to_string(round));
@@ -366,23 +379,53 @@ TEST(Resume, SurvivesAKillAtARandomMoment) {
       child.Write("80\nn\n");
       ASSERT_TRUE(
           testing::WaitFor([&] { return std::filesystem::exists(dir + "/korv-resume.dat"); }));
-      // Lines keep coming, a few milliseconds apart, while the kill falls
-      // at some moment among them: in a turn, in a write, between them.
-      const auto kill_at =
-          std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 300000);
-      for (int i = 0; std::chrono::steady_clock::now() < kill_at; ++i) {
+      const int lines = 200 + static_cast<int>(random() % 1800);
+      for (int i = 0; i < lines; ++i) {
         child.Write(i % 2 ? "look\n" : "inventory\n");
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        if (random() % 4 == 0)
+          std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
       }
+      child.Signal(SIGSTOP);
+      const long long written = BytesWritten(child.Pid());
+      const std::string shown = ReadFileText(out);
+      const long long resume_bytes =
+          written - static_cast<long long>(shown.size() + ReadFileText(err).size());
+      const std::size_t prompts = Count(shown, "I WANT YOU TO ");
       child.Signal(SIGKILL);
       EXPECT_FALSE(child.Wait(testing::kEventTimeoutMs).exited);
+      ASSERT_GE(written, 0) << "no /proc/" << child.Pid() << "/io";
+      ASSERT_GT(prompts, 0u);
+      EXPECT_LE(resume_bytes, 8192 * static_cast<long long>(prompts))
+          << resume_bytes << " bytes for " << prompts << " prompts";
     }
-    const auto resumed = RunKorvProgram("--no-pause --resume " + dir, "inventory\n");
+    const auto resumed = RunKorvProgram("--no-pause --resume " + dir, "\\undo\ninventory\n");
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_NE(resumed.out.find("[resumed]"), std::string::npos);
+    EXPECT_NE(resumed.out.find("[undone: "), std::string::npos) << resumed.out;
     EXPECT_NE(resumed.out.find("I'm carrying nothing at all."), std::string::npos) << resumed.out;
     std::filesystem::remove_all(dir);
   }
+}
+
+// A resume point as korv wrote it before it kept a journal
+// (tests/data/resume-form2: the lighthouse in 40 columns at the keeper's
+// hall, four lines kept) goes on with its history; what the resumed run
+// writes is of today's form, and is gone on from in turn.
+TEST(Resume, GoesOnFromAFileOfTheFormBefore) {
+  const std::string dir = GameCopy("resume-form2");
+  std::filesystem::copy_file(KORV_SOURCE_DIR "/tests/data/resume-form2/korv-resume.dat",
+                             dir + "/korv-resume.dat");
+  const auto resumed = RunKorvProgram("--no-pause --resume " + dir, "\\undo\ninventory\n");
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_NE(resumed.out.find("[resumed]"), std::string::npos);
+  EXPECT_NE(resumed.out.find("[undone: n]"), std::string::npos) << resumed.out;
+  EXPECT_NE(resumed.out.find("I'm carrying a brass lamp, and an iron\nkey."), std::string::npos)
+      << resumed.out;
+  EXPECT_EQ(ReadFileText(dir + "/korv-resume.dat").rfind("KORV RESUME 3\n", 0), 0u);
+  const auto again = RunKorvProgram("--no-pause --resume " + dir, "\\undo\n\\undo\nlook\n");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("[undone: unlock door]"), std::string::npos) << again.out;
+  std::filesystem::remove_all(dir);
 }
 
 // A consumer that reads the stream as it comes, a piece at a time, and

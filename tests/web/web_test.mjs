@@ -412,19 +412,29 @@ try {
   await check('a snapshot of another game is refused and the game starts afresh', async () => {
     await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
     await editSnapshots(page, (name, bytes) => {
-      // Eight bytes of size, then the record: its form's line, then the
-      // database's identifier (four bytes of length, then its letters).
+      // The file's form line, then its pieces (four bytes of packed size,
+      // four of the record's, a zlib stream): the first is the whole
+      // record, its form's line, then the database's identifier (four
+      // bytes of length, then its letters); the entries after it stay.
       // The damaged one, a backup now, stays as it is.
+      const form = Buffer.from('KORV RESUME 3\n');
+      if (!bytes.subarray(0, form.length).equals(form)) return bytes;
+      const stored = bytes.readUInt32LE(form.length);
+      const first = form.length + 8;
       let record;
       try {
-        record = zlib.inflateSync(bytes.subarray(8));
+        record = zlib.inflateSync(bytes.subarray(first, first + stored));
       } catch {
         return bytes;
       }
       const at = 'KORV RESUME 2\n'.length;
       assert.ok(record.readUInt32LE(at) > 0, 'the record names its database');
       record[at + 4] ^= 0x01;
-      return Buffer.concat([bytes.subarray(0, 8), zlib.deflateSync(record)]);
+      const packed = zlib.deflateSync(record);
+      const head = Buffer.alloc(8);
+      head.writeUInt32LE(packed.length, 0);
+      head.writeUInt32LE(record.length, 4);
+      return Buffer.concat([form, head, packed, bytes.subarray(first + stored)]);
     });
     page = await reload();
     const [, kind] = await waits(page);

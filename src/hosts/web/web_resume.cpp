@@ -7,6 +7,9 @@
 extern "C" {
 int korv_web_deflate(const std::uintptr_t* pieces, int piece_count, char* out, int out_limit);
 int korv_web_inflate(const char* stream, int stream_bytes, char* out, int out_bytes);
+// Stores the save directory in the browser's storage for good (the page
+// runs one store at a time and another after it when asked meanwhile).
+void korv_web_stored();
 }
 
 namespace korv::web {
@@ -45,17 +48,23 @@ bool BrowserCompressor::Uncompress(std::string_view stream, std::string& out) {
 
 void WebResume::AtCommandPrompt(const Game& game) {
   map_.Save(game.undo, map_bytes_);
-  TakeResumeParts(game, taken_, map_bytes_);
+  // The entry not written stays out of the file, so this one cannot follow.
+  if (pending_ || files_to_start_ > 0) journal_.Restart();
+  whole_ = journal_.Take(game, taken_, map_bytes_);
+  if (whole_ && files_to_start_ > 0) --files_to_start_;
   pending_ = true;
 }
 
 void WebResume::WritePending(System& system) {
   if (!pending_) return;
   pending_ = false;
-  const bool written =
-      PackResume(compressor_, taken_, file_) && WriteResumeFile(files_, directory_, file_);
+  const bool written = writer_.Write(compressor_, whole_, taken_);
   // A record written lets go of its pictures.
   taken_.blocks.clear();
+  if (!written) journal_.Restart();
+  // Kept in memory only until stored: a reload would go back to whatever
+  // the last save happened to store.
+  if (written) korv_web_stored();
   if (!written && !failure_reported_) {
     failure_reported_ = true;
     system.ReportLine("cannot write " + directory_ + "/" + kResumeFileName);

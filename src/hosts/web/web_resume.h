@@ -1,10 +1,11 @@
 #pragma once
 // The automatic snapshot in the browser: the same record and file as the
-// desktop's (see hosts/resume_file.h), in the page's save directory. The
-// module has no threads, so the record taken at the prompt is written when
-// the game next waits for a key, once the page shows the prompt: the
-// player reads while it is compressed (by the browser's own zlib streams)
-// and stored, and keys typed meanwhile wait for the game in its queue.
+// desktop's (see comforts/resume_file.h), in the page's save directory.
+// The module has no threads, so what the prompt adds is written when the
+// game next waits for a key, once the page shows the prompt: the player
+// reads while it is compressed (by the browser's own zlib streams) and
+// stored, and keys typed meanwhile wait for the game in its queue. A prompt
+// whose entry was never written (keys typed ahead) takes a whole record.
 
 #include <cstdint>
 #include <string>
@@ -30,10 +31,13 @@ class BrowserCompressor : public ResumeCompressor {
 
 class WebResume : public TurnWatcher {
  public:
-  // map: kept in every record, as the desktop keeps it; it must have seen
-  // the prompt before the writer does.
+  // map: kept in the record (and in an entry when it changed), as the
+  // desktop keeps it; it must have seen the prompt before the writer does.
   WebResume(const std::string& save_directory, const PlayMap& map)
-      : files_(save_directory), directory_(save_directory), map_(map) {}
+      : files_(save_directory),
+        directory_(save_directory),
+        map_(map),
+        writer_(files_, save_directory) {}
 
   void AtCommandPrompt(const Game& game) override;
   // Writes the record taken at the last prompt, if not yet written. A
@@ -46,10 +50,13 @@ class WebResume : public TurnWatcher {
   const PlayMap& map_;
   std::string map_bytes_;  // the prompt's, its memory kept
   BrowserCompressor compressor_;
+  ResumeJournal journal_;
+  ResumeFileWriter writer_;
   ResumeParts taken_;
   bool pending_ = false;
+  bool whole_ = false;
+  int files_to_start_ = kResumeFilesAtStart;
   bool failure_reported_ = false;
-  std::string file_;
 };
 
 // Reads the newest sound snapshot in the save directory. Empty, with
