@@ -323,7 +323,14 @@ struct LanguageServer::State {
       if (use.where.file < 0 || use.where.file >= d.FileCount() || use.where.line < 1) continue;
       const std::string_view line = LineOf(d.FileText(use.where.file), use.where.line - 1);
       const std::size_t column = static_cast<std::size_t>(std::max(use.where.column - 1, 0));
-      const std::size_t start = FindWord(line, column, use.name);
+      std::size_t start = FindWord(line, column, use.name);
+      // A word entry named after its first word stands in capitals.
+      if (start == std::string_view::npos && use.declaration) {
+        std::string word = use.name;
+        for (char& letter : word)
+          if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        start = FindWord(line, column, word);
+      }
       // A name the compiler wrote itself (the standard movement's) stands
       // nowhere in the text.
       if (start == std::string_view::npos) continue;
