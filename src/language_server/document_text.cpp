@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "language/diagnostics.h"
+
 namespace korv::language_server {
 
 namespace {
@@ -23,17 +25,22 @@ std::size_t SequenceLength(unsigned char lead) {
 }  // namespace
 
 std::string_view LineOf(std::string_view text, int line) {
-  std::size_t start = 0;
-  for (int i = 0; i < line; ++i) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) return {};
-    start = end + 1;
-  }
-  std::size_t end = text.find('\n', start);
-  if (end == std::string_view::npos) end = text.size();
-  std::string_view result = text.substr(start, end - start);
-  if (!result.empty() && result.back() == '\r') result.remove_suffix(1);
-  return result;
+  return line < 0 ? std::string_view() : authoring::SourceLine(text, line + 1);
+}
+
+LineTable::LineTable(std::string_view text) : text_(text) {
+  starts_.push_back(0);
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+    starts_.push_back(at + 1);
+}
+
+std::string_view LineTable::Line(int line) const {
+  if (line < 0 || line >= Count()) return {};
+  const std::size_t start = starts_[static_cast<std::size_t>(line)];
+  std::size_t end =
+      line + 1 < Count() ? starts_[static_cast<std::size_t>(line) + 1] - 1 : text_.size();
+  if (end > start && text_[end - 1] == '\r') --end;
+  return text_.substr(start, end - start);
 }
 
 int Utf16Column(std::string_view line, std::size_t byte_offset) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korv::language_server {
 
@@ -14,6 +15,19 @@ struct TextPosition {
 
 // The text of the line (from 0) without its line end; empty past the end.
 std::string_view LineOf(std::string_view text, int line);
+// The lines of a text, found once, for the many look-ups of a request.
+class LineTable {
+ public:
+  explicit LineTable(std::string_view text);
+  // The line (from 0) without its line end; empty past the end.
+  std::string_view Line(int line) const;
+  int Count() const { return static_cast<int>(starts_.size()); }
+
+ private:
+  std::string_view text_;
+  std::vector<std::size_t> starts_;
+};
+
 // The UTF-16 column of a byte offset within a line, and back; a column
 // past the line's end is its end.
 int Utf16Column(std::string_view line, std::size_t byte_offset);

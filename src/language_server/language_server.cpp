@@ -83,30 +83,33 @@ json ErrorReply(const json& id, int code, std::string_view message) {
   return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
 }
 
+// How each kind of name is called, and shown in the outline (0: not shown).
+struct KindShown {
+  NameKind kind;
+  std::string_view word;
+  int symbol;
+};
+constexpr KindShown kKindsShown[] = {
+    {NameKind::kRoom, "room", kSymbolModule},
+    {NameKind::kItem, "item", kSymbolObject},
+    {NameKind::kMessage, "message", kSymbolString},
+    {NameKind::kFlag, "flag", kSymbolBoolean},
+    {NameKind::kCounter, "counter", kSymbolNumber},
+    {NameKind::kConstant, "constant", kSymbolConstant},
+    {NameKind::kVerb, "verb", 0},
+    {NameKind::kNoun, "noun", 0},
+    {NameKind::kPreposition, "preposition", 0},
+    {NameKind::kAdverb, "adverb", 0},
+};
+
+const KindShown& Shown(NameKind kind) {
+  for (const KindShown& shown : kKindsShown)
+    if (shown.kind == kind) return shown;
+  return kKindsShown[0];
+}
+
 std::string_view KindWord(NameKind kind) {
-  switch (kind) {
-    case NameKind::kRoom:
-      return "room";
-    case NameKind::kItem:
-      return "item";
-    case NameKind::kMessage:
-      return "message";
-    case NameKind::kFlag:
-      return "flag";
-    case NameKind::kCounter:
-      return "counter";
-    case NameKind::kConstant:
-      return "constant";
-    case NameKind::kVerb:
-      return "verb";
-    case NameKind::kNoun:
-      return "noun";
-    case NameKind::kPreposition:
-      return "preposition";
-    case NameKind::kAdverb:
-      return "adverb";
-  }
-  return "name";
+  return Shown(kind).word;
 }
 
 // File URIs only: the editor's other schemes name nothing on the disk.
@@ -265,7 +268,13 @@ struct Compiled {
   std::string main;
   authoring::CompileResult result;
   std::vector<Use> uses;
-  std::set<std::string> paths;  // every file it read, the main one too
+  std::set<std::string> paths;             // every file it read, the main one too
+  std::map<std::string, LineTable> lines;  // of every file it read, by path
+
+  std::string_view Line(const std::string& path, int line) const {
+    const auto found = lines.find(path);
+    return found == lines.end() ? std::string_view() : found->second.Line(line);
+  }
 };
 
 struct LanguageServer::State {
@@ -293,22 +302,15 @@ struct LanguageServer::State {
     return nullptr;
   }
 
-  std::string TextOf(const Compiled& c, const std::string& path) const {
-    const authoring::Diagnostics& d = c.result.diagnostics;
-    for (int file = 0; file < d.FileCount(); ++file)
-      if (NormalPath(d.FilePath(file)) == path) return d.FileText(file);
-    return {};
-  }
-
   json Range(std::string_view line_text, int line, std::size_t start, std::size_t length) const {
     return {{"start", {{"line", line}, {"character", Utf16Column(line_text, start)}}},
             {"end", {{"line", line}, {"character", Utf16Column(line_text, start + length)}}}};
   }
 
   json LocationOf(const Compiled& c, const Place& place) const {
-    const std::string text = TextOf(c, place.path);
-    return {{"uri", UriOf(place.path)},
-            {"range", Range(LineOf(text, place.line), place.line, place.start, place.length)}};
+    return {
+        {"uri", UriOf(place.path)},
+        {"range", Range(c.Line(place.path, place.line), place.line, place.start, place.length)}};
   }
 
   std::unique_ptr<Compiled> Compile(const std::string& path) {
@@ -317,11 +319,17 @@ struct LanguageServer::State {
     OpenDocumentReader reader(documents, disk);
     c->result = authoring::Compile(path, reader);
     const authoring::Diagnostics& d = c->result.diagnostics;
-    for (int file = 0; file < d.FileCount(); ++file) c->paths.insert(NormalPath(d.FilePath(file)));
+    std::vector<const LineTable*> tables;
+    for (int file = 0; file < d.FileCount(); ++file) {
+      const std::string normal = NormalPath(d.FilePath(file));
+      c->paths.insert(normal);
+      tables.push_back(&c->lines.try_emplace(normal, d.FileText(file)).first->second);
+    }
     std::set<std::tuple<std::string, int, std::size_t, bool>> seen;
     for (const authoring::NameUse& use : c->result.uses) {
       if (use.where.file < 0 || use.where.file >= d.FileCount() || use.where.line < 1) continue;
-      const std::string_view line = LineOf(d.FileText(use.where.file), use.where.line - 1);
+      const std::string_view line =
+          tables[static_cast<std::size_t>(use.where.file)]->Line(use.where.line - 1);
       const std::size_t column = static_cast<std::size_t>(std::max(use.where.column - 1, 0));
       std::size_t start = FindWord(line, column, use.name);
       // A word entry named after its first word stands in capitals.
@@ -368,9 +376,8 @@ struct LanguageServer::State {
         const bool placed = diagnostic.where.file >= 0 && diagnostic.where.file < d.FileCount();
         const std::string path = placed ? NormalPath(d.FilePath(diagnostic.where.file)) : c->main;
         const int line = std::max(diagnostic.where.line - 1, 0);
-        const std::string_view text =
-            placed ? std::string_view(d.FileText(diagnostic.where.file)) : std::string_view();
-        const std::string_view line_text = LineOf(text, line);
+        // A report of no place (none is expected) stands at the start.
+        const std::string_view line_text = placed ? c->Line(path, line) : std::string_view();
         const std::size_t start =
             static_cast<std::size_t>(std::max(diagnostic.where.column - 1, 0));
         const bool error = diagnostic.severity == authoring::Severity::kError;
@@ -413,7 +420,9 @@ struct LanguageServer::State {
                           params.at("position").at("character").get<int>()};
     const auto open = documents.find(*path);
     if (open == documents.end() || position.line < 0) return std::nullopt;
-    At at{*path, position.line, 0, std::string(LineOf(open->second, position.line))};
+    const Compiled* c = CompiledFor(*path);
+    At at{*path, position.line, 0,
+          std::string(c ? c->Line(*path, position.line) : LineOf(open->second, position.line))};
     at.byte = ByteOffset(at.line_text, std::max(position.character, 0));
     return at;
   }
@@ -545,34 +554,12 @@ struct LanguageServer::State {
     const auto path = PathOfUri(params.at("textDocument").at("uri").get<std::string>());
     const Compiled* c = path ? CompiledFor(*path) : nullptr;
     if (!c) return symbols;
-    const std::string text = TextOf(*c, *path);
     for (const Use& use : c->uses) {
       if (!use.declaration || use.place.path != *path) continue;
-      int kind = 0;
-      switch (use.kind) {
-        case NameKind::kRoom:
-          kind = kSymbolModule;
-          break;
-        case NameKind::kItem:
-          kind = kSymbolObject;
-          break;
-        case NameKind::kMessage:
-          kind = kSymbolString;
-          break;
-        case NameKind::kFlag:
-          kind = kSymbolBoolean;
-          break;
-        case NameKind::kCounter:
-          kind = kSymbolNumber;
-          break;
-        case NameKind::kConstant:
-          kind = kSymbolConstant;
-          break;
-        default:
-          continue;
-      }
+      const int kind = Shown(use.kind).symbol;
+      if (kind == 0) continue;
       const json range =
-          Range(LineOf(text, use.place.line), use.place.line, use.place.start, use.place.length);
+          Range(c->Line(*path, use.place.line), use.place.line, use.place.start, use.place.length);
       symbols.push_back({{"name", use.name},
                          {"detail", KindWord(use.kind)},
                          {"kind", kind},
@@ -587,7 +574,7 @@ struct LanguageServer::State {
           NormalPath(d.FilePath(where.file)) != *path || !lines.insert(where.line).second)
         continue;
       const int line = where.line - 1;
-      std::string_view head = LineOf(text, line);
+      const std::string_view head = c->Line(*path, line);
       const std::size_t start = std::min(head.find_first_not_of(" \t"), head.size());
       std::string_view name = head.substr(start);
       name = name.substr(0, name.find("--"));
@@ -596,9 +583,9 @@ struct LanguageServer::State {
           !(name.starts_with("on") || name.starts_with("auto") || name.starts_with("then")))
         continue;  // the standard movement's entries stand at its declaration
       int last = line;
-      for (int next = line + 1;; ++next) {
-        const std::string_view body = LineOf(text, next);
-        if (body.empty() && TextOffset(text, {next, 0}) >= text.size()) break;
+      const int count = c->lines.at(*path).Count();
+      for (int next = line + 1; next < count; ++next) {
+        const std::string_view body = c->Line(*path, next);
         std::size_t word_start = 0;
         if (WordAt(body, std::min(body.find_first_not_of(" \t"), body.size()), word_start) ==
             "end") {
@@ -606,7 +593,7 @@ struct LanguageServer::State {
           break;
         }
       }
-      const std::string_view last_text = LineOf(text, last);
+      const std::string_view last_text = c->Line(*path, last);
       json range = {
           {"start", {{"line", line}, {"character", 0}}},
           {"end", {{"line", last}, {"character", Utf16Column(last_text, last_text.size())}}}};

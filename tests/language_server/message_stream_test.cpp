@@ -91,6 +91,18 @@ TEST(DocumentTextTest, ColumnsAreCountedInUtf16Units) {
   EXPECT_EQ(Utf16Column("\xff\xff", 2), 2) << "stray bytes count one each";
 }
 
+TEST(DocumentTextTest, LinesAreFoundWithoutTheirEnds) {
+  const std::string text = "one\r\ntwo\n\nfour";
+  const LineTable table(text);
+  ASSERT_EQ(table.Count(), 4);
+  const std::string_view lines[] = {"one", "two", "", "four", ""};
+  for (int line = -1; line <= 4; ++line) {
+    const std::string_view expected = line < 0 ? "" : lines[line];
+    EXPECT_EQ(table.Line(line), expected) << line;
+    EXPECT_EQ(LineOf(text, line), expected) << line;
+  }
+}
+
 TEST(DocumentTextTest, ChangesReplaceTheirRange) {
   std::string text = "room hall\r\n  north cellar\n";
   ReplaceRange(text, {1, 8}, {1, 14}, "kitchen");
