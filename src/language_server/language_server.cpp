@@ -494,15 +494,16 @@ struct LanguageServer::State {
     return {{"isIncomplete", false}, {"items", items}};
   }
 
+  // The room's description and its exits, a line each.
   std::string RoomHover(const Compiled& c, int number) const {
     const GameState& state = *c.result.state;
-    std::string text = "room " + std::to_string(number);
+    std::string text;
     if (number < 0 || static_cast<std::size_t>(number) >= state.RoomTable.size()) return text;
     const auto& row = state.RoomTable[static_cast<std::size_t>(number)];
     const int code = row[room_column::kDescription] - 76;
     if (code >= 0 && static_cast<std::size_t>(code) < state.Messages.size() &&
         !state.Messages[static_cast<std::size_t>(code)].empty())
-      text += ": " + state.Messages[static_cast<std::size_t>(code)];
+      text += "\n" + state.Messages[static_cast<std::size_t>(code)];
     std::string exits;
     for (std::size_t direction = 0; direction < 6; ++direction) {
       const int to = row[direction];
@@ -525,15 +526,13 @@ struct LanguageServer::State {
     if (const Use* use = c ? UseAt(*c, *at) : nullptr) {
       start = use->place.start;
       length = use->place.length;
-      text = std::string(KindWord(use->kind)) + " " + use->name;
-      if (use->kind == NameKind::kRoom) {
-        text += " (" + RoomHover(*c, use->number) + ")";
-      } else {
-        text += " (" + std::string(KindWord(use->kind)) + " " + std::to_string(use->number) + ")";
-      }
+      // "room hall (room 5)", then what the thing is made of.
+      text = std::string(KindWord(use->kind)) + " " + use->name + " (" +
+             std::string(KindWord(use->kind)) + " " + std::to_string(use->number) + ")";
+      if (use->kind == NameKind::kRoom) text += RoomHover(*c, use->number);
       if (use->kind == NameKind::kMessage && use->number >= 0 &&
           static_cast<std::size_t>(use->number) < c->result.state->Messages.size())
-        text += ": " + c->result.state->Messages[static_cast<std::size_t>(use->number)];
+        text += "\n" + c->result.state->Messages[static_cast<std::size_t>(use->number)];
     } else {
       const std::string word(WordAt(at->line_text, at->byte, start));
       length = word.size();

@@ -181,8 +181,7 @@ TEST(LanguageServerTest, ASessionAnswersFromTheCompiledSource) {
   EXPECT_EQ(command["result"]["range"], Range(10, 2, 6));
   const std::string room =
       s.Request("textDocument/hover", Position(kMainUri, 14, 9))["result"]["contents"]["value"];
-  EXPECT_NE(room.find("room hall (room 1"), std::string::npos) << room;
-  EXPECT_NE(room.find("north -> cellar"), std::string::npos) << room;
+  EXPECT_EQ(room, "room hall (room 1)\nhall\nexits:\n  north -> cellar");
   EXPECT_TRUE(s.Request("textDocument/hover", Position(kMainUri, 11, 0))["result"].is_null());
 
   // The outline: the item and the two entries, each entry to its end.
