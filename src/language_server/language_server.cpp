@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 #include "database/game_state.h"
@@ -77,6 +79,22 @@ bool TooDeep(std::string_view text) {
     }
   }
   return false;
+}
+
+// A request whose parameters are not what the protocol gives.
+struct BadParameters : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
+// A line or a column: a whole number, held within int (a number of
+// the JSON beyond it is no place in a document anyway).
+int Whole(const json& value) {
+  constexpr auto kMost = static_cast<std::int64_t>(std::numeric_limits<int>::max());
+  if (value.is_number_unsigned())
+    return static_cast<int>(std::min<std::uint64_t>(value.get<std::uint64_t>(), kMost));
+  if (value.is_number_integer())
+    return static_cast<int>(std::clamp<std::int64_t>(value.get<std::int64_t>(), -kMost, kMost));
+  throw BadParameters("a line or a column is not a whole number");
 }
 
 json ErrorReply(const json& id, int code, std::string_view message) {
@@ -416,8 +434,8 @@ struct LanguageServer::State {
   std::optional<At> PositionOf(const json& params) const {
     const auto path = PathOfUri(params.at("textDocument").at("uri").get<std::string>());
     if (!path) return std::nullopt;
-    TextPosition position{params.at("position").at("line").get<int>(),
-                          params.at("position").at("character").get<int>()};
+    TextPosition position{Whole(params.at("position").at("line")),
+                          Whole(params.at("position").at("character"))};
     const auto open = documents.find(*path);
     if (open == documents.end() || position.line < 0) return std::nullopt;
     const Compiled* c = CompiledFor(*path);
@@ -634,9 +652,8 @@ struct LanguageServer::State {
       if (change.contains("range")) {
         const json& range = change.at("range");
         ReplaceRange(
-            text,
-            {range.at("start").at("line").get<int>(), range.at("start").at("character").get<int>()},
-            {range.at("end").at("line").get<int>(), range.at("end").at("character").get<int>()},
+            text, {Whole(range.at("start").at("line")), Whole(range.at("start").at("character"))},
+            {Whole(range.at("end").at("line")), Whole(range.at("end").at("character"))},
             change.at("text").get<std::string>());
       } else {
         text = change.at("text").get<std::string>();
@@ -710,6 +727,8 @@ struct LanguageServer::State {
       if (method == "textDocument/documentSymbol") return reply(DocumentSymbols(params));
       out.push_back(Dump(ErrorReply(id, kMethodNotFound, "unknown method " + method)));
     } catch (const json::exception& error) {
+      if (request) out.push_back(Dump(ErrorReply(id, kInvalidParams, error.what())));
+    } catch (const BadParameters& error) {
       if (request) out.push_back(Dump(ErrorReply(id, kInvalidParams, error.what())));
     } catch (const std::exception& error) {
       if (request) out.push_back(Dump(ErrorReply(id, kInternalError, error.what())));

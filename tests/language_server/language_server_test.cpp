@@ -239,6 +239,8 @@ TEST(LanguageServerTest, MalformedMessagesGetErrorReplies) {
        "nine"},
       {R"({"jsonrpc":"2.0","id":10,"method":"textDocument/hover","params":{"textDocument":{"uri":5}}})",
        -32602, 10},
+      {R"({"jsonrpc":"2.0","id":12,"method":"textDocument/hover","params":{"textDocument":{"uri":"file:///game/main.kvs"},"position":{"line":1e300,"character":0}}})",
+       -32602, 12},
       {R"({"jsonrpc":"2.0","id":11,"method":"initialize"})", -32600, 11},
   };
   for (const auto& c : cases) {
