@@ -215,6 +215,61 @@ TEST(LanguageServerTest, ASessionAnswersFromTheCompiledSource) {
   EXPECT_EQ(s.server.exit_status(), 0);
 }
 
+// Every kind of name is found where it is declared and wherever it is used,
+// whatever the word before it (a condition, a command, a match list).
+TEST(LanguageServerTest, EveryKindOfNameHasItsDefinitionAndUses) {
+  constexpr std::string_view kKinds = R"(game "KINDS"
+start hall
+verb PUSH
+noun BUTTON
+preposition WITH
+adverb HARD
+room hall "hall"
+item button "button" at hall
+flag pushed
+counter presses
+constant twice = 2
+message click "Click."
+on push button
+  prep with
+  adverb hard
+  if not pushed and presses = twice
+  set pushed
+  add 1 to presses
+  click
+  say click
+end
+)";
+  Session s;
+  s.Request("initialize");
+  s.Notify("textDocument/didOpen", {{"textDocument", {{"uri", kMainUri}, {"text", kKinds}}}});
+  const struct {
+    const char* what;
+    int line, character;  // a use
+    int declared;         // the line of its declaration
+    std::set<std::string> uses;
+  } cases[] = {
+      {"flag", 15, 9, 8, {"main 8", "main 15", "main 16"}},
+      {"counter", 17, 12, 9, {"main 9", "main 15", "main 17"}},
+      {"constant", 15, 30, 10, {"main 10", "main 15"}},
+      {"message after say", 19, 6, 11, {"main 11", "main 18", "main 19"}},
+      {"message as a command", 18, 3, 11, {"main 11", "main 18", "main 19"}},
+      {"adverb", 14, 9, 5, {"main 5", "main 14"}},
+      {"preposition", 13, 8, 4, {"main 4", "main 13"}},
+      {"verb", 12, 3, 2, {"main 2", "main 12"}},
+      {"noun", 12, 9, 3, {"main 3", "main 12"}},
+  };
+  for (const auto& c : cases) {
+    const json definition =
+        s.Request("textDocument/definition", Position(kMainUri, c.line, c.character));
+    ASSERT_EQ(definition["result"].size(), 1u) << c.what << definition;
+    EXPECT_EQ(definition["result"][0]["range"]["start"]["line"], c.declared) << c.what;
+    const json uses = s.Request("textDocument/references",
+                                WithContext(Position(kMainUri, c.line, c.character), true));
+    EXPECT_EQ(PlacesOf(uses["result"]), c.uses) << c.what;
+  }
+}
+
 // Messages that are not what they should be get the protocol's error
 // replies, and the server goes on.
 TEST(LanguageServerTest, MalformedMessagesGetErrorReplies) {
