@@ -19,12 +19,15 @@ namespace {
 
 using json = nlohmann::json;
 
-json Grammar() {
-  std::ifstream in(std::string(KORV_SOURCE_DIR) +
-                   "/dist/editors/vscode/syntaxes/korv.tmLanguage.json");
+json Read(const std::string& file) {
+  std::ifstream in(std::string(KORV_SOURCE_DIR) + "/dist/editors/vscode/" + file);
   std::stringstream text;
   text << in.rdbuf();
   return json::parse(text.str());
+}
+
+json Grammar() {
+  return Read("syntaxes/korv.tmLanguage.json");
 }
 
 // The grammar's patterns use only what ECMAScript's expressions have too.
@@ -144,6 +147,18 @@ TEST(GrammarTest, KnowsEveryWordOfTheLanguage) {
     EXPECT_TRUE(std::regex_match(std::string(form.name), conditions)) << form.name;
   for (const std::string_view word : authoring::DeclarationWords())
     EXPECT_TRUE(std::regex_match(std::string(word), declarations)) << word;
+}
+
+// The extension names the grammar and the language's configuration it
+// ships, and declares the client library it needs.
+TEST(GrammarTest, TheExtensionNamesItsFiles) {
+  const json package = Read("package.json");
+  const json& contributes = package["contributes"];
+  EXPECT_EQ(contributes["grammars"][0]["path"], "./syntaxes/korv.tmLanguage.json");
+  EXPECT_EQ(contributes["grammars"][0]["scopeName"], Grammar()["scopeName"]);
+  EXPECT_EQ(contributes["languages"][0]["configuration"], "./language-configuration.json");
+  EXPECT_EQ(Read("language-configuration.json")["comments"]["lineComment"], "--");
+  EXPECT_TRUE(package["dependencies"].contains("vscode-languageclient"));
 }
 
 TEST(GrammarTest, LinesOfSourceGetTheirScopes) {
