@@ -103,9 +103,9 @@ json ErrorReply(const json& id, int code, std::string_view message) {
 
 // How each kind of name is called, and shown in the outline (0: not shown).
 struct KindShown {
-  NameKind kind;
+  NameKind kind = NameKind::kRoom;
   std::string_view word;
-  int symbol;
+  int symbol = 0;
 };
 constexpr KindShown kKindsShown[] = {
     {NameKind::kRoom, "room", kSymbolModule},
