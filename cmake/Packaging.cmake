@@ -46,6 +46,9 @@ install(FILES ${PROJECT_BINARY_DIR}/korv.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR
 
 install(FILES dist/korv.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME korv COMPONENT korv)
+# The editor's files: the grammar of the sources and the extension that
+# starts korv language-server.
+install(DIRECTORY dist/editors/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korv/editors COMPONENT korv)
 # The README and the documents it links to, under docs/ beside it as in
 # the source tree, so that its links hold (the manual page's source is not
 # a document).

@@ -14,7 +14,7 @@ _korv() {
   local flags="--demo --developer --no-pause --strict --verbose --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config --trace"
   local valued="--ui --screen-log --seed --printer --snapshots --transcript --record --map --palette --monochrome --speak-option --trace-file"
   # Subcommands: a first word that is one of these is not a directory.
-  local subcommands="compile decompile list check map picture test"
+  local subcommands="compile decompile list check map picture test language-server"
   # The front-ends of the build and their options.
   local listing front_ends
   listing=$("${words[0]}" --completion-words 2>/dev/null)

@@ -250,7 +250,10 @@ class Compiler {
   bool AddName(Symbols& names, const std::string& name, int number, SourceLocation where,
                std::string_view what) {
     const auto [found, added] = names.emplace(name, Symbol{number, where});
-    if (added) return true;
+    if (added) {
+      NoteUse(names, name, number, where, true);
+      return true;
+    }
     std::string message = "there is already " + std::string(what) + " named '" + name + "'";
     if (found->second.where.file >= 0)
       message += " (line " + std::to_string(found->second.where.line) + ")";
@@ -530,10 +533,33 @@ class Compiler {
       d_.Error(decl.where, "the highest number of the " + decl.name + " is already given");
   }
 
+  // Remembers a declared or resolved name for the editor's navigation.
+  // Names the compiler gives by itself have no place and are left out.
+  void NoteUse(const Symbols& names, const std::string& name, int number, SourceLocation where,
+               bool declaration) {
+    if (where.file < 0) return;
+    const std::pair<const Symbols*, NameKind> kinds[] = {
+        {&rooms_, NameKind::kRoom},
+        {&items_, NameKind::kItem},
+        {&message_names_, NameKind::kMessage},
+        {&flags_, NameKind::kFlag},
+        {&counters_, NameKind::kCounter},
+        {&constants_, NameKind::kConstant},
+        {&verbs_.names, NameKind::kVerb},
+        {&nouns_.names, NameKind::kNoun},
+        {&prepositions_.names, NameKind::kPreposition},
+        {&adverbs_.names, NameKind::kAdverb}};
+    for (const auto& [symbols, kind] : kinds)
+      if (symbols == &names) result_.uses.push_back({kind, name, number, where, declaration});
+  }
+
   // Resolving names.
   std::optional<long long> Find(const Symbols& names, const Ref& ref, std::string_view what) {
     const auto found = names.find(ref.name);
-    if (found != names.end()) return found->second.number;
+    if (found != names.end()) {
+      NoteUse(names, ref.name, found->second.number, ref.where, false);
+      return found->second.number;
+    }
     if (what.starts_with("a ")) what.remove_prefix(2);
     if (what.starts_with("an ")) what.remove_prefix(3);
     d_.Error(ref.where, "there is no " + std::string(what) + " named '" + ref.name + "'" +
@@ -711,7 +737,14 @@ class Compiler {
       meanings.emplace_back("room", r->second.number);
     if (auto i = items_.find(ref.name); i != items_.end())
       meanings.emplace_back("item", i->second.number);
-    if (meanings.size() == 1) return meanings[0].second;
+    if (meanings.size() == 1) {
+      const std::string_view meaning = meanings[0].first;
+      const Symbols& names = meaning == "constant" ? constants_
+                             : meaning == "room"   ? rooms_
+                                                   : items_;
+      NoteUse(names, ref.name, meanings[0].second, ref.where, false);
+      return meanings[0].second;
+    }
     if (meanings.empty()) {
       d_.Error(ref.where, "there is no constant, room or item named '" + ref.name + "'" +
                               NameHint(constants_, ref.name, "constant"));

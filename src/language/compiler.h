@@ -41,12 +41,39 @@ struct SourceNames {
   std::map<int, std::string> rooms, items, messages, flags, counters, verbs, nouns;
 };
 
+// What kind of thing a name of the source names; each kind has names of its
+// own.
+enum class NameKind {
+  kRoom,
+  kItem,
+  kMessage,
+  kFlag,
+  kCounter,
+  kConstant,
+  kVerb,
+  kNoun,
+  kPreposition,
+  kAdverb
+};
+
+// A name as written in the source: where it declares a thing, or where it
+// is used and what it was found to name. An editor's definitions and
+// references are read from these.
+struct NameUse {
+  NameKind kind = NameKind::kRoom;
+  std::string name;
+  int number = 0;
+  SourceLocation where;  // of the name, or of its qualifier ("room hall")
+  bool declaration = false;
+};
+
 struct CompileResult {
   std::unique_ptr<GameState> state = std::make_unique<GameState>();
   Diagnostics diagnostics;
   std::vector<GamePicture> pictures;  // in the order kind, number
   SourceMap source_map;
   SourceNames names;
+  std::vector<NameUse> uses;  // in the order the compiler met them
   bool ok() const { return !diagnostics.HasErrors(); }
 };
 

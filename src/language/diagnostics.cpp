@@ -12,20 +12,6 @@ namespace {
 // A source full of mistakes still gives a report a reader can take in.
 constexpr std::size_t kMostReports = 400;
 
-std::string_view LineOf(std::string_view text, int line) {
-  std::size_t start = 0;
-  for (int l = 1; l < line; ++l) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) return {};
-    start = end + 1;
-  }
-  std::size_t end = text.find('\n', start);
-  if (end == std::string_view::npos) end = text.size();
-  std::string_view result = text.substr(start, end - start);
-  if (!result.empty() && result.back() == '\r') result.remove_suffix(1);
-  return result;
-}
-
 bool IsControl(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F;
 }
@@ -74,6 +60,20 @@ std::string ShownSourceLine(std::string_view line, std::vector<std::uint8_t>& co
 
 }  // namespace
 
+std::string_view SourceLine(std::string_view text, int line) {
+  std::size_t start = 0;
+  for (int l = 1; l < line; ++l) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) return {};
+    start = end + 1;
+  }
+  std::size_t end = text.find('\n', start);
+  if (end == std::string_view::npos) end = text.size();
+  std::string_view result = text.substr(start, end - start);
+  if (!result.empty() && result.back() == '\r') result.remove_suffix(1);
+  return result;
+}
+
 int Diagnostics::AddFile(std::string path, std::string text) {
   files_.push_back({std::move(path), std::move(text)});
   return static_cast<int>(files_.size()) - 1;
@@ -113,7 +113,7 @@ std::string Diagnostics::Format(const Diagnostic& d) const {
   std::string out = WithoutControls(FilePath(d.where.file)) + ":" + std::to_string(d.where.line) +
                     ":" + std::to_string(d.where.column) + ": " + kind + ": " +
                     WithoutControls(d.message) + "\n";
-  const std::string_view line = LineOf(FileText(d.where.file), d.where.line);
+  const std::string_view line = SourceLine(FileText(d.where.file), d.where.line);
   if (line.empty()) return out;
   std::vector<std::uint8_t> columns;
   out += ShownSourceLine(line, columns);

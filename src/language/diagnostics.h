@@ -23,6 +23,9 @@ struct Diagnostic {
   std::string message;
 };
 
+// The text of a line (from 1) without its line end; empty past the end.
+std::string_view SourceLine(std::string_view text, int line);
+
 class Diagnostics {
  public:
   // Keeps a source file for the reports; returns its index.

@@ -196,6 +196,9 @@ std::span<const CommandForm> CommandForms() {
 std::span<const ConditionForm> ConditionForms() {
   return kConditions;
 }
+std::span<const std::string_view> DeclarationWords() {
+  return kDeclarationWords;
+}
 
 const CommandForm* CommandFormFor(int code, int selector) {
   for (const CommandForm& form : kCommands)

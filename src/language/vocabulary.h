@@ -81,6 +81,7 @@ bool IsConditionKeyword(std::string_view word);
 bool IsCommandKeyword(std::string_view word);
 // Words that begin a declaration at the top level of a source file.
 bool IsDeclarationKeyword(std::string_view word);
+std::span<const std::string_view> DeclarationWords();
 
 // The name a word entry takes from its first word when the source gives
 // none: the word in small letters, if that is a name. Verbs and nouns are

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "hosts/posix/host_file_system.h"
+#include "language_server/language_server_command.h"
 #include "program/command_line.h"
 #include "program/run_host.h"
 #include "tools/compile_command.h"
@@ -33,11 +34,8 @@ const std::array kSubcommands{
                authoring::RunDecompileTool},
     Subcommand{"list", authoring::kListOperands, "list the action table entry by entry",
                authoring::kListToolOptions, authoring::RunListTool},
-    Subcommand{"check",
-               authoring::kCheckOperands,
-               "look for mistakes in an adventure",
-               authoring::kCheckToolOptions,
-               authoring::RunCheckTool},
+    Subcommand{"check", authoring::kCheckOperands, "look for mistakes in an adventure",
+               authoring::kCheckToolOptions, authoring::RunCheckTool},
     Subcommand{"map", authoring::kMapOperands, "draw the rooms and exits as a Graphviz graph",
                authoring::kMapToolOptions, authoring::RunMapTool},
     Subcommand{"picture", authoring::kPictureOperands,
@@ -45,6 +43,9 @@ const std::array kSubcommands{
                authoring::kPictureToolOptions, authoring::RunPictureTool},
     Subcommand{"test", authoring::kTestOperands, "play walkthroughs and check the responses",
                authoring::kTestToolOptions, authoring::RunTestTool},
+    Subcommand{"language-server", language_server::kLanguageServerOperands,
+               "serve an editor: reports, definitions, completion (standard input and output)",
+               language_server::kLanguageServerToolOptions, language_server::RunLanguageServerTool},
 };
 
 std::string Usage(const Subcommand& tool) {

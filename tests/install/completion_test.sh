@@ -53,7 +53,7 @@ korv --snapshots |cellar tower
 korv --f|--fullscreen
 korv --v|--verbose --version
 korv --d|--demo --developer
-korv |cellar check compile decompile list map picture test tower
+korv |cellar check compile decompile language-server list map picture test tower
 korv --seed 5 t|test tower
 korv --seed |
 korv --printer m|moves.txt

@@ -47,7 +47,7 @@ for front_end in $front_ends; do
 done
 # The tools: each one korv --help lists is an item of the manual page's
 # TOOLS, and each option its own --help lists is named in that item.
-tools=$("$korv" --help | sed -n '/^author.s tools/,/^[^ ]/p' | sed -nE 's/^  ([a-z]+) .*/\1/p')
+tools=$("$korv" --help | sed -n '/^author.s tools/,/^[^ ]/p' | sed -nE 's/^  ([a-z][a-z-]*) .*/\1/p')
 [ -n "$tools" ] || fail "korv --help lists no tools"
 for tool in $tools; do
   item=$(sed -n '/^\.Sh TOOLS/,/^\.Sh /p' "$manual" |

@@ -33,7 +33,7 @@ TEST(SubcommandTable, TheAuthorsToolsAreAllThere) {
     EXPECT_NE(SubcommandListText().find("  " + std::string(tool.name) + " "), std::string::npos);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"compile", "decompile", "list", "check", "map",
-                                             "picture", "test"}));
+                                             "picture", "test", "language-server"}));
 }
 
 }  // namespace
