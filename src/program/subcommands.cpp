@@ -6,6 +6,7 @@
 
 #include "hosts/posix/host_file_system.h"
 #include "program/command_line.h"
+#include "program/library_commands.h"
 #include "program/run_host.h"
 #include "tools/compile_command.h"
 #include "tools/game_tools.h"
@@ -33,11 +34,8 @@ const std::array kSubcommands{
                authoring::RunDecompileTool},
     Subcommand{"list", authoring::kListOperands, "list the action table entry by entry",
                authoring::kListToolOptions, authoring::RunListTool},
-    Subcommand{"check",
-               authoring::kCheckOperands,
-               "look for mistakes in an adventure",
-               authoring::kCheckToolOptions,
-               authoring::RunCheckTool},
+    Subcommand{"check", authoring::kCheckOperands, "look for mistakes in an adventure",
+               authoring::kCheckToolOptions, authoring::RunCheckTool},
     Subcommand{"map", authoring::kMapOperands, "draw the rooms and exits as a Graphviz graph",
                authoring::kMapToolOptions, authoring::RunMapTool},
     Subcommand{"picture", authoring::kPictureOperands,
@@ -45,6 +43,17 @@ const std::array kSubcommands{
                authoring::kPictureToolOptions, authoring::RunPictureTool},
     Subcommand{"test", authoring::kTestOperands, "play walkthroughs and check the responses",
                authoring::kTestToolOptions, authoring::RunTestTool},
+};
+
+// The library's commands, for the player rather than the author.
+constexpr std::array<ToolOption, 0> kNoOptions{};
+const std::array kLibrarySubcommands{
+    Subcommand{"add", kAddOperands, "keep games in the library", kNoOptions, RunAddCommand},
+    Subcommand{"list-games", kListGamesOperands,
+               "the library's games, one a line: name, directory, played, resume, missing",
+               kNoOptions, RunListGamesCommand},
+    Subcommand{"forget", kForgetOperands, "take games out of the library (their files stay)",
+               kNoOptions, RunForgetCommand},
 };
 
 std::string Usage(const Subcommand& tool) {
@@ -94,11 +103,17 @@ std::span<const Subcommand> Subcommands() {
   return kSubcommands;
 }
 
+std::span<const Subcommand> LibrarySubcommands() {
+  return kLibrarySubcommands;
+}
+
 const Subcommand* FindSubcommand(std::span<const std::string> arguments) {
   if (arguments.empty()) return nullptr;
-  const auto tool = std::find_if(kSubcommands.begin(), kSubcommands.end(),
-                                 [&](const Subcommand& s) { return s.name == arguments[0]; });
-  return tool == kSubcommands.end() ? nullptr : &*tool;
+  for (const std::span<const Subcommand> table : {Subcommands(), LibrarySubcommands()}) {
+    const auto tool = std::ranges::find(table, arguments[0], &Subcommand::name);
+    if (tool != table.end()) return &*tool;
+  }
+  return nullptr;
 }
 
 std::string SubcommandListText() {
@@ -109,6 +124,9 @@ std::string SubcommandListText() {
     authoring::AppendHelpLine(text, tool.name, summary, kSummaryColumn);
   }
   text += "A game directory named like a tool is given as ./NAME.\n";
+  text += "\nthe game library (korv with no game in a window or terminal shows it):\n";
+  for (const Subcommand& command : kLibrarySubcommands)
+    authoring::AppendHelpLine(text, command.name, command.summary, kSummaryColumn);
   return text;
 }
 

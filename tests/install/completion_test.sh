@@ -53,7 +53,7 @@ korv --snapshots |cellar tower
 korv --f|--fullscreen
 korv --v|--version
 korv --d|--demo --developer
-korv |cellar check compile decompile list map picture test tower
+korv |add cellar check compile decompile forget list list-games map picture test tower
 korv --seed 5 t|test tower
 korv --seed |
 korv --printer m|moves.txt
@@ -67,5 +67,9 @@ korv test --|--bless --game --help --show
 korv map --s|--svg
 korv test --show m|moves.txt
 korv compile -o |cellar moves.txt tower
+korv add |cellar tower
+korv forget t|tower
+korv list-games |
+korv l|list list-games
 CASES
 exit "$status"

@@ -105,16 +105,41 @@ class TerminalKeys : public KeySource {
   // The console whose line editor says when `?` asks for the help.
   void ReadFor(const CellConsole& console) { console_ = &console; }
 
+  // Shows the library (a game's name a row: the terminal shows no covers)
+  // until a game is chosen or the player leaves; every key is the
+  // library's.
+  LibraryStep RunLibrary(LibraryScreen& library) {
+    library.SetCovers(false);
+    overlay_ = &library;
+    library_ = true;
+    view_.ShowOverlay(library);
+    LibraryStep step = LibraryStep::kStay;
+    while (step == LibraryStep::kStay) {
+      const KeyEvent event = NextKey(kWaitForever);
+      if (event.status != KeyStatus::kKey) {
+        step = LibraryStep::kLeave;
+        break;
+      }
+      step = library.Press(event.key);
+      if (step == LibraryStep::kStay) view_.ShowOverlay(library);
+    }
+    library_ = false;
+    overlay_ = nullptr;
+    view_.HideOverlay();
+    return step;
+  }
+
   KeyEvent NextKey(int timeout_ms) override {
     TerminalDevice& device = view_.Device();
     const std::int64_t deadline_ms = timeout_ms < 0 ? -1 : Now() + timeout_ms;
-    view_.Refresh(true);
+    if (!library_) view_.Refresh(true);
     for (;;) {
       if (view_.LeaveRequested()) return Leave({KeyStatus::kInterrupted, {}});
       if (!ahead_) ahead_ = decoder_.Next();
       if (ahead_) {
         const Key key = *ahead_;
         ahead_.reset();
+        if (library_) return {KeyStatus::kKey, key};
         // Tab shows the map, F1 (or `?` at an empty command line) the
         // help; any key returns, and that key is the overlay's, not the
         // game's.
@@ -164,7 +189,7 @@ class TerminalKeys : public KeySource {
   // A wait that ends without a key leaves an overlay for the screen, whose
   // game goes on.
   KeyEvent Leave(KeyEvent event) {
-    if (overlay_) {
+    if (overlay_ && !library_) {
       overlay_ = nullptr;
       view_.HideOverlay();
     }
@@ -194,6 +219,7 @@ class TerminalKeys : public KeySource {
   HelpOverlay help_;
   const CellConsole* console_ = nullptr;
   const TextOverlay* overlay_ = nullptr;  // the one shown, or nothing
+  bool library_ = false;                  // the library is shown
 };
 
 // The system of a POSIX host, with the waits and the interrupt check of the
@@ -279,6 +305,9 @@ class TerminalFrontEnd : public FrontEnd {
   CellConsole& Screen() override { return console_; }
   System& Host() override { return system_; }
   void ShowMapFrom(const MapOverlay* map) override { keys_.ShowMapFrom(map); }
+  std::optional<LibraryStep> ShowLibrary(LibraryScreen& library) override {
+    return keys_.RunLibrary(library);
+  }
 
   int Finish(int status) override {
     // The screen stays on the terminal: as it finally stands.
