@@ -324,24 +324,29 @@ std::optional<LibraryStep> WindowFrontEnd::ShowLibrary(LibraryScreen& library) {
   ShowOverlay(&library);
   LibraryStep step = LibraryStep::kStay;
   while (step == LibraryStep::kStay) {
-    TakeEvents();
+    // One key or click at a time, so that they are taken in their order.
+    SDL_Event event;
+    while (key_count_ == 0 && !library_click_ && !Leaving() && sdl_.SDL_PollEvent(&event))
+      Handle(event);
     if (Leaving()) {
       step = LibraryStep::kLeave;
       break;
     }
-    for (; key_count_ > 0 && step == LibraryStep::kStay; --key_count_) {
+    // Every change is shown before the next key or click is taken.
+    Show(false);
+    if (key_count_ > 0) {
       step = library.Press(keys_[key_first_]);
       key_first_ = (key_first_ + 1) % keys_.size();
+      --key_count_;
       redraw_ = true;
+      continue;
     }
-    if (step == LibraryStep::kStay && library_click_) {
+    if (library_click_) {
       step = library.Click(library_click_->first, library_click_->second);
       library_click_.reset();
       redraw_ = true;
+      continue;
     }
-    if (step != LibraryStep::kStay) break;
-    Show(false);
-    SDL_Event event;
     if (sdl_.SDL_WaitEventTimeout(&event, kLongestSleepMs)) Handle(event);
   }
   // Keys typed after the choice are the game's.
