@@ -3,6 +3,9 @@
 #include <array>
 #include <memory>
 
+#include "database/game_state.h"
+#include "database/loader.h"
+#include "pictures/display.h"
 #include "platform/cga_colours.h"
 
 namespace korv {
@@ -45,10 +48,25 @@ CoverImage DrawCover(const PictureBytes& picture) {
   return cover;
 }
 
+std::optional<std::string> StartRoomPicture(FileSystem& files) {
+  const std::optional<std::string> database = files.FindByPattern("KRV???.DAT");
+  if (!database) return std::nullopt;
+  const std::unique_ptr<InputFile> file = files.Open(*database);
+  if (!file) return std::nullopt;
+  const auto state = std::make_unique<GameState>();
+  if (!ReadDatabase(*file, *state)) return std::nullopt;
+  const int room = state->StartRoom;
+  if (room < 0 || room >= kRoomCapacity) return std::nullopt;
+  return PictureName('R', state->RoomTable[static_cast<std::size_t>(room)][room_column::kPicture]) +
+         ".PAK";
+}
+
 std::optional<CoverImage> LoadCover(FileSystem& files) {
   const auto picture = std::make_unique<PictureBytes>();
-  if (!ReadPictureFile(files, "S000.PAK", *picture)) return std::nullopt;
-  return DrawCover(*picture);
+  if (ReadPictureFile(files, "S000.PAK", *picture)) return DrawCover(*picture);
+  const std::optional<std::string> room = StartRoomPicture(files);
+  if (room && ReadPictureFile(files, *room, *picture)) return DrawCover(*picture);
+  return std::nullopt;
 }
 
 }  // namespace korv

@@ -4,6 +4,7 @@
 // same pixels.
 
 #include <optional>
+#include <string>
 
 #include "pictures/picture_file.h"
 #include "platform/file_system.h"
@@ -26,7 +27,11 @@ constexpr int kCoverHeightPx = 160 / kCoverScale;            // 40
 CoverImage DrawCover(const PictureBytes& picture);
 
 // The cover of the game whose files `files` reads: its title picture
-// S000.PAK; nothing when it has none or the file is not a picture.
+// S000.PAK, or else the picture of the room it starts in (the first it
+// shows); nothing when it has neither or the file is not a picture.
 std::optional<CoverImage> LoadCover(FileSystem& files);
+// The picture file of the room the game starts in ("R001.PAK"), or nothing
+// when its database cannot be read.
+std::optional<std::string> StartRoomPicture(FileSystem& files);
 
 }  // namespace korv

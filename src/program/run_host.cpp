@@ -26,6 +26,7 @@
 #include "program/library_commands.h"
 #include "program/run_summary.h"
 #include "state/game.h"
+#include "state/program_exit.h"
 
 namespace korv {
 
@@ -241,7 +242,9 @@ int RunKorv(const std::vector<std::string>& arguments) {
     }
     bool left = false;
     const std::optional<LibraryChoice> choice = ChooseFromLibrary(*front_end, left);
-    if (left) return front_end->Finish(0);
+    // Escape leaves as the game's end does; Ctrl+C as an interrupt.
+    if (left)
+      return front_end->Finish(front_end->Host().InterruptRequested() ? kInterruptStatus : 0);
     if (choice) {
       directory = choice->directory;
       if (choice->demo) {

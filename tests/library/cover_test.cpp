@@ -92,8 +92,24 @@ TEST(Cover, ABlockShowsItsCommonestValue) {
   EXPECT_EQ(cover->Pixel(0, 1), colours[0].Packed());
 }
 
-// A directory without a title picture, or with a file that is no picture,
-// has no cover.
+// Without a title picture the cover is the picture of the room the game
+// starts in: the lighthouse's rock, R001.PAK.
+TEST(Cover, WithoutATitlePictureTheStartRoomsPicture) {
+  const std::string dir = ExampleCopy("cover-start-room", "lighthouse");
+  std::filesystem::remove(dir + "/S000.PAK");
+  HostFileSystem files(dir);
+  EXPECT_EQ(StartRoomPicture(files), "R001.PAK");
+  const std::optional<CoverImage> cover = LoadCover(files);
+  auto rock = std::make_unique<PictureBytes>();
+  ASSERT_TRUE(ReadPictureFile(files, "R001.PAK", *rock));
+  ASSERT_TRUE(cover);
+  EXPECT_EQ(*cover, DrawCover(*rock));
+  std::filesystem::remove(dir + "/R001.PAK");
+  EXPECT_FALSE(LoadCover(files));
+}
+
+// A directory without a game's pictures, or with a file that is no
+// picture, has no cover.
 TEST(Cover, NoTitlePictureNoCover) {
   const std::string dir = ScratchDirectory("cover-none");
   HostFileSystem files(dir);

@@ -98,8 +98,8 @@ TEST(TerminalLibrary, TheGameChosenPlaysAsKorvDirDoes) {
   EXPECT_EQ(ReadWhole(dir + "/library.log"), direct);
 }
 
-// Escape leaves the library without a game, with status 0; without a
-// terminal the program still says that there is no game here.
+// Escape leaves the library without a game, with status 0, Ctrl+C as an
+// interrupt (130); without a terminal the program still says that there is no game here.
 TEST(TerminalLibrary, EscapeLeavesAndPlainRunsStillReportNoGame) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   const std::string dir = ScratchDirectory("terminal-library-leave");
@@ -111,6 +111,15 @@ TEST(TerminalLibrary, EscapeLeavesAndPlainRunsStillReportNoGame) {
     session.Keys("Escape");
     ASSERT_TRUE(WaitUntil([&] { return session.Status() >= 0; }));
     EXPECT_EQ(session.Status(), 0);
+  }
+  // A session of its own: the status file is the session's.
+  std::filesystem::create_directories(dir + "/again");
+  {
+    TmuxSession session(dir + "/again", 80, 25, korv + " --ui terminal");
+    ASSERT_TRUE(PaneShows(session, "The games korv knows"));
+    session.Keys("C-c");
+    ASSERT_TRUE(WaitUntil([&] { return session.Status() >= 0; }));
+    EXPECT_EQ(session.Status(), 130);
   }
   const ProgramRun plain = RunKorvProgram("--ui plain", "", false);
   EXPECT_EQ(plain.status, 1);
