@@ -68,30 +68,36 @@ std::optional<IndexEntry> ParseLine(std::string_view line, std::string& why) {
 }  // namespace
 
 std::string EscapeField(std::string_view field) {
+  constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(field.size());
   for (const char c : field) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      // Any other control as its number, so that no byte of a name can
+      // steer the terminal the list is printed on.
+      out += "\\x";
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 15];
+    } else {
+      out += c;
     }
   }
   return out;
 }
 
 std::optional<std::string> UnescapeField(std::string_view field) {
+  auto hex = [](char h) {
+    return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+  };
   std::string out;
   out.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
@@ -113,6 +119,14 @@ std::optional<std::string> UnescapeField(std::string_view field) {
       case 'r':
         out += '\r';
         break;
+      case 'x': {
+        if (i + 2 >= field.size()) return std::nullopt;
+        const int high = hex(field[i + 1]), low = hex(field[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+        break;
+      }
       default:
         return std::nullopt;
     }

@@ -10,8 +10,9 @@
 // or "-" for a game added and never played; NAME is the game's name when
 // it was last seen (kept for a game whose directory has gone); DIRECTORY is
 // absolute. In NAME and DIRECTORY a backslash, a tab, a line feed and a
-// carriage return are written \\, \t, \n and \r. Empty lines and lines
-// starting with # are passed over.
+// carriage return are written \\, \t, \n and \r, any other control byte
+// \xHH (two lower-case hex digits). Empty lines and lines starting with #
+// are passed over.
 //
 // Reading is tolerant: a damaged line is reported with its number and
 // skipped, and the rest of the index is kept. The index is replaced
@@ -53,8 +54,8 @@ Result<LibraryIndex> ReadLibraryIndex(const std::string& path);
 // Replaces the index at path (making its directory when needed).
 Result<void> WriteLibraryIndex(const std::string& path, std::span<const IndexEntry> entries);
 
-// A field of a line with \\, \t, \n and \r written as escapes, and back;
-// nothing for a field with an escape that is not one of these.
+// A field of a line with its backslashes and controls written as escapes,
+// and back; nothing for a field with an escape that is not one of these.
 std::string EscapeField(std::string_view field);
 std::optional<std::string> UnescapeField(std::string_view field);
 

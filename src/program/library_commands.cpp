@@ -6,6 +6,7 @@
 #include "build_config.h"
 #include "hosts/posix/host_file_system.h"
 #include "library/cover.h"
+#include "library/library_index.h"
 #include "program/demo.h"
 #include "screen/library_screen.h"
 
@@ -47,7 +48,9 @@ int RunAddCommand(const authoring::ToolArguments& arguments) {
       status = kFailedStatus;
       continue;
     }
-    std::printf("added %s (%s)\n", added.value().name.c_str(), added.value().directory.c_str());
+    // The name comes from the game's database: its controls are escaped.
+    std::printf("added %s (%s)\n", EscapeField(added.value().name).c_str(),
+                EscapeField(added.value().directory).c_str());
   }
   return status;
 }

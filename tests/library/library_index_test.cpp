@@ -26,10 +26,13 @@ TEST(LibraryIndex, TextRoundTripsAwkwardFields) {
       {"/games/lighthouse", "LIGHTHOUSE", 1799999999},
       {"/games/tab\there", "A\\B", -1},
       {"/games/new\nline\r", "two\nlines", 0},
+      {"/games/\x1b[2J", "ESC\x1b]0;title\x07\x7f", 5},
   };
   const std::string text = LibraryIndexText(entries);
   EXPECT_EQ(text.substr(0, text.find('\n')), kLibraryIndexHeader);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_NE(text.find("ESC\\x1b]0;title\\x07\\x7f\t/games/\\x1b[2J"), std::string::npos) << text;
   const LibraryIndex read = ParseLibraryIndex(text, "library.txt");
   EXPECT_TRUE(read.problems.empty());
   EXPECT_EQ(read.entries, entries);
@@ -49,6 +52,8 @@ TEST(LibraryIndex, DamagedLinesAreReportedAndSkipped) {
       {"12\tNAME\tgames/relative", "not absolute"},
       {"12\tNA\\qME\t/dir", "unknown escape"},
       {"12\tNAME\t/dir\\", "unknown escape"},
+      {"12\tNAME\t/dir\\x1", "unknown escape"},
+      {"12\tNAME\t/dir\\xZZ", "unknown escape"},
   };
   for (const auto& c : cases) {
     const std::string text =
