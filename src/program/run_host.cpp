@@ -229,17 +229,19 @@ int RunKorv(const std::vector<std::string>& arguments) {
   // The help screen's summary, for the front-ends that show one.
   if (front_end_entry->interactive) front_end_options.help = RunSummary(options, ui);
   std::unique_ptr<FrontEnd> front_end;
+  auto start_front_end = [&] {
+    std::string why;
+    front_end = front_end_entry->start(front_end_options, why);
+    if (!front_end)
+      std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
+    return front_end != nullptr;
+  };
   // Started with no game where no game is, a window or a terminal shows the
   // library to choose one from; scripts and the headless front-end are
   // told that there is no game, as before.
   if (options.directory.empty() && !options.demo && !options.developer &&
       front_end_entry->interactive && !files.HoldsMatch("KRV???.DAT")) {
-    std::string why;
-    front_end = front_end_entry->start(front_end_options, why);
-    if (!front_end) {
-      std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
-      return kFatalStatus;
-    }
+    if (!start_front_end()) return kFatalStatus;
     bool left = false;
     const std::optional<LibraryChoice> choice = ChooseFromLibrary(*front_end, left);
     // Escape leaves as the game's end does; Ctrl+C as an interrupt.
@@ -263,10 +265,12 @@ int RunKorv(const std::vector<std::string>& arguments) {
   // the game loads it, where the load says so. In developer mode the
   // questions name the game's directories themselves.
   if (!options.developer && !files.HoldsMatch("KRV???.DAT")) {
-    if (front_end) front_end->Finish(0);
+    if (front_end) front_end->Finish(kFatalStatus);
     std::error_code error;
-    const std::string named =
-        options.directory.empty() ? std::filesystem::current_path(error).string() : directory;
+    // A game chosen from the library may have gone since it was listed.
+    const std::string named = options.directory.empty() && !front_end
+                                  ? std::filesystem::current_path(error).string()
+                                  : directory;
     std::fprintf(stderr,
                  "korv: %s: no adventure database (KRV??.DAT) here; give the adventure's "
                  "directory, or try korv --demo\n",
@@ -290,14 +294,7 @@ int RunKorv(const std::vector<std::string>& arguments) {
                                        : Absolute(options.printer);
 
   front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
-  if (!front_end) {
-    std::string why;
-    front_end = front_end_entry->start(front_end_options, why);
-    if (!front_end) {
-      std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
-      return kFatalStatus;
-    }
-  }
+  if (!front_end && !start_front_end()) return kFatalStatus;
   // A game played where a player sits joins the library (scripts and tests
   // leave it alone).
   if (front_end_entry->interactive) {
