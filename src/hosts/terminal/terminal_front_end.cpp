@@ -42,6 +42,9 @@ constexpr HelpKey kTerminalKeys[] = {
 
 constexpr int kHangupStatus = 129;
 constexpr int kTerminateStatus = 143;
+// A cover's pixels in a cell of the library: 4 wide, and 4 high in each of
+// its two halves.
+constexpr int kCoverCellPx = 4;
 
 // What the waits of the keys and the system share: the device, the screen
 // and the console it shows.
@@ -82,6 +85,20 @@ class TerminalView {
     frame_.clear();
   }
   void HideOverlay() { Refresh(true); }
+  // The library, with its covers in half blocks where the terminal shows
+  // pictures: a cover's 80 by 40 pixels in the 20 by 5 cells the library
+  // leaves for it.
+  void ShowLibrary(const LibraryScreen& library) {
+    ScreenText text;
+    library.DrawOverlay(text);
+    screen_.RenderOverlay(text, frame_);
+    for (const LibraryScreen::PlacedCover& cover : library.Covers())
+      screen_.RenderOverlayImage(cover.row, cover.column, *cover.image, kCoverCellPx, kCoverCellPx,
+                                 frame_);
+    device_.Write(frame_);
+    frame_.clear();
+  }
+  bool ShowsPictures() const { return screen_.Method() != PictureMethod::kNone; }
 
   TerminalDevice& Device() { return device_; }
 
@@ -105,14 +122,14 @@ class TerminalKeys : public KeySource {
   // The console whose line editor says when `?` asks for the help.
   void ReadFor(const CellConsole& console) { console_ = &console; }
 
-  // Shows the library (a game's name a row: the terminal shows no covers)
-  // until a game is chosen or the player leaves; every key is the
-  // library's.
+  // Shows the library until a game is chosen or the player leaves; every
+  // key is the library's. Without pictures a game takes one row, without its
+  // cover.
   LibraryStep RunLibrary(LibraryScreen& library) {
-    library.SetCovers(false);
+    library.SetCovers(view_.ShowsPictures());
     overlay_ = &library;
-    library_ = true;
-    view_.ShowOverlay(library);
+    library_ = &library;
+    view_.ShowLibrary(library);
     LibraryStep step = LibraryStep::kStay;
     while (step == LibraryStep::kStay) {
       const KeyEvent event = NextKey(kWaitForever);
@@ -121,9 +138,9 @@ class TerminalKeys : public KeySource {
         break;
       }
       step = library.Press(event.key);
-      if (step == LibraryStep::kStay) view_.ShowOverlay(library);
+      if (step == LibraryStep::kStay) view_.ShowLibrary(library);
     }
-    library_ = false;
+    library_ = nullptr;
     overlay_ = nullptr;
     view_.HideOverlay();
     return step;
@@ -164,7 +181,12 @@ class TerminalKeys : public KeySource {
           break;
         case TerminalDevice::Wake::kSignal:
           view_.Refresh(true);
-          if (overlay_) view_.ShowOverlay(*overlay_);  // a new size: the overlay again
+          // A new size: the overlay again.
+          if (library_) {
+            view_.ShowLibrary(*library_);
+          } else if (overlay_) {
+            view_.ShowOverlay(*overlay_);
+          }
           break;
         case TerminalDevice::Wake::kTimedOut:
           if (decoder_.Pending()) {
@@ -218,8 +240,8 @@ class TerminalKeys : public KeySource {
   const MapOverlay* map_ = nullptr;
   HelpOverlay help_;
   const CellConsole* console_ = nullptr;
-  const TextOverlay* overlay_ = nullptr;  // the one shown, or nothing
-  bool library_ = false;                  // the library is shown
+  const TextOverlay* overlay_ = nullptr;    // the one shown, or nothing
+  const LibraryScreen* library_ = nullptr;  // while the library is shown
 };
 
 // The system of a POSIX host, with the waits and the interrupt check of the
