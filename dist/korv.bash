@@ -13,8 +13,9 @@ _korv() {
   # Options that take no value, and those that take one.
   local flags="--demo --developer --no-pause --strict --verbose --help --version --autosave --no-autosave --resume --speak --scan-lines --config-path --no-config --trace"
   local valued="--ui --screen-log --seed --printer --snapshots --transcript --record --map --palette --monochrome --speak-option --trace-file"
-  # Subcommands: a first word that is one of these is not a directory.
-  local subcommands="compile decompile list check map picture test language-server"
+  # Subcommands: a first word that is one of these is not a directory. The
+  # library's come after the author's tools.
+  local subcommands="compile decompile list check map picture test language-server add list-games forget"
   # The front-ends of the build and their options.
   local listing front_ends
   listing=$("${words[0]}" --completion-words 2>/dev/null)
@@ -33,6 +34,16 @@ _korv() {
     fi
   done
 
+  # The library's commands take game directories, or nothing.
+  case $first in
+  add | forget)
+    _filedir -d
+    return
+    ;;
+  list-games)
+    return
+    ;;
+  esac
   if [[ -n $first && " $subcommands " == *" $first "* ]]; then
     # After a tool's name: its options, as its --help lists them ("  -o DIR
     # ..."), else the files and directories the tools take.

@@ -32,6 +32,7 @@
 #include "platform/system.h"
 #include "screen/cell_console.h"
 #include "screen/help_overlay.h"
+#include "screen/library_screen.h"
 #include "screen/map_overlay.h"
 #include "screen/presentation.h"
 
@@ -57,6 +58,13 @@ class FrontEnd {
   // shows it on a key (Tab); one without such a key ignores it. It stays
   // valid until Finish.
   virtual void ShowMapFrom(const MapOverlay* map) { (void)map; }
+  // Shows the library screen over the empty screen, before any game, until
+  // the player chooses a game (kPlay) or leaves (kLeave; also Ctrl+Q or a
+  // closed window). Nothing when this front-end has no library screen.
+  virtual std::optional<LibraryStep> ShowLibrary(LibraryScreen& library) {
+    (void)library;
+    return std::nullopt;
+  }
 };
 
 // The values of a front-end's own options as the command line gave them,

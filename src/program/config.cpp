@@ -7,10 +7,9 @@
 
 #include "base/name_matching.h"
 #include "base/report_text.h"
-#include "database/field_reader.h"
-#include "database/loader.h"
 #include "hosts/posix/host_file_system.h"
 #include "hosts/posix/regular_file.h"
+#include "library/catalogue.h"
 #include "program/demo.h"
 
 namespace korv {
@@ -47,19 +46,6 @@ std::optional<Known> Find(std::string_view name) {
   if (const FrontEndOption* own = FindFrontEndOption(BuiltFrontEnds(), name))
     return Known{name, !own->value_name.empty()};
   return std::nullopt;
-}
-
-// The identifier of the database in the directory, or empty.
-std::string GameIdentifier(const std::string& directory) {
-  HostFileSystem files(directory);
-  const std::optional<std::string> found = files.FindByPattern(kDatabaseNamePattern);
-  if (!found) return {};
-  std::unique_ptr<InputFile> file = files.Open(*found);
-  if (!file) return {};
-  auto state = std::make_unique<GameState>();
-  FieldReader reader(*file);
-  if (!ReadDatabaseHeader(reader, *state)) return {};
-  return std::string(Trimmed(state->DatabaseIdentifier));
 }
 
 }  // namespace
@@ -171,7 +157,7 @@ ParsedCommandLine WithConfiguration(const std::vector<std::string>& arguments,
       const Result<std::string> demo = FindDemo();
       if (demo) directory = demo.value();
     }
-    identifier = GameIdentifier(directory);
+    identifier = DatabaseIdentifier(directory);
   }
   std::vector<std::string> combined = ConfigArguments(lines, identifier);
   if (combined.empty()) return parsed;

@@ -5,23 +5,11 @@
 #include <system_error>
 
 #include "build_config.h"
+#include "library/catalogue.h"
 
 namespace korv {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The player's data directory for korv, or an empty path without a home.
-fs::path UserDataDirectory() {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home != nullptr && data_home[0] == '/') return fs::path(data_home) / "korv";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return fs::path(home) / ".local/share/korv";
-  return {};
-}
-
-}  // namespace
 
 Result<std::string> FindDemo() {
   const std::string name(kDemoName);
@@ -37,7 +25,7 @@ Result<std::string> FindDemo() {
 }
 
 std::string DemoPlayDirectory(const std::string& installed) {
-  const fs::path data = UserDataDirectory();
+  const fs::path data = KorvDataDirectory();
   if (data.empty()) return installed;
   const fs::path copy = data / std::string(kDemoName);
   std::error_code error;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -23,9 +24,11 @@
 #include "program/config.h"
 #include "program/demo.h"
 #include "program/game_argument.h"
+#include "program/library_commands.h"
 #include "program/run_summary.h"
 #include "state/game.h"
 #include "tools/scan_trace.h"
+#include "state/program_exit.h"
 
 namespace korv {
 
@@ -255,14 +258,55 @@ int RunKorv(const std::vector<std::string>& arguments) {
     return kUsageStatus;
   }
   HostFileSystem files(directory);
+  FrontEndOptions front_end_options;
+  front_end_options.settings = options.front_end;
+  front_end_options.presentation = options.comforts.presentation;
+  front_end_options.verbose = options.verbose;
+  // The help screen's summary, for the front-ends that show one.
+  if (front_end_entry->interactive) front_end_options.help = RunSummary(options, ui);
+  std::unique_ptr<FrontEnd> front_end;
+  auto start_front_end = [&] {
+    std::string why;
+    front_end = front_end_entry->start(front_end_options, why);
+    if (!front_end)
+      std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
+    return front_end != nullptr;
+  };
+  // Started with no game where no game is, a window or a terminal shows the
+  // library to choose one from; scripts and the headless front-end are
+  // told that there is no game, as before.
+  if (options.directory.empty() && !options.demo && !options.developer &&
+      front_end_entry->interactive && !files.HoldsMatch(kDatabaseNamePattern)) {
+    if (!start_front_end()) return kFatalStatus;
+    bool left = false;
+    const std::optional<LibraryChoice> choice = ChooseFromLibrary(*front_end, left);
+    // Escape leaves as the game's end does; Ctrl+C as an interrupt.
+    if (left)
+      return front_end->Finish(front_end->Host().InterruptRequested() ? kInterruptStatus : 0);
+    if (choice) {
+      directory = choice->directory;
+      if (choice->demo) {
+        const Result<std::string> demo = FindDemo();
+        if (demo) directory = DemoPlayDirectory(demo.value());
+      }
+      options.comforts.resume = options.comforts.resume || choice->resume;
+      files = HostFileSystem(directory);
+    } else {
+      front_end->Finish(0);
+      front_end.reset();
+    }
+  }
   // A directory without a game is said at once, before the start-up
   // questions, with what to do. The database may still be replaced before
   // the game loads it, where the load says so. In developer mode the
   // questions name the game's directories themselves.
   if (!options.developer && !files.HoldsMatch(kDatabaseNamePattern)) {
+    if (front_end) front_end->Finish(kFatalStatus);
     std::error_code error;
-    const std::string named =
-        options.directory.empty() ? std::filesystem::current_path(error).string() : directory;
+    // A game chosen from the library may have gone since it was listed.
+    const std::string named = options.directory.empty() && !front_end
+                                  ? std::filesystem::current_path(error).string()
+                                  : directory;
     std::fprintf(stderr,
                  "korv: %s: no adventure database (KRV??.DAT) here; give the adventure's "
                  "directory, or try korv --demo\n",
@@ -285,18 +329,14 @@ int RunKorv(const std::vector<std::string>& arguments) {
                                        ? files.CurrentDirectory() + "/PRINTER.TXT"
                                        : Absolute(options.printer);
 
-  FrontEndOptions front_end_options;
   front_end_options.adventure = std::filesystem::path(files.CurrentDirectory()).filename().string();
-  front_end_options.settings = options.front_end;
-  front_end_options.presentation = options.comforts.presentation;
-  front_end_options.verbose = options.verbose;
-  // The help screen's summary, for the front-ends that show one.
-  if (front_end_entry->interactive) front_end_options.help = RunSummary(options, ui);
-  std::string why;
-  const std::unique_ptr<FrontEnd> front_end = front_end_entry->start(front_end_options, why);
-  if (!front_end) {
-    std::fprintf(stderr, "korv: cannot start the %s front-end: %s\n", ui.c_str(), why.c_str());
-    return kFatalStatus;
+  if (!front_end && !start_front_end()) return kFatalStatus;
+  // A game played where a player sits joins the library (scripts and tests
+  // leave it alone).
+  if (front_end_entry->interactive) {
+    const Result<void> noted =
+        RecordPlay(ProgramLibraryPlaces(), files.CurrentDirectory(), std::time(nullptr));
+    if (!noted) front_end->Host().ReportLine("korv: " + noted.error().message);
   }
   FilePrinter printer(printer_path, &front_end->Host());
   const std::uint64_t seed = options.seed ? *options.seed : EntropySeed();

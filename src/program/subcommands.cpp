@@ -7,6 +7,7 @@
 #include "hosts/posix/host_file_system.h"
 #include "language_server/language_server_command.h"
 #include "program/command_line.h"
+#include "program/library_commands.h"
 #include "program/run_host.h"
 #include "tools/compile_command.h"
 #include "tools/game_tools.h"
@@ -46,6 +47,17 @@ const std::array kSubcommands{
     Subcommand{"language-server", language_server::kLanguageServerOperands,
                "serve an editor: reports, definitions, completion (standard input and output)",
                language_server::kLanguageServerToolOptions, language_server::RunLanguageServerTool},
+};
+
+// The library's commands, for the player rather than the author.
+constexpr std::array<ToolOption, 0> kNoOptions{};
+const std::array kLibrarySubcommands{
+    Subcommand{"add", kAddOperands, "keep games in the library", kNoOptions, RunAddCommand},
+    Subcommand{"list-games", kListGamesOperands,
+               "the library's games, one a line: name, directory, played, resume, missing",
+               kNoOptions, RunListGamesCommand},
+    Subcommand{"forget", kForgetOperands, "take games out of the library (their files stay)",
+               kNoOptions, RunForgetCommand},
 };
 
 std::string Usage(const Subcommand& tool) {
@@ -95,11 +107,17 @@ std::span<const Subcommand> Subcommands() {
   return kSubcommands;
 }
 
+std::span<const Subcommand> LibrarySubcommands() {
+  return kLibrarySubcommands;
+}
+
 const Subcommand* FindSubcommand(std::span<const std::string> arguments) {
   if (arguments.empty()) return nullptr;
-  const auto tool = std::find_if(kSubcommands.begin(), kSubcommands.end(),
-                                 [&](const Subcommand& s) { return s.name == arguments[0]; });
-  return tool == kSubcommands.end() ? nullptr : &*tool;
+  for (const std::span<const Subcommand> table : {Subcommands(), LibrarySubcommands()}) {
+    const auto tool = std::ranges::find(table, arguments[0], &Subcommand::name);
+    if (tool != table.end()) return &*tool;
+  }
+  return nullptr;
 }
 
 std::string SubcommandListText() {
@@ -110,6 +128,9 @@ std::string SubcommandListText() {
     authoring::AppendHelpLine(text, tool.name, summary, kSummaryColumn);
   }
   text += "A game directory named like a tool is given as ./NAME.\n";
+  text += "\nthe game library (korv with no game in a window or terminal shows it):\n";
+  for (const Subcommand& command : kLibrarySubcommands)
+    authoring::AppendHelpLine(text, command.name, command.summary, kSummaryColumn);
   return text;
 }
 

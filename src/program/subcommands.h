@@ -27,9 +27,12 @@ constexpr int kToolNotBuiltStatus = 2;
 
 // The tools in the order korv --help lists them.
 std::span<const Subcommand> Subcommands();
-// The tool the first argument names, or null when the arguments play.
+// The library's commands (add, list-games, forget), listed after the tools.
+std::span<const Subcommand> LibrarySubcommands();
+// The tool or library command the first argument names, or null when the
+// arguments play.
 const Subcommand* FindSubcommand(std::span<const std::string> arguments);
-// The list of the tools for korv --help.
+// The list of the tools and the library's commands for korv --help.
 std::string SubcommandListText();
 // Runs korv's whole command line and returns the exit status.
 int RunCommandLine(const std::vector<std::string>& arguments);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "screen/text_canvas.h"
+
 namespace korv {
 
 namespace {
@@ -36,36 +38,15 @@ constexpr HelpKey kGameCommands[] = {
     {"\\undo", "take the last line back"},
 };
 
-class HelpCanvas {
+class HelpCanvas : public TextCanvas {
  public:
-  explicit HelpCanvas(ScreenText& text) : text_(text) {
-    text_.columns = kMaxColumns;
-    for (auto& row : text_.cells) row.fill(' ');
-  }
+  using TextCanvas::TextCanvas;
 
-  // Writes words from column (0-based), no further than width cells. What
-  // is not plain ASCII (a path's bytes may be any) shows as '?'.
-  void Put(int row, int column, std::string_view words, int width) {
-    if (row < 0 || row >= kScreenRows) return;
-    auto& cells = text_.cells[static_cast<std::size_t>(row)];
-    const int end = std::min(column + width, kMaxColumns);
-    for (std::size_t i = 0; i < words.size() && column + static_cast<int>(i) < end; ++i) {
-      const auto byte = static_cast<unsigned char>(words[i]);
-      cells[static_cast<std::size_t>(column) + i] = byte >= 0x20 && byte < 0x7f ? byte : '?';
-    }
-  }
-  void Centred(int row, std::string_view words) {
-    const int width = static_cast<int>(std::min<std::size_t>(words.size(), kMaxColumns));
-    Put(row, (kMaxColumns - width) / 2, words, width);
-  }
   // A key (or command) and what it does, in two fields.
   void Pair(int row, int column, int first_width, const HelpKey& pair, int width) {
     Put(row, column, pair.keys, first_width);
     Put(row, column + first_width + 1, pair.does, width - first_width - 1);
   }
-
- private:
-  ScreenText& text_;
 };
 
 }  // namespace

@@ -53,7 +53,7 @@ korv --snapshots |cellar tower
 korv --f|--fullscreen
 korv --v|--verbose --version
 korv --d|--demo --developer
-korv |cellar check compile decompile language-server list map picture test tower
+korv |add cellar check compile decompile forget language-server list list-games map picture test tower
 korv --seed 5 t|test tower
 korv --seed |
 korv --printer m|moves.txt
@@ -69,5 +69,9 @@ korv test --|--bless --coverage --game --help --show --trace
 korv map --s|--svg
 korv test --show m|moves.txt
 korv compile -o |cellar moves.txt tower
+korv add |cellar tower
+korv forget t|tower
+korv list-games |
+korv l|language-server list list-games
 CASES
 exit "$status"

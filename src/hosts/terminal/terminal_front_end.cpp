@@ -42,6 +42,9 @@ constexpr HelpKey kTerminalKeys[] = {
 
 constexpr int kHangupStatus = 129;
 constexpr int kTerminateStatus = 143;
+// A cover's pixels in a cell of the library: 4 wide, and 4 high in each of
+// its two halves.
+constexpr int kCoverCellPx = 4;
 
 // What the waits of the keys and the system share: the device, the screen
 // and the console it shows.
@@ -82,6 +85,20 @@ class TerminalView {
     frame_.clear();
   }
   void HideOverlay() { Refresh(true); }
+  // The library, with its covers in half blocks where the terminal shows
+  // pictures: a cover's 80 by 40 pixels in the 20 by 5 cells the library
+  // leaves for it.
+  void ShowLibrary(const LibraryScreen& library) {
+    ScreenText text;
+    library.DrawOverlay(text);
+    screen_.RenderOverlay(text, frame_);
+    for (const LibraryScreen::PlacedCover& cover : library.Covers())
+      screen_.RenderOverlayImage(cover.row, cover.column, *cover.image, kCoverCellPx, kCoverCellPx,
+                                 frame_);
+    device_.Write(frame_);
+    frame_.clear();
+  }
+  bool ShowsPictures() const { return screen_.Method() != PictureMethod::kNone; }
 
   TerminalDevice& Device() { return device_; }
 
@@ -105,16 +122,41 @@ class TerminalKeys : public KeySource {
   // The console whose line editor says when `?` asks for the help.
   void ReadFor(const CellConsole& console) { console_ = &console; }
 
+  // Shows the library until a game is chosen or the player leaves; every
+  // key is the library's. Without pictures a game takes one row, without its
+  // cover.
+  LibraryStep RunLibrary(LibraryScreen& library) {
+    library.SetCovers(view_.ShowsPictures());
+    overlay_ = &library;
+    library_ = &library;
+    view_.ShowLibrary(library);
+    LibraryStep step = LibraryStep::kStay;
+    while (step == LibraryStep::kStay) {
+      const KeyEvent event = NextKey(kWaitForever);
+      if (event.status != KeyStatus::kKey) {
+        step = LibraryStep::kLeave;
+        break;
+      }
+      step = library.Press(event.key);
+      if (step == LibraryStep::kStay) view_.ShowLibrary(library);
+    }
+    library_ = nullptr;
+    overlay_ = nullptr;
+    view_.HideOverlay();
+    return step;
+  }
+
   KeyEvent NextKey(int timeout_ms) override {
     TerminalDevice& device = view_.Device();
     const std::int64_t deadline_ms = timeout_ms < 0 ? -1 : Now() + timeout_ms;
-    view_.Refresh(true);
+    if (!library_) view_.Refresh(true);
     for (;;) {
       if (view_.LeaveRequested()) return Leave({KeyStatus::kInterrupted, {}});
       if (!ahead_) ahead_ = decoder_.Next();
       if (ahead_) {
         const Key key = *ahead_;
         ahead_.reset();
+        if (library_) return {KeyStatus::kKey, key};
         // Tab shows the map, F1 (or `?` at an empty command line) the
         // help; any key returns, and that key is the overlay's, not the
         // game's.
@@ -139,7 +181,12 @@ class TerminalKeys : public KeySource {
           break;
         case TerminalDevice::Wake::kSignal:
           view_.Refresh(true);
-          if (overlay_) view_.ShowOverlay(*overlay_);  // a new size: the overlay again
+          // A new size: the overlay again.
+          if (library_) {
+            view_.ShowLibrary(*library_);
+          } else if (overlay_) {
+            view_.ShowOverlay(*overlay_);
+          }
           break;
         case TerminalDevice::Wake::kTimedOut:
           if (decoder_.Pending()) {
@@ -164,7 +211,7 @@ class TerminalKeys : public KeySource {
   // A wait that ends without a key leaves an overlay for the screen, whose
   // game goes on.
   KeyEvent Leave(KeyEvent event) {
-    if (overlay_) {
+    if (overlay_ && !library_) {
       overlay_ = nullptr;
       view_.HideOverlay();
     }
@@ -193,7 +240,8 @@ class TerminalKeys : public KeySource {
   const MapOverlay* map_ = nullptr;
   HelpOverlay help_;
   const CellConsole* console_ = nullptr;
-  const TextOverlay* overlay_ = nullptr;  // the one shown, or nothing
+  const TextOverlay* overlay_ = nullptr;    // the one shown, or nothing
+  const LibraryScreen* library_ = nullptr;  // while the library is shown
 };
 
 // The system of a POSIX host, with the waits and the interrupt check of the
@@ -279,6 +327,9 @@ class TerminalFrontEnd : public FrontEnd {
   CellConsole& Screen() override { return console_; }
   System& Host() override { return system_; }
   void ShowMapFrom(const MapOverlay* map) override { keys_.ShowMapFrom(map); }
+  std::optional<LibraryStep> ShowLibrary(LibraryScreen& library) override {
+    return keys_.RunLibrary(library);
+  }
 
   int Finish(int status) override {
     // The screen stays on the terminal: as it finally stands.

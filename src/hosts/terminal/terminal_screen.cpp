@@ -397,12 +397,63 @@ void TerminalScreen::WriteCell(int row, int column, std::uint8_t character, std:
   if (cursor_column_ == 0) cursor_row_ = 0;
 }
 
+int TerminalScreen::OverlayTop() const {
+  return (size_.rows - std::min(kScreenRows, size_.rows)) / 2 + 1;
+}
+
+int TerminalScreen::OverlayLeft() const {
+  return (size_.columns - std::min(kMaxColumns, size_.columns)) / 2 + 1;
+}
+
+void TerminalScreen::RenderOverlayImage(int row, int column, const CoverImage& image,
+                                        int cell_width_px, int half_cell_px, std::string& out) {
+  if (capabilities_.pictures == PictureMethod::kNone || image.Empty() || cell_width_px < 1 ||
+      half_cell_px < 1)
+    return;
+  const int columns = image.width_px / cell_width_px;
+  const int rows = image.height_px / (2 * half_cell_px);
+  const int top = OverlayTop() + row, left = OverlayLeft() + column;
+  // The colour most pixels of a half cell have (of equals, the first met).
+  auto half_cell = [&](int x0, int y0) {
+    std::uint32_t best = image.Pixel(x0, y0);
+    int best_count = 0;
+    for (int y = y0; y < y0 + half_cell_px; ++y)
+      for (int x = x0; x < x0 + cell_width_px; ++x) {
+        int count = 0;
+        const std::uint32_t colour = image.Pixel(x, y);
+        for (int yy = y0; yy < y0 + half_cell_px; ++yy)
+          for (int xx = x0; xx < x0 + cell_width_px; ++xx) count += image.Pixel(xx, yy) == colour;
+        if (count > best_count) {
+          best = colour;
+          best_count = count;
+        }
+      }
+    return RgbColour{static_cast<std::uint8_t>(best >> 16), static_cast<std::uint8_t>(best >> 8),
+                     static_cast<std::uint8_t>(best)};
+  };
+  for (int r = 0; r < rows && top + r <= size_.rows; ++r) {
+    MoveTo(top + r, left, out);
+    for (int c = 0; c < columns && left + c <= size_.columns; ++c) {
+      out += "\x1b[";
+      AppendColourParameters(capabilities_.colours,
+                             half_cell(c * cell_width_px, 2 * r * half_cell_px), false, out);
+      out += ';';
+      AppendColourParameters(capabilities_.colours,
+                             half_cell(c * cell_width_px, (2 * r + 1) * half_cell_px), true, out);
+      out += "m\u2580";
+    }
+    cursor_row_ = 0;
+  }
+  out += kResetAttributes;
+  sgr_ = kDefaultStyle;
+}
+
 void TerminalScreen::RenderOverlay(const ScreenText& text, std::string& out) {
   Clear(out);
   const int columns = std::min(text.columns, size_.columns);
   const int rows = std::min(kScreenRows, size_.rows);
-  const int top = (size_.rows - rows) / 2 + 1;
-  const int left = (size_.columns - columns) / 2 + 1;
+  const int top = OverlayTop();
+  const int left = OverlayLeft();
   SetStyle(kDefaultStyle, out);
   for (int row = 0; row < rows; ++row) {
     const auto& cells = text.cells[static_cast<std::size_t>(row)];

@@ -39,6 +39,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "screen/composed_screen.h"
+#include "screen/cover_image.h"
 #include "screen/presentation.h"
 
 namespace korv {
@@ -66,6 +67,13 @@ class TerminalScreen {
   // map of the rooms visited), in the terminal's own colours, centred; the
   // next Render draws the console again whole.
   void RenderOverlay(const ScreenText& text, std::string& out);
+  // Appends an image drawn over the overlay last rendered, its top left at
+  // the overlay's cell (row and column from 0): half blocks, each half cell
+  // the colour most of its share of the image's pixels have, in as many
+  // cells as the image has pixels / (cell_width_px, 2 * half_cell_px).
+  // Nothing when the terminal shows no pictures.
+  void RenderOverlayImage(int row, int column, const CoverImage& image, int cell_width_px,
+                          int half_cell_px, std::string& out);
   // The console's rows 1 to 24 are about to move up by one. Appends what
   // brings the terminal up to date with them and scrolls it with them,
   // when it can (see above); else nothing, and the next Render draws the
@@ -101,6 +109,9 @@ class TerminalScreen {
   // The colours of the pixel values, as the look shows them.
   PictureColours PresentedColours(int background, int palette) const;
   void RenderTooSmall(int width, std::string& out);
+  // The terminal's row and column of the overlay's top left cell.
+  int OverlayTop() const;
+  int OverlayLeft() const;
   void RenderPicture(const Console& console, const Graphics& graphics, std::uint8_t style,
                      std::string& out);
   void RenderText(const Console& console, std::uint8_t style, std::string& out);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "hosts/window/key_mapping.h"
 #include "images/png_file.h"
@@ -144,7 +145,7 @@ void WindowFrontEnd::UpdateTitle() {
 }
 
 void WindowFrontEnd::QueueKey(const Key& key) {
-  if (overlay_) {
+  if (overlay_ && !library_) {
     ShowOverlay(nullptr);  // the key that leaves an overlay types nothing
     return;
   }
@@ -159,6 +160,15 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
       closed_ = true;
       break;
     case SDL_KEYDOWN:
+      // The library takes every key but the window's own (full screen,
+      // screenshot, Ctrl+Q, Ctrl+C).
+      if (library_ && (CommandOf(event.key) == WindowCommand::kHelp ||
+                       CommandOf(event.key) == WindowCommand::kMap ||
+                       CommandOf(event.key) == WindowCommand::kScrollBack ||
+                       CommandOf(event.key) == WindowCommand::kScrollForward)) {
+        if (const std::optional<Key> key = KeyOf(event.key)) QueueKey(*key);
+        break;
+      }
       switch (CommandOf(event.key)) {
         case WindowCommand::kToggleFullScreen:
           display_.ToggleFullScreen();
@@ -201,8 +211,12 @@ void WindowFrontEnd::Handle(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-      // A tap on a touch screen comes as the left button too.
-      if (event.button.button == SDL_BUTTON_LEFT)
+      // A tap on a touch screen comes as the left button too. While the
+      // library is shown, a click chooses in it.
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      if (library_)
+        library_click_ = OverlayCellAt(event.button.x, event.button.y);
+      else
         Click(event.button.x, event.button.y, event.button.clicks);
       break;
     case SDL_TEXTINPUT: {
@@ -270,6 +284,20 @@ void WindowFrontEnd::ComposeView(RgbImage& out) const {
     ScreenText text;
     overlay_->DrawOverlay(text);
     ComposeScreen(text, ScreenPicture{}, ScreenCursor{}, out);
+    if (library_ && overlay_ == library_) {
+      // Each cover pixel is two pixels of the 640-pixel screen wide, as a
+      // picture's pixel is on the 40-column screen.
+      for (const LibraryScreen::PlacedCover& cover : library_->Covers()) {
+        const int left = cover.column * kCellSizePx, top = cover.row * kCellSizePx;
+        for (int y = 0; y < cover.image->height_px && top + y < out.height_px; ++y)
+          for (int x = 0; x < cover.image->width_px && left + 2 * x + 1 < out.width_px; ++x) {
+            const std::uint32_t pixel = cover.image->Pixel(x, y);
+            const auto at = static_cast<std::size_t>((top + y) * out.width_px + left + 2 * x);
+            out.pixels[at] = pixel;
+            out.pixels[at + 1] = pixel;
+          }
+      }
+    }
     return;
   }
   ScreenText view = ViewText();
@@ -284,6 +312,63 @@ void WindowFrontEnd::ComposeView(RgbImage& out) const {
 
 ScreenText WindowFrontEnd::ViewText() const {
   return scrollback_.View(CaptureText(console_), static_cast<std::size_t>(scrolled_back_rows_));
+}
+
+std::optional<std::pair<int, int>> WindowFrontEnd::OverlayCellAt(int x, int y) {
+  int width = 0, height = 0;
+  display_.OutputSize(width, height);
+  const ScreenPlacement placement =
+      PlaceScreen(options_.mode, kMaxScreenImageWidthPx, kScreenImageHeightPx, width, height);
+  const PixelRect& shown = placement.picture;
+  if (shown.width <= 0 || shown.height <= 0 || x < shown.x || y < shown.y ||
+      x >= shown.x + shown.width || y >= shown.y + shown.height)
+    return std::nullopt;
+  const int column = (x - shown.x) * kMaxColumns / shown.width;
+  const int row = (y - shown.y) * kScreenRows / shown.height;
+  return std::pair{row, column};
+}
+
+std::optional<LibraryStep> WindowFrontEnd::ShowLibrary(LibraryScreen& library) {
+  library.SetCovers(true);
+  library_ = &library;
+  ShowOverlay(&library);
+  LibraryStep step = LibraryStep::kStay;
+  while (step == LibraryStep::kStay) {
+    // One key or click at a time, so that they are taken in their order.
+    SDL_Event event;
+    while (key_count_ == 0 && !library_click_ && !Leaving() && sdl_.SDL_PollEvent(&event))
+      Handle(event);
+    if (Leaving()) {
+      step = LibraryStep::kLeave;
+      break;
+    }
+    // Every change is shown before the next key or click is taken.
+    Show(false);
+    if (key_count_ > 0) {
+      step = library.Press(keys_[key_first_]);
+      key_first_ = (key_first_ + 1) % keys_.size();
+      --key_count_;
+      redraw_ = true;
+      continue;
+    }
+    if (library_click_) {
+      step = library.Click(library_click_->first, library_click_->second);
+      library_click_.reset();
+      redraw_ = true;
+      continue;
+    }
+    if (sdl_.SDL_WaitEventTimeout(&event, kLongestSleepMs)) Handle(event);
+  }
+  // Keys typed after the choice are the game's.
+  library_ = nullptr;
+  library_click_.reset();
+  ShowOverlay(nullptr);
+  if (step == LibraryStep::kPlay && library.Chosen()) {
+    options_.adventure = std::filesystem::path(library.Chosen()->directory).filename().string();
+    UpdateTitle();
+  }
+  Show(true);
+  return step;
 }
 
 void WindowFrontEnd::TakeEvents() {

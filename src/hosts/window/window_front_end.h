@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "screen/clicked_word.h"
 #include "screen/composed_screen.h"
 #include "screen/help_overlay.h"
+#include "screen/library_screen.h"
 #include "screen/presentation.h"
 #include "screen/scrollback.h"
 
@@ -87,6 +89,10 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   System& Host() override { return system_; }
   int Finish(int status) override;
   void ShowMapFrom(const MapOverlay* map) override { map_ = map; }
+  // The library screen, with the covers in their pixels; arrow keys, the
+  // mouse, Enter, Delete, `/` and Escape (Ctrl+Q or closing the window
+  // leave too).
+  std::optional<LibraryStep> ShowLibrary(LibraryScreen& library) override;
 
   // For the tests and benchmarks: the unscaled image last presented, how
   // many frames have been presented, the window, and a redraw now.
@@ -102,6 +108,7 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   int ScrolledBackRows() const { return scrolled_back_rows_; }
   bool MapShown() const { return overlay_ && overlay_ == map_; }
   bool HelpShown() const { return overlay_ == &help_; }
+  bool LibraryShown() const { return library_ != nullptr; }
   const HelpOverlay& Help() const { return help_; }
   const RgbImage& WindowImage() const { return *presented_; }
 
@@ -167,6 +174,9 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   // The text rows shown while no overlay is: the kept rows above the
   // screen's, scrolled_back_rows_ back (the live screen at 0).
   ScreenText ViewText() const;
+  // The cell of the 80-column overlay under a point of the window, or
+  // nothing outside the screen.
+  std::optional<std::pair<int, int>> OverlayCellAt(int x, int y);
   // Shows the overlay over the screen, or (nothing) the screen again.
   void ShowOverlay(const TextOverlay* overlay);
   // Composes the screen and presents it when it differs from what is
@@ -215,6 +225,9 @@ class WindowFrontEnd : public FrontEnd, private KeySource {
   const MapOverlay* map_ = nullptr;
   HelpOverlay help_;
   const TextOverlay* overlay_ = nullptr;  // the one shown, or nothing
+  LibraryScreen* library_ = nullptr;  // while the library is shown
+  // A click on the library not yet given to it: its cell.
+  std::optional<std::pair<int, int>> library_click_;
   // The view of the kept rows or an overlay, and the image the window shows
   // in the colours of options_.look: made when first needed, not at the
   // start (half a megabyte each, which the first frame would wait for).

@@ -503,3 +503,43 @@ TEST(TerminalScreen, ScrolledRowsGoIntoTheTerminalsScrollbackWhereNoPictureIsSho
 
 }  // namespace
 }  // namespace korv::testing
+
+namespace korv::testing {
+
+// An image over the overlay (a cover of the library) in half blocks: each
+// half cell the colour most of its pixels have, at the overlay's cell; a
+// terminal without pictures gets nothing.
+TEST(TerminalScreen, AnImageOverTheOverlayIsDrawnInHalfBlocks) {
+  constexpr std::uint32_t kA = 0x00AAAA, kB = 0xAA00AA, kC = 0xFFFFFF, kD = 0x000000;
+  // 8 by 16 pixels: 2 cells wide, 2 high, each half cell 4 by 4 pixels of
+  // one colour with one pixel of another.
+  const std::uint32_t quarters[4][2] = {{kA, kB}, {kC, kD}, {kB, kA}, {kD, kC}};
+  CoverImage image{8, 16, std::vector<std::uint32_t>(8 * 16)};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x)
+      image.pixels[static_cast<std::size_t>(y * 8 + x)] =
+          x % 4 == 1 && y % 4 == 2 ? kC : quarters[y / 4][x / 4];
+  TerminalScreen screen(Capabilities(PictureMethod::kBlocks));
+  screen.Resize({25, 80});
+  std::string out;
+  screen.RenderOverlayImage(3, 5, image, 4, 4, out);
+  HalfCellReader reader;
+  reader.columns = 80;
+  reader.Read(out);
+  ASSERT_TRUE(reader.errors.empty()) << reader.errors.front();
+  // Terminal row 4, column 6 is the overlay's row 3, column 5 (from 0).
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column)
+      for (int half = 0; half < 2; ++half)
+        EXPECT_EQ(reader.Half(4 + row, 6 + column, half), quarters[2 * row + half][column])
+            << row << " " << column << " " << half;
+  EXPECT_EQ(reader.rows.size(), 2u);
+
+  TerminalScreen text_only(Capabilities(PictureMethod::kNone));
+  text_only.Resize({25, 80});
+  out.clear();
+  text_only.RenderOverlayImage(3, 5, image, 4, 4, out);
+  EXPECT_TRUE(out.empty());
+}
+
+}  // namespace korv::testing
