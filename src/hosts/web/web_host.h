@@ -62,6 +62,7 @@ class WebHost : public KeySource, public System, public TextSink {
 
   WebResume& resume_;
   const Game* game_ = nullptr;
+  bool vocabulary_sent_ = false;
   KeyQueue keys_;
   WebScreen screen_{*this, *this};
   RgbImage image_;

@@ -87,6 +87,9 @@ mergeInto(LibraryManager.library, {
   korv_web_report: function(text, bytes) {
     Module.korv.report(UTF8ToString(text, bytes));
   },
+  korv_web_vocabulary: function(text, bytes) {
+    Module.korv.vocabulary(UTF8ToString(text, bytes));
+  },
   korv_web_stored: function() {
     Module.korv.stored();
   },
