@@ -12,7 +12,10 @@
 
   let asked = false;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
-    if (asked) location.reload();
+    if (!asked) return;
+    // The game goes on after the reload from its snapshot: once it is stored.
+    const stored = window.korvPage && window.korvPage.stored ? window.korvPage.stored() : null;
+    Promise.resolve(stored).then(() => location.reload());
   });
 
   function offer(worker) {

@@ -13,6 +13,7 @@
   const kTouchQuery = '(pointer: coarse), (max-width: 700px)';
   const root = document.documentElement;
   const input = document.getElementById('input');
+  const canvas = document.getElementById('screen');
   const media = window.matchMedia(kTouchQuery);
 
   // The command field and the words, together in one bar.
@@ -89,6 +90,16 @@
       root.style.setProperty('--bar-height', bar.offsetHeight + 'px');
     }
     if (window.korvShell) window.korvShell.fit();
+    keepCommandLineVisible();
+  }
+
+  // While the player types, the screen's last rows, where the command line
+  // is, stay in sight above the bar even when the keyboard leaves too little
+  // room for the whole screen: the page is scrolled that far.
+  function keepCommandLineVisible() {
+    if (!media.matches || document.activeElement !== input) return;
+    const over = canvas.getBoundingClientRect().bottom - bar.getBoundingClientRect().top;
+    if (over > 0) window.scrollBy(0, over);
   }
 
   window.korvTouch = {
@@ -100,6 +111,7 @@
   };
 
   media.addEventListener('change', fit);
+  input.addEventListener('focus', keepCommandLineVisible);
   if (view) {
     view.addEventListener('resize', fit);
     view.addEventListener('scroll', fit);

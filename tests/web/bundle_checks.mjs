@@ -33,8 +33,8 @@ function watchDrawing() {
   }, true);
 }
 
-export default async function ({browser, url, site, server, check, failures}) {
-  const context = await browser.newContext({viewport: {width: 1280, height: 900}});
+export default async function ({persistentContext, url, site, server, check, failures}) {
+  const context = await persistentContext({viewport: {width: 1280, height: 900}});
   await context.addInitScript(watchDrawing);
   const scope = new URL(url).pathname;
   try {
@@ -64,6 +64,14 @@ export default async function ({browser, url, site, server, check, failures}) {
         await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
       return caches.keys();
     });
+    await check('the browser finds the page installable', async () => {
+      const browser = await context.newCDPSession(page);
+      const {installabilityErrors} = await browser.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const {errors} = await browser.send('Page.getAppManifest');
+      assert.deepEqual(errors, [], 'the manifest as the browser reads it');
+    });
+
     await check('a service worker keeps the bundle under a cache named by its release', async () => {
       const scopeSeen = await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).scope);
       assert.equal(scopeSeen, url);
@@ -112,6 +120,9 @@ export default async function ({browser, url, site, server, check, failures}) {
       });
       const delays = [], framesBetween = [];
       for (let i = 0; i < 3; ++i) {
+        // As a player types: after the prompt's snapshot is stored, which
+        // takes a few milliseconds of the time they read.
+        await page.waitForFunction(() => window.korvPage.idleMs >= window.korvPage.promptMs);
         const [count] = await waits(page);
         await page.focus('#input');
         await page.keyboard.type('look');

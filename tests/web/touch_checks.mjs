@@ -59,6 +59,23 @@ export default async function ({browser, url, check, failures}) {
       await page.setViewportSize({width: 390, height: 844});
     });
 
+    await check('with little room left by the keyboard the command line stays in sight above the bar', async () => {
+      // A phone on its side with the keyboard up, on a system that makes the
+      // window smaller for it: too low for the whole screen above the bar.
+      await page.setViewportSize({width: 844, height: 190});
+      try {
+        await page.tap('#input');
+        const at = await layout(page);
+        assert.ok(at.screen.top < 0, 'the screen scrolled up: it does not fit whole');
+        // The text window's five rows are the screen's last fifth.
+        const textTop = at.screen.bottom - (at.screen.bottom - at.screen.top) / 5;
+        assert.ok(textTop >= 0 && at.screen.bottom <= at.bar.top + 0.5,
+                  `the text window (${textTop} to ${at.screen.bottom}) above the bar (${at.bar.top})`);
+      } finally {
+        await page.setViewportSize({width: 390, height: 844});
+      }
+    });
+
     await check('a tap ends a key wait and the text field takes the answers', async () => {
       let tapped = 0;
       for (let step = 0; step < 20; ++step) {

@@ -326,7 +326,13 @@ try {
   // The other parts, in a browser of their own with contexts that start empty.
   const browser = await chromium.launch({executablePath: chromiumPath, headless: true,
                                          env: browserEnv, args: kChromiumArgs});
-  const surroundings = {browser, url, site, server, root, scratch, check, failures,
+  // A context as a player's browser has it (not a private window), with a
+  // profile of its own.
+  let profiles = 0;
+  const persistentContext = (options) => chromium.launchPersistentContext(
+      path.join(scratch, `profile-${++profiles}`),
+      {executablePath: chromiumPath, headless: true, env: browserEnv, args: kChromiumArgs, ...options});
+  const surroundings = {browser, persistentContext, url, site, server, root, scratch, check, failures,
                         korv: process.env.KORV || path.join(root, 'build/korv')};
   try {
     for (const part of kParts) await (await import(part)).default(surroundings);
