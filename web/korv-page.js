@@ -105,7 +105,7 @@
       }
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
       canvas.setAttribute('aria-label', alt || 'Game screen');
-      if (window.korvTranscript) window.korvTranscript.presented(canvas, rgba, alt, transcript.length);
+      if (window.korvTranscript) window.korvTranscript.presented(canvas, rgba, alt);
     },
     gameText(text) {
       transcript += text;
@@ -127,6 +127,7 @@
       window.korvPage.promptMs = performance.now();
       if (window.korvPage.firstPromptMs === null)
         window.korvPage.firstPromptMs = performance.now();
+      if (window.korvTranscript) window.korvTranscript.waiting(transcript);
       const text = pendingLog.replace(/[ \t]+$/gm, '').replace(/^\n+|\n+$/g, '');
       pendingLog = '';
       if (text) {

@@ -9,14 +9,22 @@
   // [where in the transcript's text, the picture's PNG (a promise), its text alternative]
   const pictures = [];
   let lastHash = 0;
+  // Where the transcript stood at the last wait, until the screen of that
+  // wait is drawn (the game draws it after saying it waits).
+  let waitedAt = -1;
 
-  // A hash of the picture area's pixels: the same picture shown again is
-  // not kept again.
+  // A hash of the picture area's pixels, so that the same picture shown
+  // again is not kept again; 0 for an area of one colour (cleared, nothing
+  // drawn yet).
   function pictureHash(rgba, width, height) {
     const pixels = new Uint32Array(rgba.buffer, rgba.byteOffset, width * height * kPictureRows / kRows);
     let hash = 2166136261;
-    for (let i = 0; i < pixels.length; ++i) hash = Math.imul(hash ^ pixels[i], 16777619);
-    return hash >>> 0 || 1;
+    let plain = true;
+    for (let i = 0; i < pixels.length; ++i) {
+      hash = Math.imul(hash ^ pixels[i], 16777619);
+      plain = plain && pixels[i] === pixels[0];
+    }
+    return plain ? 0 : hash >>> 0 || 1;
   }
 
   function keep(canvas, alt, at) {
@@ -33,16 +41,21 @@
   }
 
   window.korvTranscript = {
-    presented(canvas, rgba, alt, at) {
+    // At a wait, with the transcript's text so far: a picture area changed
+    // since the last wait goes in before the line of the wait's prompt.
+    waiting(text) {
+      waitedAt = text.lastIndexOf('\n') + 1;
+    },
+    // The screen drawn: the first time after a wait it is that wait's.
+    presented(canvas, rgba, alt) {
+      if (waitedAt < 0) return;
+      const at = waitedAt;
+      waitedAt = -1;
       // Only a screen with its picture area shown has a picture.
-      if (!alt || !alt.startsWith('Picture')) {
-        lastHash = 0;
-        return;
-      }
-      const hash = pictureHash(rgba, canvas.width, canvas.height);
+      const hash = alt && alt.startsWith('Picture') ? pictureHash(rgba, canvas.width, canvas.height) : 0;
       if (hash === lastHash) return;
       lastHash = hash;
-      keep(canvas, alt, at);
+      if (hash) keep(canvas, alt, at);
     },
   };
 

@@ -53,7 +53,10 @@ export default async function ({browser, url, root, scratch, korv, check, failur
       assert.ok(images.every((image, i) => i === 0 || image[1] !== images[i - 1][1]), 'each picture once');
       const png = Buffer.from(images[1][1], 'base64');
       assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [320, 160], 'the picture area');
-      assert.ok(html.indexOf('I WANT YOU TO east') < html.indexOf('alt="Picture of potting shed"'));
+      // Each picture at the wait that first showed it, before that wait's
+      // prompt: never between a prompt and the command typed at it.
+      assert.match(html, /alt="Picture of potting shed">\n<pre>HEIR, I WANT YOU TO west\n/);
+      assert.doesNotMatch(html, /[^\n]<\/pre>\n<img/, 'a picture begins a line');
     });
 
     await command(page, 'east');
