@@ -192,12 +192,10 @@
     wake();
   }
 
-  // What the page's other scripts may do: type, press a key, refit the screen.
+  // What the page's other scripts may do: type, refit the screen, read the
+  // transcript, offer a download.
   window.korvShell = {
     type: typeText,
-    key(name) {
-      if (module && sendKey(name, 0)) wake();
-    },
     fit: () => fitScreen(),
     transcript: () => transcript + pendingLog,
     download: (name, data, type) => download(name, data, type),
