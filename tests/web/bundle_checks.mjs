@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {command, kLine, median, openPage, toCommandPrompt, waits} from './support.mjs';
+import {command, kLine, logText, median, openPage, toCommandPrompt, waits} from './support.mjs';
 
 const kWarmStartBudgetMs = 300;
 const kStarts = 5;
@@ -156,6 +156,7 @@ export default async function ({persistentContext, url, site, server, check, fai
         await page.waitForFunction(() => window.korvPage && window.korvPage.waits >= 1);
         const names = await page.evaluate(() => caches.keys());
         assert.deepEqual(names, [release[0] + '-next'], 'only the new release is kept');
+        assert.match(await logText(page), /\[resumed\]/, 'the game goes on where it stood');
         assert.ok(await page.isHidden('#update'));
       } finally {
         fs.writeFileSync(worker, original);
