@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {command, kLine, logText, median, openPage, toCommandPrompt, waits} from './support.mjs';
+import {command, decodePng, kLine, logText, median, openPage, toCommandPrompt, waits} from './support.mjs';
 
 const kWarmStartBudgetMs = 300;
 const kStarts = 5;
@@ -55,6 +55,14 @@ export default async function ({persistentContext, url, site, server, check, fai
         return width;
       });
       assert.deepEqual(sizes.sort((a, b) => a - b), [192, 512]);
+      // The title screen, 4:3 between black bars: many colours in the middle.
+      const icon = decodePng(fs.readFileSync(path.join(site, 'icon-192.png')));
+      const colours = new Set();
+      for (let x = 0; x < 192; ++x) {
+        assert.equal(icon.pixel(x, 0) | icon.pixel(x, 191), 0, 'black bars above and below');
+        for (let y = 24; y < 168; y += 4) colours.add(icon.pixel(x, y));
+      }
+      assert.ok(colours.size >= 4, `${colours.size} colours in the picture`);
     });
 
     // The first visit installs the worker, which then takes the page over.
