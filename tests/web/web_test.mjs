@@ -4,7 +4,8 @@
 // accessible log and on the canvas, shows the picture in the adapter's
 // colours, keeps a save and the automatic snapshot over a reload (undo
 // included), offers the transcript, and waits without using the processor;
-// the parts named in kParts check the rest, each in contexts of its own.
+// the parts beside this file, NAME_checks.mjs, check the rest, each in
+// contexts of its own.
 // Prints the figures it measures.
 //
 // usage: node web_test.mjs BUNDLE.zip|SITE_DIRECTORY   (CHROMIUM: the browser,
@@ -19,8 +20,6 @@ import zlib from 'node:zlib';
 import {command, countTimers, decodePng, findChromium, kChromiumArgs, kLine, logText, median,
         serve, toCommandPrompt, waits} from './support.mjs';
 
-// Each exports a function given the test's surroundings (see `surroundings`).
-const kParts = ['./bundle_checks.mjs', './touch_checks.mjs', './player_checks.mjs'];
 // The page's own code: wasm, JavaScript, style sheet and HTML.
 const kCodeFiles = ['korv.wasm', 'korv.js', 'korv-page.js', 'korv-touch.js', 'korv-transcript.js',
                     'korv-install.js',
@@ -38,7 +37,11 @@ const kCgaColours = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
 // Where the bundle is put on the server: any folder but the top.
 const kHostedPath = '/games/korv/';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const here = path.dirname(new URL(import.meta.url).pathname);
+const root = path.resolve(here, '../..');
+// The parts, in the order of their names: each module's default export is
+// given the test's surroundings (see `surroundings`).
+const parts = fs.readdirSync(here).filter((name) => name.endsWith('_checks.mjs')).sort();
 const bundle = path.resolve(process.argv[2] || 'build-web/site');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korv-web-test-'));
 const hostRoot = path.join(scratch, 'host');
@@ -335,7 +338,7 @@ try {
   const surroundings = {browser, persistentContext, url, site, server, root, scratch, check, failures,
                         korv: process.env.KORV || path.join(root, 'build/korv')};
   try {
-    for (const part of kParts) await (await import(part)).default(surroundings);
+    for (const part of parts) await (await import(path.join(here, part))).default(surroundings);
   } finally {
     await browser.close();
   }
