@@ -36,7 +36,6 @@ function watchDrawing() {
 export default async function ({persistentContext, url, site, server, check, failures}) {
   const context = await persistentContext({viewport: {width: 1280, height: 900}});
   await context.addInitScript(watchDrawing);
-  const scope = new URL(url).pathname;
   try {
     let page = await openPage(context, url, failures);
 
@@ -169,11 +168,6 @@ export default async function ({persistentContext, url, site, server, check, fai
       } finally {
         fs.writeFileSync(worker, original);
       }
-    });
-
-    await check('every address the page asked the host for lies in its folder', () => {
-      const outside = server.requests.filter((request) => !request.startsWith(scope));
-      assert.deepEqual(outside, []);
     });
   } finally {
     await context.close();

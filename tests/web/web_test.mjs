@@ -342,6 +342,10 @@ try {
   } finally {
     await browser.close();
   }
+  await check('every address the page asked the host for lies in its folder', () => {
+    const scope = new URL(url).pathname;
+    assert.deepEqual(server.requests.filter((request) => !request.startsWith(scope)), []);
+  });
 } finally {
   if (context) await context.close();
   server.close();
