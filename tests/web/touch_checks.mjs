@@ -19,6 +19,25 @@ const layout = (page) => page.evaluate(() => new Promise((resolve) => {
   }));
 }));
 
+// A visible part of the window the test sets, as an on-screen keyboard
+// leaves it: window.korvKeyboard(height) raises the keyboard.
+function fakeKeyboard() {
+  const view = new EventTarget();
+  let keyboard = 0;
+  Object.defineProperties(view, {
+    width: {get: () => window.innerWidth},
+    height: {get: () => window.innerHeight - keyboard},
+    offsetLeft: {get: () => 0},
+    offsetTop: {get: () => 0},
+    scale: {get: () => 1},
+  });
+  Object.defineProperty(window, 'visualViewport', {value: view, configurable: true});
+  window.korvKeyboard = (height) => {
+    keyboard = height;
+    view.dispatchEvent(new Event('resize'));
+  };
+}
+
 async function nextWait(page, count) {
   await page.waitForFunction((count) => window.korvPage.waits > count, count, {timeout: 5000});
 }
@@ -38,6 +57,7 @@ async function tapToPrompt(page) {
 export default async function ({browser, url, check, failures}) {
   const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3,
                                             isMobile: true, hasTouch: true});
+  await context.addInitScript(fakeKeyboard);
   try {
     const page = await openPage(context, url, failures);
 
@@ -59,19 +79,28 @@ export default async function ({browser, url, check, failures}) {
       await page.setViewportSize({width: 390, height: 844});
     });
 
-    await check('with little room left by the keyboard the command line stays in sight above the bar', async () => {
-      // A phone on its side with the keyboard up, on a system that makes the
-      // window smaller for it: too low for the whole screen above the bar.
-      await page.setViewportSize({width: 844, height: 190});
+    await check('with the keyboard up the bar stands on it and the command line stays in sight', async () => {
+      // [window, keyboard height, visible height above the keyboard]: a
+      // system that makes the window smaller for the keyboard, and one that
+      // only makes the visible part smaller; upright, and on its side, too
+      // low for the whole screen above the bar.
+      const cases = [[{width: 390, height: 544}, 0, 544], [{width: 390, height: 844}, 300, 544],
+                     [{width: 844, height: 190}, 0, 190], [{width: 844, height: 390}, 200, 190]];
       try {
-        await page.tap('#input');
-        const at = await layout(page);
-        assert.ok(at.screen.top < 0, 'the screen scrolled up: it does not fit whole');
-        // The text window's five rows are the screen's last fifth.
-        const textTop = at.screen.bottom - (at.screen.bottom - at.screen.top) / 5;
-        assert.ok(textTop >= 0 && at.screen.bottom <= at.bar.top + 0.5,
-                  `the text window (${textTop} to ${at.screen.bottom}) above the bar (${at.bar.top})`);
+        for (const [size, keyboard, visible] of cases) {
+          const where = ` at ${size.width} by ${size.height}, keyboard ${keyboard}`;
+          await page.setViewportSize(size);
+          await page.evaluate((keyboard) => window.korvKeyboard(keyboard), keyboard);
+          await page.tap('#input');
+          const at = await layout(page);
+          assert.ok(Math.abs(at.bar.bottom - visible) < 1, `the bar's foot at ${at.bar.bottom}` + where);
+          // The text window's five rows are the screen's last fifth.
+          const textTop = at.screen.bottom - (at.screen.bottom - at.screen.top) / 5;
+          assert.ok(textTop >= 0 && at.screen.bottom <= at.bar.top + 0.5,
+                    `the text window (${textTop} to ${at.screen.bottom}) above the bar (${at.bar.top})` + where);
+        }
       } finally {
+        await page.evaluate(() => window.korvKeyboard(0));
         await page.setViewportSize({width: 390, height: 844});
       }
     });
