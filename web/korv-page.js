@@ -67,7 +67,9 @@
     const across = frame.width === 640 ? 2 : 1;
     const columns = frame.width / across;  // of the 40-column screen
     const roomX = ($('screen-box').clientWidth || window.innerWidth) * dpr;
-    const roomY = Math.max(200, window.innerHeight - 150) * dpr;
+    // The touch layout (korv-touch.js) knows the room its command bar leaves.
+    const roomHeight = window.korvTouch ? window.korvTouch.roomHeight() : window.innerHeight - 150;
+    const roomY = Math.max(200, roomHeight) * dpr;
     // Device pixels high for a pixel `wide` device pixels wide (40 columns).
     const highFor = (wide) => Math.max(1, Math.min(Math.round(wide * kPixelHeight / kPixelWidth),
                                                    Math.floor(roomY / frame.height)));
@@ -102,6 +104,7 @@
       }
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
       canvas.setAttribute('aria-label', alt || 'Game screen');
+      if (window.korvTranscript) window.korvTranscript.presented(canvas, rgba, alt);
     },
     gameText(text) {
       transcript += text;
@@ -123,6 +126,7 @@
       window.korvPage.promptMs = performance.now();
       if (window.korvPage.firstPromptMs === null)
         window.korvPage.firstPromptMs = performance.now();
+      if (window.korvTranscript) window.korvTranscript.waiting(transcript);
       const text = pendingLog.replace(/[ \t]+$/gm, '').replace(/^\n+|\n+$/g, '');
       pendingLog = '';
       if (text) {
@@ -162,6 +166,11 @@
       if (which === 0) showHelp(true);
       else $('map-button').click();
     },
+    vocabulary(lines) {
+      // The game's verbs, one line each, its words separated by commas.
+      const verbs = lines.split('\n').filter(Boolean).map((line) => line.split(','));
+      document.dispatchEvent(new CustomEvent('korv-vocabulary', {detail: verbs}));
+    },
   };
 
   // Keys go to the game directly, not through ccall: the game is suspended
@@ -195,6 +204,15 @@
     }
     wake();
   }
+
+  // What the page's other scripts may do: type, refit the screen, read the
+  // transcript, offer a download.
+  window.korvShell = {
+    type: typeText,
+    fit: () => fitScreen(),
+    transcript: () => transcript + pendingLog,
+    download: (name, data, type) => download(name, data, type),
+  };
 
   function startAudio() {
     if (audio) return;
@@ -378,6 +396,14 @@
   });
   $('transcript').addEventListener('click', () => {
     download('transcript.txt', transcript + pendingLog, 'text/plain;charset=utf-8');
+  });
+  $('printer').addEventListener('click', () => {
+    const printed = saveDirectory + '/PRINTER.TXT';
+    if (!module || !exists(printed)) {
+      status.textContent = 'Nothing has been printed (PON echoes the game to the printer).';
+      return;
+    }
+    download('PRINTER.TXT', module.FS.readFile(printed), 'text/plain');
   });
   $('save-download').addEventListener('click', () => {
     if (!exists(saveAreaPath())) {

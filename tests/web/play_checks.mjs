@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {command, toCommandPrompt} from './support.mjs';
 
 const kInterruptStatus = 130;
 const kLine = 0, kKey = 2;
@@ -278,5 +279,14 @@ export async function checkPlay({context, url, site, check, toCommandPrompt, com
   } finally {
     await page.close();
     fs.rmSync(scratch, {recursive: true, force: true});
+  }
+}
+
+export default async function ({browser, url, site, check}) {
+  const context = await browser.newContext({acceptDownloads: true});
+  try {
+    await checkPlay({context, url, site, check, toCommandPrompt, command});
+  } finally {
+    await context.close();
   }
 }

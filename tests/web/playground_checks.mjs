@@ -100,3 +100,12 @@ export async function checkPlayground({page, url, check}) {
     assert.equal(await page.evaluate(() => document.getElementById('source').value), edited);
   });
 }
+
+export default async function ({browser, url, check}) {
+  const context = await browser.newContext();
+  try {
+    await checkPlayground({page: await context.newPage(), url, check});
+  } finally {
+    await context.close();
+  }
+}

@@ -121,3 +121,14 @@ export async function wordsChecks(browser, siteUrl) {
     await page.close();
   }
 }
+
+// In a context of its own, so that the game starts afresh in 80 columns.
+export default async function ({browser, url, check}) {
+  const context = await browser.newContext();
+  try {
+    await check('a clicked word is typed, a double-clicked direction entered',
+                () => wordsChecks(context, url));
+  } finally {
+    await context.close();
+  }
+}

@@ -5,6 +5,7 @@
 #include "comforts/play_map.h"
 #include "comforts/room_name.h"
 #include "hosts/web/web_resume.h"
+#include "hosts/web/web_words.h"
 #include "screen/cp437.h"
 #include "state/game.h"
 
@@ -25,6 +26,7 @@ void korv_web_report(const char* text, int bytes);
 void korv_web_show_map(const char* svg, int bytes);
 void korv_web_show_help(const char* text, int bytes);
 void korv_web_page_key(int which);
+void korv_web_vocabulary(const char* text, int bytes);
 }
 
 namespace korv::web {
@@ -149,6 +151,12 @@ void WebHost::Notice(std::string_view text) {
 
 void WebHost::Waiting(InputKind kind) {
   reading_line_ = kind != InputKind::kKey;
+  // The game's words for the page's buttons, once its database is read.
+  if (!vocabulary_sent_ && game_ && game_->state.HighestVerb >= 0) {
+    vocabulary_sent_ = true;
+    const std::string lines = VerbLines(game_->state);
+    korv_web_vocabulary(lines.data(), Bytes(lines));
+  }
   korv_web_waiting(static_cast<int>(kind));
 }
 

@@ -88,6 +88,7 @@ class WebHost : public KeySource, public System, public TextSink {
   WebResume& resume_;
   const Game* game_ = nullptr;
   const PlayMap* map_ = nullptr;
+  bool vocabulary_sent_ = false;
   KeyQueue keys_;
   PendingClicks pending_clicks_;
   std::string word_;  // the last WordAt, which the page reads

@@ -110,6 +110,9 @@ mergeInto(LibraryManager.library, {
   korv_web_show_map: function(svg, bytes) {
     Module.korv.map(UTF8ToString(svg, bytes));
   },
+  korv_web_vocabulary: function(text, bytes) {
+    Module.korv.vocabulary(UTF8ToString(text, bytes));
+  },
   korv_web_stored: function() {
     Module.korv.stored();
   },

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "database/game_state.h"
 #include "hosts/web/web_keys.h"
 #include "hosts/web/web_screen.h"
+#include "hosts/web/web_words.h"
 #include "screen/queued_keys.h"
 
 namespace korv::web {
@@ -132,6 +134,20 @@ TEST(WebHelp, TheDesktopsHelpWithThePagesKeysWithoutItsTitleAndAnyKeyRow) {
   // leads.
   EXPECT_EQ(help.substr(0, help.find('\n')), "");
   EXPECT_EQ(help.substr(1, help.find('\n', 1) - 1).substr(0, 5), " Keys");
+}
+
+TEST(WebWords, EachVerbIsOneLineOfItsWords) {
+  GameState state;
+  state.VerbTable[0] = ",AUTO,";  // the automatic scan's number is no verb
+  state.VerbTable[1] = ",NORTH,N,";
+  state.VerbTable[2] = ",";             // no word: left out
+  state.VerbTable[3] = ",*WIND,TURN,";  // the adventure's mark is no part of a word
+  state.VerbTable[4] = ",CAF\x82,";     // code page 437 e acute
+  state.VerbTable[5] = ",BEYOND,";      // past the highest verb
+  state.HighestVerb = 4;
+  EXPECT_EQ(VerbLines(state), "NORTH,N\nWIND,TURN\nCAF\u00e9\n");
+  state.HighestVerb = -1;
+  EXPECT_EQ(VerbLines(state), "");
 }
 
 }  // namespace
