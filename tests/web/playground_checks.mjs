@@ -2,28 +2,17 @@
 // built to WebAssembly and played in the frame beside it, an error shown at
 // its line, the source kept over a reload.
 import assert from 'node:assert/strict';
+import {toCommandPrompt as answerToPrompt} from './support.mjs';
 
-const kLine = 0, kKey = 2;
-
-// Answers the game's start-up waits in the frame until it asks for a
-// command: a key for each page of text, 40 columns, "n" to the questions.
-async function toCommandPrompt(page, frame) {
-  for (let step = 0; step < 20; ++step) {
-    const [count, kind] = await frame.evaluate(() => [window.korvPage.waits, window.korvPage.kind]);
-    if (kind === kLine) return;
-    await frame.focus('#input');
-    if (kind === kKey) {
-      await page.keyboard.press('Space');
-    } else {
-      const question = await frame.evaluate(
-          () => document.getElementById('log').innerText.trimEnd().split('\n').pop());
-      await page.keyboard.type(/columns/.test(question) ? '40' : 'n');
-      await page.keyboard.press('Enter');
-    }
-    await frame.waitForFunction((count) => window.korvPage.waits > count, count, {timeout: 5000});
-  }
-  throw new Error('no command prompt reached in the playground');
-}
+// The game's page in the playground's frame, as the shared helpers take a
+// page: the frame's document with the page's keyboard.
+const inFrame = (page, frame) => ({
+  evaluate: (...args) => frame.evaluate(...args),
+  focus: (selector) => frame.focus(selector),
+  waitForFunction: (...args) => frame.waitForFunction(...args),
+  keyboard: page.keyboard,
+});
+const toCommandPrompt = (page, frame) => answerToPrompt(inFrame(page, frame));
 
 async function typeCommand(page, frame, text) {
   const [count] = await frame.evaluate(() => [window.korvPage.waits]);

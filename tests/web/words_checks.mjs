@@ -3,30 +3,13 @@
 // a direction enters it, and the pointer is a link's over a word only.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import {toCommandPrompt as answerToPrompt} from './support.mjs';
 
-const kLine = 0, kKey = 2;
 const kRows = 25;
 
-// Plays on to the next command prompt: a key for each page of text, 80
-// columns (the text screen, where a room's whole description stays in
-// sight), "no" to the questions.
-async function toCommandPrompt(page) {
-  for (let step = 0; step < 20; ++step) {
-    const [count, kind] = await page.evaluate(() => [window.korvPage.waits, window.korvPage.kind]);
-    if (kind === kLine) return;
-    await page.focus('#input');
-    if (kind === kKey) {
-      await page.keyboard.press('Space');
-    } else {
-      const question = await page.evaluate(
-          () => document.getElementById('log').innerText.trimEnd().split('\n').pop());
-      await page.keyboard.type(/columns/.test(question) ? '80' : /AREA/.test(question) ? 'A' : 'n');
-      await page.keyboard.press('Enter');
-    }
-    await page.waitForFunction((count) => window.korvPage.waits > count, count, {timeout: 5000});
-  }
-  throw new Error('no command prompt reached');
-}
+// Plays on to the next command prompt in 80 columns (the text screen,
+// where a room's whole description stays in sight).
+const toCommandPrompt = (page) => answerToPrompt(page, '80');
 
 // Every word on the screen's rows 1 to 24, with its cell.
 const wordsOnScreen = (page) => page.evaluate((rows) => {
