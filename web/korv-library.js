@@ -11,7 +11,7 @@ window.KorvLibrary = function (env) {
   const kLegacy = env.root + '/opened';  // the one opened game of earlier versions
   const kChoiceKey = 'korv.game';
   const kDemo = {id: 'demo', name: 'The demo', directory: '/game', demo: true};
-  const kCoverWidth = 320, kCoverHeight = 200;
+  const kCoverWidth = 80, kCoverHeight = 40;  // as the desktop's library draws them
   const module = env.module;
 
   function readJson(path) {

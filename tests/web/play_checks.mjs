@@ -102,11 +102,23 @@ export async function checkPlay({context, url, site, check, toCommandPrompt, com
         const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
         const colours = new Set();
         for (let i = 0; i < data.length; i += 4) colours.add(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
-        return [canvas.toDataURL(), colours.size];
+        // Each pixel as its colour's number of the adapter, a hex digit.
+        const cga = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+        let digits = '';
+        for (let i = 0; i < data.length; i += 4) {
+          digits += cga.indexOf(data[i] << 16 | data[i + 1] << 8 | data[i + 2]).toString(16);
+          if ((i / 4 + 1) % canvas.width === 0) digits += '\n';
+        }
+        return [canvas.toDataURL(), colours.size, digits.toUpperCase()];
       }));
       assert.equal(covers.length, 2, 'the demo and the game opened');
       assert.equal(covers[0][0], covers[1][0], 'the same title picture, the same cover');
       assert.ok(covers[0][1] >= 3, `the title picture in its colours (${covers[0][1]})`);
+      // The desktop's library draws the same pixels (its own test's image).
+      const desktop = fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)),
+                                                '../data/demo_cover.txt'), 'utf8');
+      assert.equal(covers[0][2], desktop.toUpperCase(), 'the cover the desktop\'s library draws');
       // The demo, then the opened game again: each goes on from its own point.
       await reloadedBy(() => page.click('#library-list li[data-game="demo"] button'));
       await toCommandPrompt(page);

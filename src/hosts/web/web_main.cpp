@@ -19,8 +19,7 @@
 #include "hosts/web/web_files.h"
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_resume.h"
-#include "pictures/cga_image.h"
-#include "pictures/picture_file.h"
+#include "library/cover.h"
 #include "state/game.h"
 #include "state/program_exit.h"
 
@@ -165,18 +164,22 @@ EMSCRIPTEN_KEEPALIVE int korv_web_database_name(const char* names_text) {
   return -1;
 }
 
-// The cover of a game in the page's library: its title picture (S000.PAK)
-// in game_directory drawn in its own colours into rgb, 320 by 200 pixels of
-// red, green and blue. Returns 1 when drawn, 0 for a game without one.
+// The cover of a game in the page's library, as the desktop's library
+// draws it (library/cover.h): its title picture (or the picture of the
+// room it starts in) in game_directory, kCoverWidthPx by kCoverHeightPx
+// pixels of red, green and blue into rgb. Returns 1 when drawn, 0 for a
+// game without one.
 EMSCRIPTEN_KEEPALIVE int korv_web_cover(const char* game_directory, std::uint8_t* rgb) {
   korv::HostFileSystem files(game_directory);
-  auto buffer = std::make_unique<korv::PictureBytes>();
-  if (!korv::ReadPictureFile(files, "S000.PAK", *buffer)) return 0;
-  const korv::PictureHeader header = korv::ReadPictureHeader(*buffer);
-  auto video = std::make_unique<korv::VideoMemory>();
-  korv::DrawPictureData(*buffer, *video);
-  korv::RenderCgaImage(*video, header.Background, header.Palette,
-                       std::span<std::uint8_t, korv::kRgbImageBytes>(rgb, korv::kRgbImageBytes));
+  const std::optional<korv::CoverImage> cover = korv::LoadCover(files);
+  if (!cover || cover->width_px != korv::kCoverWidthPx ||
+      cover->height_px != korv::kCoverHeightPx)
+    return 0;
+  for (const std::uint32_t pixel : cover->pixels) {
+    *rgb++ = static_cast<std::uint8_t>(pixel >> 16);
+    *rgb++ = static_cast<std::uint8_t>(pixel >> 8);
+    *rgb++ = static_cast<std::uint8_t>(pixel);
+  }
   return 1;
 }
 
