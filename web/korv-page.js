@@ -431,12 +431,37 @@
     location.reload();
   });
 
+  // The browser's storage is one page's at a time: each page writes back the
+  // whole store as it knows it, so a second page would remove the games and
+  // saves the first one kept since it opened. A page opened while another
+  // holds the store waits, saying so, until that one is closed. The
+  // playground's frame keeps nothing.
+  function ownStorage() {
+    if (!navigator.locks) return Promise.resolve();
+    return new Promise((resolve) => {
+      const holdWhileOpen = () => {
+        resolve();
+        return new Promise(() => {});
+      };
+      navigator.locks.request('korv-storage', {ifAvailable: true}, (lock) => {
+        if (lock) return holdWhileOpen();
+        status.textContent = 'korv is open in another tab or window of this browser; ' +
+                             'this one goes on when that one is closed.';
+        navigator.locks.request('korv-storage', () => {
+          status.textContent = '';
+          return holdWhileOpen();
+        });
+      });
+    });
+  }
+
   async function start() {
     fitScreen();
+    if (!kEmbedded) await ownStorage();
     module = await KorvModule({korv: handlers});
     module._korv_web_help();
     makeDirectories(kStored);
-    module.FS.mount(module.IDBFS, {}, kStored);
+    if (!kEmbedded) module.FS.mount(module.IDBFS, {}, kStored);
     await new Promise((resolve) => module.FS.syncfs(true, (error) => {
       if (error) console.error('korv: reading the stored files failed', error);
       resolve();
