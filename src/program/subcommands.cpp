@@ -22,7 +22,7 @@ using authoring::ToolOption;
 
 constexpr int kUsageStatus = 2;
 // Where the summaries start in the list of the tools.
-constexpr std::size_t kSummaryColumn = 14;
+constexpr std::size_t kSummaryColumn = 19;
 
 // The author's tools. A tool plugs in here by its run function; until then
 // it answers that it is not built yet.
@@ -45,7 +45,7 @@ const std::array kSubcommands{
     Subcommand{"test", authoring::kTestOperands, "play walkthroughs and check the responses",
                authoring::kTestToolOptions, authoring::RunTestTool},
     Subcommand{"language-server", language_server::kLanguageServerOperands,
-               "serve an editor: reports, definitions, completion (standard input and output)",
+               "serve an editor on standard input and output (its protocol)",
                language_server::kLanguageServerToolOptions, language_server::RunLanguageServerTool},
 };
 
@@ -53,8 +53,7 @@ const std::array kSubcommands{
 constexpr std::array<ToolOption, 0> kNoOptions{};
 const std::array kLibrarySubcommands{
     Subcommand{"add", kAddOperands, "keep games in the library", kNoOptions, RunAddCommand},
-    Subcommand{"list-games", kListGamesOperands,
-               "the library's games, one a line: name, directory, played, resume, missing",
+    Subcommand{"list-games", kListGamesOperands, "the library's games as text, one a line",
                kNoOptions, RunListGamesCommand},
     Subcommand{"forget", kForgetOperands, "take games out of the library (their files stay)",
                kNoOptions, RunForgetCommand},
