@@ -55,8 +55,9 @@ constexpr double kCommandGoalUs = 1.3;
 constexpr int kReferenceCopies = 51;
 // The same command in instructions, counted by callgrind: the same on a busy
 // machine as on a quiet one, so it shows a change of the program's own work.
-// 7,487 when this budget was set.
-constexpr double kCommandInstructionsBudget = 7550;
+// 7,453 when the command was last made cheaper; the budget keeps it there,
+// with room for the compiler's choices, not for more work.
+constexpr double kCommandInstructionsBudget = 7460;
 constexpr int kCountedShort = 200;
 constexpr int kCountedLong = 2200;
 constexpr double kResidentBudgetMiB = 8.0;

@@ -137,7 +137,7 @@ void Comforts::Begin(Game& game) {
     map_->Follow(&game);
   }
   if (resume_) turn_watchers_.Add(*resume_);
-  game.turn_watcher = &turn_watchers_;
+  game.turn_watcher = turn_watchers_.Watcher();
 }
 
 bool Comforts::Resume(std::optional<ResumeRecord>& record) {

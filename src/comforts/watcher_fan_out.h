@@ -31,6 +31,12 @@ class WatcherFanOut : public InputWatcher {
 class TurnWatcherFanOut : public TurnWatcher {
  public:
   void Add(TurnWatcher& watcher) { watchers_.push_back(&watcher); }
+  // What the game is to tell: nothing without watchers, the one watcher
+  // itself, or this fan-out; a game without watchers pays no call a turn.
+  TurnWatcher* Watcher() {
+    if (watchers_.empty()) return nullptr;
+    return watchers_.size() == 1 ? watchers_.front() : this;
+  }
 
   void AtCommandPrompt(const Game& game) override {
     for (TurnWatcher* watcher : watchers_) watcher->AtCommandPrompt(game);
