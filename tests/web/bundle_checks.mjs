@@ -150,7 +150,9 @@ export default async function ({persistentContext, url, site, server, check, fai
     await check('a new release is offered, not swapped in, and a reload takes it', async () => {
       const worker = path.join(site, 'service-worker.js');
       const original = fs.readFileSync(worker, 'utf8');
-      fs.writeFileSync(worker, original.replace(/^const kRelease = '([^']*)';/m, "const kRelease = '$1-next';"));
+      const next = original.replace(/const kRelease\s*=\s*(['"])([^'"]*)\1/, 'const kRelease=$1$2-next$1');
+      assert.notEqual(next, original, 'the worker names its release');
+      fs.writeFileSync(worker, next);
       try {
         await toCommandPrompt(page);
         const [waitsBefore] = await waits(page);

@@ -20,14 +20,11 @@ import zlib from 'node:zlib';
 import {command, countTimers, decodePng, findChromium, kChromiumArgs, kLine, logText, median,
         serve, toCommandPrompt, waits} from './support.mjs';
 
-// The page's own code: wasm, JavaScript, style sheet and HTML.
-const kCodeFiles = ['korv.wasm', 'korv.js', 'korv-page.js', 'korv-words.js', 'korv-library.js',
-                    'korv-play.js', 'korv-touch.js', 'korv-transcript.js', 'korv-install.js',
-                    'service-worker.js', 'korv.css', 'index.html', 'manifest.webmanifest'];
-// The page's code may not grow past its budget; the goal, which the module's
-// suspendable waits (about a sixth of it) keep it from today, is printed.
-const kSizeBudgetBytes = 176 * 1024;
-const kSizeGoalBytes = 170 * 1024;
+// The page's own code: wasm, JavaScript (the module's and the page's in one
+// file), style sheet and HTML.
+const kCodeFiles = ['korv.wasm', 'korv.js', 'service-worker.js', 'korv.css', 'index.html',
+                    'manifest.webmanifest'];
+const kSizeBudgetBytes = 170 * 1024;
 const kFirstPromptBudgetMs = 1000;
 const kIdleMs = 1000;
 // A turn with its snapshot takes about 55 ms here; the budget leaves room
@@ -149,9 +146,8 @@ async function check(name, body) {
 try {
   const codeBytes = kCodeFiles.reduce(
       (sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(site, name)), {level: 9}).length, 0);
-  const goal = codeBytes <= kSizeGoalBytes ? 'held' : 'missed';
   await check(`code transferred, gzip-compressed: ${(codeBytes / 1024).toFixed(1)} KB ` +
-              `(budget ${kSizeBudgetBytes / 1024} KB; goal ${kSizeGoalBytes / 1024} KB ${goal})`,
+              `(budget ${kSizeBudgetBytes / 1024} KB)`,
               () => assert.ok(codeBytes <= kSizeBudgetBytes));
 
   context = await launch();
