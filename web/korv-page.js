@@ -458,7 +458,13 @@
   async function start() {
     fitScreen();
     if (!kEmbedded) await ownStorage();
-    module = await KorvModule({korv: handlers});
+    // In the playground the action scan's trace, when asked for, goes to the
+    // playground line by line (the authors' module writes it).
+    const trace = kEmbedded && new URLSearchParams(location.search).has('trace');
+    module = await KorvModule({
+      korv: handlers,
+      printErr: (line) => trace && window.parent.postMessage({korv: 'trace', line}, location.origin),
+    });
     module._korv_web_help();
     makeDirectories(kStored);
     if (!kEmbedded) module.FS.mount(module.IDBFS, {}, kStored);
@@ -494,8 +500,8 @@
     const seed = /^\d{1,15}$/.test(given || '') ? Number(given) : random[0] * 2097152 + (random[1] & 2097151);
     input.focus();
     const exitStatus = await module.ccall(
-        'korv_web_run', 'number', ['string', 'string', 'number', 'number'],
-        [game.directory, saveDirectory, seed, kEmbedded ? 0 : 1],
+        'korv_web_run', 'number', ['string', 'string', 'number', 'number', 'number'],
+        [game.directory, saveDirectory, seed, kEmbedded ? 0 : 1, trace ? 1 : 0],
         {async: true});
     handlers.waiting(-1);
     window.korvPage.ended = true;

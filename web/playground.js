@@ -26,6 +26,7 @@
   const problems = $('problems');
   const state = $('state');
   const frame = $('game');
+  const traceView = $('trace');
 
   let compiler = null;
   let errorLines = new Map();  // line number → 'error' or 'warning'
@@ -36,7 +37,8 @@
   // For the tests: how many runs were sent to the game, what the compiler
   // reported and what it wrote.
   window.korvPlayground = {runs: 0, problems: () => [...problems.children].map((li) => li.textContent),
-                           compiled: () => compiled || []};
+                           compiled: () => compiled || [],
+                           trace: () => [...document.getElementById('trace').children].map((row) => row.textContent)};
 
   function escapeHtml(text) {
     return text.replace(/[&<>]/g, (c) => ({'&': '&amp;', '<': '&lt;', '>': '&gt;'})[c]);
@@ -156,7 +158,11 @@
     gameName = (named && named[1].replace(/[^A-Za-z0-9_-]/g, '')) || 'game';
     state.textContent = 'Compiled: ' + gameFiles().map(([name]) => name).join(', ') + '.';
     $('download').disabled = false;
-    frame.src = 'index.html?embedded';
+    // The game plays in the authors' module, which writes the action scan's
+    // trace when asked for.
+    traceView.replaceChildren();
+    traceView.hidden = !$('trace-on').checked;
+    frame.src = 'author.html?embedded' + ($('trace-on').checked ? '&trace' : '');
     return true;
   }
 
@@ -175,9 +181,32 @@
   // What the game plays: the database, its pictures and the source map.
   const gameFiles = () => compiled.filter(([name]) => /^[^/]+\.(DAT|PAK|MAP)$/i.test(name));
 
-  // The frame's page asks for the game once its module is ready.
+  // A line of the trace, its source place a link to the line it names.
+  function showTrace(line) {
+    const row = document.createElement('div');
+    const at = /^(\S*?game\.kvs):(\d+):/.exec(line);
+    if (at) {
+      const place = document.createElement('span');
+      place.className = 'at';
+      place.textContent = 'line ' + at[2] + ':';
+      place.addEventListener('click', () => selectLine(+at[2]));
+      row.append(place, line.slice(at[0].length));
+    } else {
+      row.textContent = line;
+      if (line.startsWith('command ')) row.className = 'command';
+    }
+    traceView.append(row);
+    traceView.scrollTop = traceView.scrollHeight;
+  }
+
+  // The frame's page asks for the game once its module is ready, and hands
+  // on the trace's lines.
   window.addEventListener('message', (event) => {
     if (event.origin !== location.origin || event.source !== frame.contentWindow) return;
+    if (event.data && event.data.korv === 'trace' && typeof event.data.line === 'string') {
+      showTrace(event.data.line);
+      return;
+    }
     if (!event.data || event.data.korv !== 'ready' || !compiled) return;
     frame.contentWindow.postMessage({korv: 'play', files: gameFiles()}, location.origin);
     window.korvPlayground.runs += 1;

@@ -27,7 +27,7 @@ async function runAndPlay(page) {
   const runs = await page.evaluate(() => window.korvPlayground.runs);
   await page.click('#run');
   await page.waitForFunction((runs) => window.korvPlayground.runs > runs, runs, {timeout: 10000});
-  const frame = page.frame({url: /index\.html\?embedded/});
+  const frame = page.frame({url: /\?embedded/});
   await frame.waitForFunction(() => window.korvPage && window.korvPage.waits >= 1, null, {timeout: 10000});
   await toCommandPrompt(page, frame);
   return frame;
@@ -45,6 +45,20 @@ export async function checkPlayground({page, url, check}) {
     const log = await frame.evaluate(() => document.getElementById('log').innerText);
     assert.match(log, /CANDLE/i, 'the inventory names the candle');
     assert.equal(await page.evaluate(() => document.getElementById('download').disabled), false);
+  });
+
+  await check('with Trace on, the action scan\'s trace comes in the source\'s lines', async () => {
+    await page.check('#trace-on');
+    const frame = await runAndPlay(page);
+    // In the cellar the door's entries fail on where the player is.
+    await typeCommand(page, frame, 'OPEN DOOR');
+    const trace = await page.evaluate(() => window.korvPlayground.trace());
+    assert.ok(trace.some((line) => /^command OPEN DOOR/.test(line)), trace.join(' | '));
+    assert.ok(trace.some((line) => /^line (92|98): entry \d+: condition 1 false: at /.test(line)),
+              trace.join(' | '));
+    // The game's screen holds none of it.
+    assert.doesNotMatch(await frame.evaluate(() => document.getElementById('log').innerText), /entry \d+:/);
+    await page.uncheck('#trace-on');
   });
 
   await check('the demo compiled in the playground is the native compile, byte for byte', async () => {

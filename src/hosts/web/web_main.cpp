@@ -19,6 +19,7 @@
 #include "hosts/web/web_files.h"
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_resume.h"
+#include "hosts/web/web_trace.h"
 #include "library/cover.h"
 #include "state/game.h"
 #include "state/program_exit.h"
@@ -37,8 +38,9 @@ WebHost* g_host = nullptr;
 // game goes, and gone on from when the page asks for it.
 class PageSession : public SessionComforts {
  public:
-  PageSession(WebHost& host, WebResume& writer, PlayMap& map, const std::string& saves, bool go_on)
-      : host_(host), writer_(writer), map_(map), saves_(saves), go_on_(go_on) {}
+  PageSession(WebHost& host, WebResume& writer, PlayMap& map, const std::string& saves, bool go_on,
+              ScanObserver* trace)
+      : host_(host), writer_(writer), map_(map), saves_(saves), go_on_(go_on), trace_(trace) {}
 
   bool Open(Platform& platform) override {
     (void)platform;
@@ -51,6 +53,7 @@ class PageSession : public SessionComforts {
     turn_watchers_.Add(writer_);
     map_.Follow(&game);
     game.turn_watcher = &turn_watchers_;
+    game.scan_observer = trace_;
     host_.ShowRoomOf(&game);
     host_.ShowMapFrom(&map_);
   }
@@ -87,6 +90,7 @@ class PageSession : public SessionComforts {
   TurnWatcherFanOut turn_watchers_;
   const std::string& saves_;
   bool go_on_ = false;
+  ScanObserver* trace_ = nullptr;  // the authors' trace, when asked for
 };
 
 }  // namespace
@@ -97,14 +101,17 @@ extern "C" {
 
 // Plays the game in game_directory, writing its saves and the automatic
 // snapshot to save_directory; goes on from the snapshot there when resume
-// is set and one is usable. Returns the exit status when the game ends.
+// is set and one is usable; writes the action scan's trace to standard
+// error when trace is set and the module has one (the authors' does).
+// Returns the exit status when the game ends.
 EMSCRIPTEN_KEEPALIVE int korv_web_run(const char* game_directory, const char* save_directory,
-                                      double seed, int resume) {
+                                      double seed, int resume, int trace) {
   using namespace korv;
   using namespace korv::web;
   const std::string saves = save_directory;
   // The page shows reports as they are, without the program's name.
   const SessionSettings settings{.report_prefix = ""};
+  const std::unique_ptr<ScanObserver> tracer = trace ? MakeWebTrace(game_directory) : nullptr;
   for (bool go_on = resume != 0;; go_on = false) {
     // The map and the snapshot of each game begin with it.
     auto map = std::make_unique<PlayMap>();
@@ -116,7 +123,7 @@ EMSCRIPTEN_KEEPALIVE int korv_web_run(const char* game_directory, const char* sa
     SplitMixRandom random(static_cast<std::uint64_t>(seed));
     WebScreen& screen = host->Screen();
     Platform platform{screen, screen, printer, files, random, *host, map.get()};
-    PageSession session(*host, *writer, *map, saves, go_on);
+    PageSession session(*host, *writer, *map, saves, go_on, tracer.get());
     if (const std::optional<int> status = RunSession(platform, settings, session)) {
       g_host = nullptr;
       return *status;
@@ -172,8 +179,7 @@ EMSCRIPTEN_KEEPALIVE int korv_web_database_name(const char* names_text) {
 EMSCRIPTEN_KEEPALIVE int korv_web_cover(const char* game_directory, std::uint8_t* rgb) {
   korv::HostFileSystem files(game_directory);
   const std::optional<korv::CoverImage> cover = korv::LoadCover(files);
-  if (!cover || cover->width_px != korv::kCoverWidthPx ||
-      cover->height_px != korv::kCoverHeightPx)
+  if (!cover || cover->width_px != korv::kCoverWidthPx || cover->height_px != korv::kCoverHeightPx)
     return 0;
   for (const std::uint32_t pixel : cover->pixels) {
     *rgb++ = static_cast<std::uint8_t>(pixel >> 16);
