@@ -315,17 +315,11 @@ ScreenText WindowFrontEnd::ViewText() const {
 }
 
 std::optional<std::pair<int, int>> WindowFrontEnd::OverlayCellAt(int x, int y) {
-  int width = 0, height = 0;
-  display_.OutputSize(width, height);
-  const ScreenPlacement placement =
-      PlaceScreen(options_.mode, kMaxScreenImageWidthPx, kScreenImageHeightPx, width, height);
-  const PixelRect& shown = placement.picture;
-  if (shown.width <= 0 || shown.height <= 0 || x < shown.x || y < shown.y ||
-      x >= shown.x + shown.width || y >= shown.y + shown.height)
-    return std::nullopt;
-  const int column = (x - shown.x) * kMaxColumns / shown.width;
-  const int row = (y - shown.y) * kScreenRows / shown.height;
-  return std::pair{row, column};
+  // The overlay's 80 columns over the screen's place, through the same
+  // mapping of points to pixels as a click on the game's text.
+  const std::optional<CellPlace> cell = display_.CellAtPoint(x, y, kMaxScreenImageWidthPx);
+  if (!cell) return std::nullopt;
+  return std::pair{cell->row - 1, cell->column - 1};
 }
 
 std::optional<LibraryStep> WindowFrontEnd::ShowLibrary(LibraryScreen& library) {
