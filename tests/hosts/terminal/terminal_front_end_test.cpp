@@ -285,7 +285,14 @@ TEST(TerminalFrontEnd, RowsThatScrollAwayAreInTheTerminalsScrollbackOnceInOrder)
   }));
   EXPECT_EQ(history, expected);
   session.Keys("C-c");
-  ASSERT_TRUE(WaitUntil([&] { return session.Status() >= 0; }));
+  // The end of the longest run of these tests (its resume point's last
+  // write, a sanitizer's leak check) may take a while on a busy machine.
+  const bool ended = WaitUntil([&] { return session.Status() >= 0; }, 2 * kTmuxDeadlineMs);
+  if (!ended) {
+    std::string pane;
+    for (const std::string& row : session.Capture()) pane += row + "\n";
+    FAIL() << "still running after Ctrl+C; the pane:\n" << pane;
+  }
   std::filesystem::remove_all(dir);
 }
 
