@@ -380,11 +380,14 @@ TEST(Resume, SurvivesAKillAtARandomMomentAndWritesLittleACommand) {
       ASSERT_TRUE(
           testing::WaitFor([&] { return std::filesystem::exists(dir + "/korv-resume.dat"); }));
       const int lines = 200 + static_cast<int>(random() % 1800);
-      for (int i = 0; i < lines; ++i) {
-        child.Write(i % 2 ? "look\n" : "inventory\n");
-        if (random() % 4 == 0)
-          std::this_thread::sleep_for(std::chrono::microseconds(random() % 1000));
-      }
+      std::string typed;
+      for (int i = 0; i < lines; ++i) typed += i % 2 ? "look\n" : "inventory\n";
+      child.Write(typed);
+      // Stopped once it has answered a random number of the lines: in a
+      // turn, in a write or between them, wherever that moment falls.
+      const std::size_t answered = 1 + random() % static_cast<unsigned>(lines);
+      ASSERT_TRUE(
+          testing::WaitFor([&] { return Count(ReadFileText(out), "I WANT YOU TO ") > answered; }));
       child.Signal(SIGSTOP);
       const long long written = BytesWritten(child.Pid());
       const std::string shown = ReadFileText(out);
