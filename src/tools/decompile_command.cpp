@@ -19,12 +19,7 @@ bool WriteToolOutput(std::string_view tool, const ToolArguments& arguments,
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0;
   }
-  const std::filesystem::path path(*out);
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                            text.size());
-  const Result<void> written = WriteToolFile(
-      arguments.open_directory, path.has_parent_path() ? path.parent_path().string() : ".",
-      path.filename().string(), bytes);
+  const Result<void> written = WriteToolFileAt(arguments.open_directory, *out, text);
   if (!written) {
     std::fprintf(stderr, "korv %.*s: %s\n", static_cast<int>(tool.size()), tool.data(),
                  written.error().message.c_str());

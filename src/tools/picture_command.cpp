@@ -91,10 +91,7 @@ int PngToPicture(const ToolArguments& arguments, const std::string& in, const st
   if (!image) return Fail(image.error().message);
   const Result<PictureFile> file = MakePictureFile(image.value(), options.value());
   if (!file) return Fail(in + ": " + file.error().message);
-  const std::filesystem::path path(out);
-  if (!WriteToolFile(arguments.open_directory,
-                     path.has_parent_path() ? path.parent_path().string() : ".",
-                     path.filename().string(), file.value().bytes))
+  if (!WriteToolFileAt(arguments.open_directory, out, file.value().bytes))
     return Fail(out + ": cannot be written");
   std::printf("%s\n", SummarisePictureFile(out, file.value().bytes).value().c_str());
   return 0;

@@ -39,4 +39,16 @@ Result<void> WriteToolFile(DirectoryOpener open, const std::string& directory,
   return {};
 }
 
+Result<void> WriteToolFileAt(DirectoryOpener open, const std::string& path,
+                             std::span<const std::uint8_t> bytes) {
+  const std::filesystem::path at(path);
+  return WriteToolFile(open, at.has_parent_path() ? at.parent_path().string() : ".",
+                       at.filename().string(), bytes);
+}
+
+Result<void> WriteToolFileAt(DirectoryOpener open, const std::string& path, std::string_view text) {
+  return WriteToolFileAt(
+      open, path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
 }  // namespace korv::authoring

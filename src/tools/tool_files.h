@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -33,5 +34,10 @@ bool IsPngFile(std::span<const std::uint8_t> bytes);
 // first when it is missing.
 Result<void> WriteToolFile(DirectoryOpener open, const std::string& directory,
                            const std::string& name, std::span<const std::uint8_t> bytes);
+// The same for a file given by its path (its directory the current one when
+// the path names none).
+Result<void> WriteToolFileAt(DirectoryOpener open, const std::string& path,
+                             std::span<const std::uint8_t> bytes);
+Result<void> WriteToolFileAt(DirectoryOpener open, const std::string& path, std::string_view text);
 
 }  // namespace korv::authoring

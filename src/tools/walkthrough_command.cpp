@@ -446,11 +446,7 @@ bool WriteCoverage(
                    ShownText(game).c_str(), std::string(kSourceMapName).c_str());
   }
   if (file.empty()) return true;
-  const fs::path path(file);
-  const Result<void> written = WriteToolFile(
-      arguments.open_directory, path.has_parent_path() ? path.parent_path().string() : ".",
-      path.filename().string(),
-      std::span(reinterpret_cast<const std::uint8_t*>(lcov.data()), lcov.size()));
+  const Result<void> written = WriteToolFileAt(arguments.open_directory, file, lcov);
   if (!written) {
     std::fprintf(stderr, "korv test: %s\n", written.error().message.c_str());
     return false;
@@ -518,11 +514,7 @@ int RunTestTool(const ToolArguments& arguments) {
           const std::string blessed = BlessedText(
               std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
               *walkthrough, outcome, no_longer);
-          const fs::path file(path);
-          const Result<void> written = WriteToolFile(
-              arguments.open_directory, file.has_parent_path() ? file.parent_path().string() : ".",
-              file.filename().string(),
-              std::span(reinterpret_cast<const std::uint8_t*>(blessed.data()), blessed.size()));
+          const Result<void> written = WriteToolFileAt(arguments.open_directory, path, blessed);
           if (!written) {
             outcome.passed = false;
             outcome.report = written.error().message + "\n";
