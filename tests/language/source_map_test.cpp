@@ -10,6 +10,7 @@
 
 #include "language/source_files.h"
 #include "language/source_map_file.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
 
 namespace korv::authoring {
@@ -19,10 +20,7 @@ namespace fs = std::filesystem;
 const std::string kLighthouse = std::string(KORV_SOURCE_DIR) + "/examples/lighthouse";
 
 std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::ReadFileText(path.string());
 }
 
 TEST(SourceMap, ComesBackAsWrittenWithEveryPlaceAndName) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/child_process.h"
 #include "support/run_program.h"
 
 namespace korv::authoring {
@@ -17,10 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::ReadFileText(path.string());
 }
 
 std::vector<std::string> Lines(const std::string& text) {

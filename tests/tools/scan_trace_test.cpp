@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/child_process.h"
 #include "support/run_program.h"
 
 namespace korv::authoring {
@@ -58,10 +59,7 @@ std::string WithFileName(std::string trace) {
 }
 
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::ReadFileText(path.string());
 }
 
 TEST(ScanTrace, TellsTheScanInTheSourcesTerms) {

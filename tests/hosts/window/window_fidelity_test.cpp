@@ -23,6 +23,7 @@
 #include "hosts/memory/memory_host.h"
 #include "hosts/posix/host_file_system.h"
 #include "hosts/window/headless_sdl.h"
+#include "hosts/window/sdl_events.h"
 #include "hosts/window/window_front_end.h"
 #include "images/png_file.h"
 #include "state/game.h"
@@ -30,6 +31,8 @@
 
 namespace korv::window {
 namespace {
+
+using testing::Push;
 
 // The lines the player types, from the start-up dialogue to the end.
 const char* const kTyped[] = {
@@ -56,10 +59,6 @@ const char* const kTyped[] = {
     "light beacon",
     "no",
 };
-
-void Push(SDL_Event event) {
-  SDL_PushEvent(&event);
-}
 
 void PushReturn() {
   SDL_Event event{};

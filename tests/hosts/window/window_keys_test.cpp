@@ -14,21 +14,14 @@
 
 #include "hosts/window/headless_sdl.h"
 #include "hosts/window/key_mapping.h"
+#include "hosts/window/sdl_events.h"
 #include "hosts/window/window_front_end.h"
 #include "support/run_program.h"
 
 namespace korv::window {
 namespace {
 
-SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  return event;
-}
+using testing::KeyDown;
 
 SDL_Event Wheel(int notches) {
   SDL_Event event{};

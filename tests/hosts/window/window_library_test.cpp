@@ -10,27 +10,17 @@
 
 #include "hosts/window/headless_sdl.h"
 #include "hosts/window/scaling.h"
+#include "hosts/window/sdl_events.h"
 #include "hosts/window/window_front_end.h"
 #include "support/run_program.h"
 
 namespace korv::window {
 namespace {
 
+using testing::KeyDown;
+using testing::Push;
+
 constexpr std::uint32_t kCoverColour = 0x55FF55;
-
-SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  return event;
-}
-
-void Push(SDL_Event event) {
-  SDL_PushEvent(&event);
-}
 
 std::vector<LibraryItem> Games() {
   std::vector<LibraryItem> games = {
